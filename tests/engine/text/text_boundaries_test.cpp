@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,41 @@ TEST(GraphemeBoundary, OffsetsOutsideTheTextAreBoundariesAndReadNothing) {
   EXPECT_TRUE(is_grapheme_boundary(text.data(), text.size(), 2));
   EXPECT_TRUE(is_grapheme_boundary(text.data(), text.size(), 50));
   EXPECT_TRUE(is_grapheme_boundary(nullptr, 0, 0));
+}
+
+// Random units, surrogate halves included, in a buffer of exactly their size, so the address
+// sanitizer sees any read past the end; every answer must stay inside the text and move the
+// right way.
+TEST(Boundaries, RandomUnitsStayInsideTheText) {
+  const char16_t alphabet[] = {u'a', u' ', u'.', u'\n', 0x0301, 0x200D, 0xD83C, 0xDDE9,
+                               0xD83D, 0xDC4B, 0xDFFD, 0x4E2D};
+  uint64_t state = 0x2545F4914F6CDD1Du;
+  for (int round = 0; round < 500; ++round) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const size_t count = (state >> 60) + 1;
+    std::vector<char16_t> units(count);
+    for (char16_t& unit : units) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      unit = alphabet[(state >> 33) % std::size(alphabet)];
+    }
+    const char16_t* text = units.data();
+    for (size_t offset = 0; offset <= count + 1; ++offset) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " offset " << offset);
+      const size_t clamped = std::min(offset, count);
+      EXPECT_LT(prev_code_point(text, count, offset), std::max<size_t>(clamped, 1));
+      EXPECT_GT(next_code_point(text, count, offset), std::min(clamped, count - 1));
+      EXPECT_LE(prev_word_start(text, count, offset), clamped);
+      EXPECT_GE(next_word_end(text, count, offset), clamped);
+      EXPECT_LE(next_word_end(text, count, offset), count);
+      for (const TextRange range : {word_range_at(text, count, offset),
+                                    line_range_at(text, count, offset)}) {
+        EXPECT_LE(range.start, clamped);
+        EXPECT_GE(range.end, clamped);
+        EXPECT_LE(range.end, count);
+      }
+      is_grapheme_boundary(text, count, offset);
+    }
+  }
 }
 
 }  // namespace

@@ -203,6 +203,18 @@ TEST(LayoutText, WrapWidthTable) {
   }
 }
 
+TEST(LayoutText, WebAddressBreaksAfterItsSeparators) {
+  FakeFont font;
+  const std::u16string text = u"go https://vantle.example/docs/page";
+  const TextLayout layout = lay_out(text, {.box_width = 120, .max_em = 0}, &font);
+  std::vector<std::u16string> lines;
+  for (const TextLine& line : layout.lines) {
+    lines.push_back(text.substr(line.start, line.end - line.start));
+  }
+  EXPECT_EQ(lines, (std::vector<std::u16string>{u"go ", u"https://", u"vantle.", u"example/",
+                                                 u"docs/page"}));
+}
+
 TEST(LayoutText, CjkAfterALatinWordContinuesOnItsLine) {
   FakeFont font;
   const TextLayout layout =

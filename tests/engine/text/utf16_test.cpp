@@ -120,6 +120,21 @@ TEST(Utf16ToUtf8, EveryBmpUnitRoundTripsOrBecomesReplacement) {
   }
 }
 
+// Arbitrary bytes (as from a damaged scene file) come back as valid UTF-8 that converts to
+// itself: the first conversion has already replaced everything malformed.
+TEST(Utf8ToUtf16, ArbitraryBytesSettleAfterOneRoundTrip) {
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    for (int i = 0; i < 12; ++i) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      bytes.push_back(static_cast<char>(state >> 56));
+    }
+    const std::string once = utf16_to_utf8(utf8_to_utf16(bytes));
+    ASSERT_EQ(utf16_to_utf8(utf8_to_utf16(once)), once) << hex(bytes);
+  }
+}
+
 TEST(Utf8ToUtf16, NullBytesGiveEmptyText) {
   EXPECT_EQ(utf8_to_utf16(nullptr, 5), u"");
   EXPECT_EQ(utf16_to_utf8(nullptr, 5), "");
