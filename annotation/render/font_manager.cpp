@@ -109,6 +109,11 @@ const FontFace* FontManager::primary_face(const char* family) {
   return fonts.primary;
 }
 
+const FontFace* FontManager::find_face(const char* family) {
+  if (!valid() || !has_name(family)) return nullptr;
+  return match(family, false, true);
+}
+
 const FontFace* FontManager::fallback_face(const char* family, char32_t code_point) {
   if (!valid()) return nullptr;
   FamilyFonts& fonts = family_fonts(family);

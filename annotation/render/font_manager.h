@@ -43,6 +43,10 @@ class FontManager {
   // font can be opened.
   const FontFace* primary_face(const char* family);
 
+  // The face of exactly this family or of one the alias table binds to it; null when neither is
+  // installed, or for a null or empty name. For callers that try several families in turn.
+  const FontFace* find_face(const char* family);
+
   // A face of the family's fallback order that has a glyph for the code point, preferring a
   // colour face for emoji and an outline face for everything else; null when no face has it.
   const FontFace* fallback_face(const char* family, char32_t code_point);

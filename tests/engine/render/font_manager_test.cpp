@@ -93,6 +93,28 @@ TEST(FontManager, MissingFamilyGivesTheDefaultFamily) {
   EXPECT_EQ(fallback, fonts.primary_face(nullptr));
 }
 
+TEST(FontManager, FindFaceAnswersOnlyForInstalledOrBoundFamilies) {
+  FontManager& fonts = shared_font_manager();
+  struct Case {
+    const char* family;
+    bool found;
+  } cases[] = {
+      {"Helvetica Neue", true},       // bound by the alias table
+      {"Noto Sans CJK SC", true},     // installed under its own name
+      {"No Such Family 7f3a", false}, // neither
+      {"", false},                    // no name asked for
+      {nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family ? c.family : "(null)");
+    const FontFace* face = fonts.find_face(c.family);
+    EXPECT_EQ(face != nullptr, c.found);
+    if (face != nullptr) {
+      EXPECT_EQ(face, fonts.primary_face(c.family));
+    }
+  }
+}
+
 TEST(FontManager, FallbackPrefersColourOnlyForEmoji) {
   struct Case {
     char32_t code_point;
