@@ -2,13 +2,16 @@
 // run is cheap.
 #include "annotation/render/font.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vantle::annotation {
 namespace {
 
+float usable_size(float size) { return size > 0 ? std::min(size, kMaxFontSize) : 0; }
+
 cairo_scaled_font_t* make_scaled_font(const FontFace* face, float size) {
-  if (face == nullptr || !(size > 0)) return nullptr;
+  if (face == nullptr || size == 0) return nullptr;
   cairo_matrix_t font_matrix;
   cairo_matrix_t device;
   cairo_matrix_init_scale(&font_matrix, size, size);
@@ -30,7 +33,7 @@ cairo_scaled_font_t* make_scaled_font(const FontFace* face, float size) {
 }  // namespace
 
 Font::Font(const FontFace* face, float size)
-    : face_(face), size_(size > 0 ? size : 0), scaled_font_(make_scaled_font(face, size)) {}
+    : face_(face), size_(usable_size(size)), scaled_font_(make_scaled_font(face, size_)) {}
 
 Font::~Font() {
   if (scaled_font_ != nullptr) cairo_scaled_font_destroy(scaled_font_);

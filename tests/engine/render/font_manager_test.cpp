@@ -152,10 +152,12 @@ TEST(FontManager, FontconfigSyntaxInAFamilyNameSelectsNothing) {
       "No Such Family,Liberation Mono",    // a family list
       "Comic Neue:weight=200",             // a property after a family
       "Liberation Mono-12",                // a size after a family
+      "\xff\xfe\xc0",                         // bytes that are not UTF-8
+      std::string(100000, 'x'),            // a very long name
   };
   FontManager& fonts = shared_font_manager();
   for (const std::string& family : cases) {
-    SCOPED_TRACE(family);
+    SCOPED_TRACE(family.substr(0, 80));
     const FontFace* face = fonts.primary_face(family.c_str());
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face, fonts.primary_face(nullptr));
