@@ -76,6 +76,16 @@ float Font::descent() const {
   return static_cast<float>(extents.descent);
 }
 
+float Font::cap_height() const {
+  if (scaled_font_ == nullptr) return 0;
+  const uint16_t glyph = face_->glyph_for(U'H');
+  if (glyph == 0) return 0;
+  cairo_glyph_t one{glyph, 0, 0};
+  cairo_text_extents_t extents{};
+  cairo_scaled_font_glyph_extents(scaled_font_, &one, 1, &extents);
+  return static_cast<float>(-extents.y_bearing);
+}
+
 Font make_font(const FontFace* face, float size) { return Font(face, size); }
 
 }  // namespace vantle::annotation

@@ -38,6 +38,8 @@ class Font {
   // Distance from the baseline up to the top of the font and down to its bottom, both positive.
   float ascent() const;
   float descent() const;
+  // Height of the capital letters above the baseline (of H, as drawn); 0 when the face has no H.
+  float cap_height() const;
 
  private:
   const FontFace* face_ = nullptr;
