@@ -55,14 +55,15 @@ class FontManager {
   struct FamilyFonts {
     const FontFace* primary = nullptr;
     bool primary_resolved = false;
+    bool found = false;  // the family itself, or one bound to it, is installed
     FcFontSet* fallback_order = nullptr;  // every font, closest to the family first
     std::unordered_map<char32_t, const FontFace*> fallback;
   };
 
-  FamilyFonts& family_fonts(const char* family);
+  FamilyFonts& resolved_family(const char* family);
+  const FontFace* default_face(const char* family);
   FcPattern* make_request(const char* family, bool default_family) const;
   const FontFace* match(const char* family, bool default_family, bool require_family);
-  const FontFace* resolve_primary(const char* family);
   const FontFace* pick_fallback(FcFontSet* fonts, char32_t code_point, bool color);
   const FontFace* face_for(const FcPattern* font);
 

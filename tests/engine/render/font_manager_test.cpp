@@ -115,6 +115,16 @@ TEST(FontManager, FindFaceAnswersOnlyForInstalledOrBoundFamilies) {
   }
 }
 
+TEST(FontManager, MissingFamilyFallsBackInTheDefaultFamilysOrder) {
+  FontManager& fonts = shared_font_manager();
+  const char32_t characters[] = {0x4E2D, 0x1F600, 0x0E01 /* Thai */, 0x2200 /* for all */};
+  for (const char32_t code_point : characters) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<uint32_t>(code_point));
+    EXPECT_EQ(fonts.fallback_face("No Such Family 7f3a", code_point),
+              fonts.fallback_face(nullptr, code_point));
+  }
+}
+
 TEST(FontManager, FallbackPrefersColourOnlyForEmoji) {
   struct Case {
     char32_t code_point;
