@@ -103,6 +103,15 @@ TEST_F(TextEditTest, SurrogatePairsAreNeverSplit) {
   EXPECT_EQ(edit().caret(), 2u);
 }
 
+TEST_F(TextEditTest, AReplacementEndingInsideASurrogatePairKeepsThePair) {
+  open("a\xF0\x9F\x98\x80");  // a, U+1F600
+  // The range [0, 2) would leave the emoji's low half alone; it is cut back to [0, 1).
+  edit().insert_text(u"b", 1, 0, 2);
+  EXPECT_EQ(stored(), "b\xF0\x9F\x98\x80");
+  edit().replace_range(0, 2, u"c", 1);
+  EXPECT_EQ(text(), u"c\U0001F600");
+}
+
 TEST_F(TextEditTest, MarkedTextIsReplacedByTheNextCompositionAndByInsert) {
   open("xy");
   edit().set_marked_text(u"ka", 2, 2, 0);
