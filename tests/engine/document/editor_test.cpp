@@ -427,14 +427,16 @@ TEST_F(EditorTest, ANoBreakSpaceIsNotBlank) {
 TEST_F(EditorTest, StartingAnEditBringsTheShapeToTheFront) {
   const uint64_t text = add(text_at(0, 0, "a"));
   const uint64_t rect = add(RectShape{0, 0, 10, 10});
-  const uint64_t highlight = add(HighlightShape{0, 0, 10, 10});
+  add(HighlightShape{0, 0, 10, 10});
+  const size_t steps = history_.snapshot_count();
   editor_.start_text_edit(text);
   EXPECT_EQ(history_.current().shapes.back().id, text);
   EXPECT_EQ(editor_.selected_id(), text);
   editor_.end_text_edit();
-  // Unchanged text leaves only the move as the edit's step.
-  EXPECT_EQ(history_.current().shapes[0].id, rect);
-  (void)highlight;
+  // With the text unchanged, the move alone is the edit's step.
+  EXPECT_EQ(history_.snapshot_count(), steps + 1);
+  EXPECT_EQ(history_.current().shapes.front().id, rect);
+  EXPECT_EQ(history_.current().shapes.back().id, text);
 }
 
 TEST_F(EditorTest, CancellingATextEditTakesEverythingBack) {
