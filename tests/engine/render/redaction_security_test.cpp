@@ -9,6 +9,7 @@
 
 #include "annotation/random/splitmix64.h"
 #include "annotation/render/pixelation.h"
+#include "annotation/render/redaction_raster.h"
 #include "annotation/render/redaction_layout.h"
 #include "annotation/render/redaction_palette.h"
 #include "annotation/render/redaction_texture.h"
@@ -45,8 +46,9 @@ BgraImage text_like_page(std::uint64_t seed) {
   return page;
 }
 
-// The region redrawn as the secure style does without fonts: the background texture of the palette left
-// after the layout's ink and blocks, coarsely pixelated, stretched back over the region.
+// The region redrawn as the secure style does for a region without text, blocks or elements: the coarse
+// texture of the palette (without the layout's ink and block colours), stretched back over the region with
+// nearest-neighbour sampling.
 BgraImage redact(const BgraImage& source, std::uint64_t seed, float strength, bool use_layout = true) {
   const RedactionPalette palette =
       analyze_palette(source.data(), source.row_bytes(), 0, 0, source.width, source.height, seed);
@@ -55,10 +57,9 @@ BgraImage redact(const BgraImage& source, std::uint64_t seed, float strength, bo
   const RedactionPalette colours = use_layout ? background_palette(palette, layout) : palette;
   const TexturePlan plan = plan_texture(seed, strength, static_cast<float>(source.width),
                                         static_cast<float>(source.height));
-  const std::vector<std::uint8_t> texture = render_texture(plan, colours, strength);
-  const float cell = std::max(1.0f, 0.7f * std::max(strength, 2.0f) / plan.texel);
-  const PixelGrid grid = pixelate_coarse(texture.data(), plan.cols, plan.rows, cell);
-  const double scale = cell * plan.texel;  // region pixels per grid pixel
+  const CoarseRedaction coarse = render_coarse_redaction(plan, colours, strength);
+  const PixelGrid& grid = coarse.image;
+  const double scale = coarse.document_pixels_per_pixel;
 
   BgraImage picture(source.width, source.height, 0);
   for (int y = 0; y < picture.height; ++y) {
