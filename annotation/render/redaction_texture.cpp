@@ -57,24 +57,34 @@ std::vector<AxisSample> axis_samples(std::int32_t count, double texel, double sp
   return samples;
 }
 
-// One octave of value noise sampled at every texel centre.
-std::vector<float> noise_octave(std::uint64_t seed, double spacing, std::int32_t cols, std::int32_t rows,
-                                double texel) {
+// Adds `amplitude` × one octave of value noise, sampled at every texel centre, to `octave`. Several texel
+// rows share a pair of lattice rows, so the corner values of each texel column are kept until it changes.
+void add_noise_octave(std::uint64_t seed, double spacing, float amplitude, std::int32_t cols, std::int32_t rows,
+                      double texel, std::vector<float>& octave) {
   const auto xs = axis_samples(cols, texel, spacing, lattice_extent(cols * texel, spacing), &seed);
   const auto ys = axis_samples(rows, texel, spacing, lattice_extent(rows * texel, spacing), nullptr);
-  std::vector<float> octave(static_cast<std::size_t>(cols) * rows);
+  struct Corners {
+    double top_left, top_right, bottom_left, bottom_right;
+  };
+  std::vector<Corners> corners(static_cast<std::size_t>(cols));
+  std::int64_t cached_row = -1;
   for (std::int32_t i = 0; i < rows; ++i) {
     const AxisSample& y = ys[i];
+    if (y.index != cached_row) {
+      for (std::int32_t j = 0; j < cols; ++j) {
+        const AxisSample& x = xs[j];
+        corners[j] = {lattice_value(y.index, x.hash0), lattice_value(y.index, x.hash1),
+                      lattice_value(y.index + 1, x.hash0), lattice_value(y.index + 1, x.hash1)};
+      }
+      cached_row = y.index;
+    }
     for (std::int32_t j = 0; j < cols; ++j) {
-      const AxisSample& x = xs[j];
-      const double top = lattice_value(y.index, x.hash0) +
-                         (lattice_value(y.index, x.hash1) - lattice_value(y.index, x.hash0)) * x.weight;
-      const double bottom = lattice_value(y.index + 1, x.hash0) +
-                            (lattice_value(y.index + 1, x.hash1) - lattice_value(y.index + 1, x.hash0)) * x.weight;
-      octave[static_cast<std::size_t>(i) * cols + j] = static_cast<float>(top + (bottom - top) * y.weight);
+      const Corners& c = corners[j];
+      const double top = c.top_left + (c.top_right - c.top_left) * xs[j].weight;
+      const double bottom = c.bottom_left + (c.bottom_right - c.bottom_left) * xs[j].weight;
+      octave[static_cast<std::size_t>(i) * cols + j] += amplitude * static_cast<float>(top + (bottom - top) * y.weight);
     }
   }
-  return octave;
 }
 
 // Palette index of every histogram bin so that colour k covers about its weight's share of the texels.
@@ -152,12 +162,11 @@ TexturePlan plan_texture(std::uint64_t seed, float strength, float width, float 
   plan.cols = static_cast<std::int32_t>(cols);
   plan.rows = static_cast<std::int32_t>(rows);
   plan.texel = static_cast<float>(texel);
-  const auto coarse = noise_octave(splitmix64(seed), s, plan.cols, plan.rows, texel);
-  const auto fine = noise_octave(splitmix64(seed ^ kRedactionOctaveSalt), s / 2.0, plan.cols, plan.rows, texel);
-  plan.values.resize(coarse.size());
-  for (std::size_t i = 0; i < coarse.size(); ++i) {
-    const float value = std::clamp(0.65f * coarse[i] + 0.35f * fine[i], 0.0f, kLargestNoiseValue);
-    plan.values[i] = value;
+  plan.values.assign(static_cast<std::size_t>(cols * rows), 0.0f);
+  add_noise_octave(splitmix64(seed), s, 0.65f, plan.cols, plan.rows, texel, plan.values);
+  add_noise_octave(splitmix64(seed ^ kRedactionOctaveSalt), s / 2.0, 0.35f, plan.cols, plan.rows, texel, plan.values);
+  for (float& value : plan.values) {
+    value = std::clamp(value, 0.0f, kLargestNoiseValue);
     plan.histogram[static_cast<std::size_t>(value * kTextureHistogramBins)] += 1;
   }
   return plan;

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
-
 #include "bgra_test_image.h"
 
 namespace vantle::annotation {
@@ -68,11 +66,19 @@ TEST(PixelateCoarse, AlphaComesOutOpaque) {
 
 TEST(PixelateCoarse, RefusedImagesGiveTheEmptyGrid) {
   const BgraImage image(2, 2);
-  for (const auto& [name, pixels, width, height] :
-       {std::tuple{"null", static_cast<const std::uint8_t*>(nullptr), 2, 2}, std::tuple{"zero width", image.data(), 0, 2},
-        std::tuple{"zero height", image.data(), 2, 0}, std::tuple{"too wide", image.data(), 40000, 1}}) {
-    SCOPED_TRACE(name);
-    const PixelGrid grid = pixelate_coarse(pixels, width, height, 2.0f);
+  struct Case {
+    const char* name;
+    const std::uint8_t* pixels;
+    int width, height;
+  } cases[] = {
+      {"null", nullptr, 2, 2},
+      {"zero width", image.data(), 0, 2},
+      {"zero height", image.data(), 2, 0},
+      {"too wide", image.data(), 40000, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PixelGrid grid = pixelate_coarse(c.pixels, c.width, c.height, 2.0f);
     EXPECT_EQ(grid.width, 0);
     EXPECT_EQ(grid.height, 0);
     EXPECT_TRUE(grid.pixels.empty());
