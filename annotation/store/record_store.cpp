@@ -24,6 +24,14 @@ bool is_folder(const fs::directory_entry& entry) {
   return entry.symlink_status(error).type() == fs::file_type::directory;
 }
 
+// The record's "meta.json" goes first: a removal cut short then leaves a folder that the next open discards,
+// never a listed record whose files are half gone.
+void remove_record_folder(const fs::path& folder) {
+  std::error_code error;
+  fs::remove(folder / kMetaFileName, error);
+  remove_path(folder);
+}
+
 }  // namespace
 
 std::optional<RecordStore> RecordStore::open(const fs::path& root, int64_t now_unix_ms, int32_t maximum_records) {
@@ -54,7 +62,7 @@ void RecordStore::load_records() {
       record = parse_record_meta(std::string_view(reinterpret_cast<const char*>(meta.bytes.data()), meta.bytes.size()));
     }
     if (!record) {
-      remove_path(entry.path());
+      remove_record_folder(entry.path());
       continue;
     }
     record->id = name;
@@ -106,7 +114,7 @@ void RecordStore::prune() {
       if (oldest == records_.end() || candidate->created_unix_ms < oldest->created_unix_ms) oldest = candidate;
     }
     if (oldest == records_.end()) return;
-    remove_path(root_ / oldest->id);
+    remove_record_folder(root_ / oldest->id);
     records_.erase(oldest);
   }
 }
@@ -132,7 +140,9 @@ void RecordStore::clear(bool keep_open) {
   }
   for (const fs::directory_entry& entry : list_directory(root_)) {
     if (!is_folder(entry)) continue;
-    if (open_record_id_.empty() || entry.path().filename().string() != open_record_id_) remove_path(entry.path());
+    if (open_record_id_.empty() || entry.path().filename().string() != open_record_id_) {
+      remove_record_folder(entry.path());
+    }
   }
   std::erase_if(records_, [this](const CaptureRecord& record) { return record.id != open_record_id_; });
 }
