@@ -16,32 +16,43 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kLimit = 4;
-constexpr size_t kImageSize = 512 * 1024;
+constexpr size_t kImageSize = 4 * 1024 * 1024;
 constexpr size_t kScenePadding = 64 * 1024;
 constexpr const char* kOpenRecord = "open-record";
 
-// One version of a record's files: every byte of the image is the version, and the scene is JSON padded
-// long enough that a torn write could not parse.
-std::vector<uint8_t> image_bytes(int version) { return std::vector<uint8_t>(kImageSize, static_cast<uint8_t>(version)); }
+constexpr int kVersions = 4;
 
-std::string scene_text(int version) {
-  return nlohmann::json{{"version", version}, {"padding", std::string(kScenePadding, 's')}}.dump();
-}
+// The versions of a record's files, made before the writing starts so that the writer spends its time in the
+// writes, where a kill is most likely to land: every byte of an image is its version, and a scene is JSON
+// padded long enough that a torn one could not parse.
+struct Versions {
+  std::vector<std::vector<uint8_t>> images;
+  std::vector<std::string> scenes;
 
-bool write_version(VantleRecordStore store, const std::string& id, int version) {
-  const auto image = image_bytes(version);
-  const auto scene = scene_text(version);
-  return vantle_store_write_file(store, id.c_str(), "image.png", image.data(), image.size()) &&
-         vantle_store_write_file(store, id.c_str(), "scene.json", reinterpret_cast<const uint8_t*>(scene.data()),
-                                 scene.size());
-}
+  Versions() {
+    for (int version = 0; version < kVersions; ++version) {
+      images.emplace_back(kImageSize, static_cast<uint8_t>(version + 1));
+      scenes.push_back(
+          nlohmann::json{{"version", version}, {"padding", std::string(kScenePadding, 's')}}.dump());
+    }
+  }
+
+  bool write(VantleRecordStore store, const std::string& id, int round) const {
+    const auto& image = images[round % kVersions];
+    const auto& scene = scenes[round % kVersions];
+    return vantle_store_write_file(store, id.c_str(), "image.png", image.data(), image.size()) &&
+           vantle_store_write_file(store, id.c_str(), "scene.json",
+                                   reinterpret_cast<const uint8_t*>(scene.data()), scene.size());
+  }
+};
 
 // The child's work: keeps an old, unsaved record open while it writes newer records (which pushes the older
 // ones out), rewrites the open record and the lock, and reports each round on the pipe until it is killed.
 // The open record is changed earlier than the others, so only the lock can make it the candidate.
 int write_until_killed(int progress) {
+  const Versions versions;
   VantleRecordStore store = vantle_store_open(kStoreFolder, 1000, kLimit);
-  if (store == nullptr || !write_version(store, kOpenRecord, 0) ||
+  if (store == nullptr || !versions.write(store, kOpenRecord, 0) ||
       !vantle_store_put_record(store, kOpenRecord, 0, 0, false, nullptr)) {
     return 2;
   }
@@ -49,9 +60,9 @@ int write_until_killed(int progress) {
   for (int round = 1; round < 100000; ++round) {
     const std::string id = "record-" + std::to_string(round);
     const std::string app = R"({"round":)" + std::to_string(round) + "}";
-    if (!write_version(store, id, round) ||
+    if (!versions.write(store, id, round) ||
         !vantle_store_put_record(store, id.c_str(), round, 10000 + round, round % 3 == 0, app.c_str()) ||
-        !write_version(store, kOpenRecord, round) ||
+        !versions.write(store, kOpenRecord, round) ||
         !vantle_store_put_record(store, kOpenRecord, 0, round, false, nullptr)) {
       return 3;
     }
