@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "annotation/store/record_names.h"
+
 namespace vantle::annotation {
 
 namespace fs = std::filesystem;
@@ -64,7 +66,8 @@ bool read_to_end(int descriptor, std::vector<uint8_t>& bytes) {
 }  // namespace
 
 std::optional<fs::path> app_support_dir(std::string_view folder) {
-  if (folder.empty()) return std::nullopt;
+  // Joined to the base, an absolute name or ".." would put the store somewhere else entirely.
+  if (!is_single_path_component(folder)) return std::nullopt;
   const auto base = data_home();
   if (!base) return std::nullopt;
   return *base / fs::path(folder);

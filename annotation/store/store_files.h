@@ -12,7 +12,8 @@
 namespace vantle::annotation {
 
 // The application's data folder: $XDG_DATA_HOME/folder, or HOME/.local/share/folder when XDG_DATA_HOME is
-// unset, empty or not absolute. None when the folder name is empty or no base can be found.
+// unset, empty or not absolute. None when the folder name is not a single path component or no base can be
+// found.
 std::optional<std::filesystem::path> app_support_dir(std::string_view folder);
 
 // Creates the directory and its parents; true when the path is a directory afterwards.

@@ -37,6 +37,9 @@ TEST_F(StoreFilesTest, AppSupportDirFollowsTheXdgDataHome) {
       {"neither set", nullptr, nullptr, "app", std::nullopt},
       {"HOME empty", "", nullptr, "app", std::nullopt},
       {"an empty folder name", "/home/ann", "/data/ann", "", std::nullopt},
+      {"an absolute folder name", "/home/ann", "/data/ann", "/etc", std::nullopt},
+      {"a folder name that climbs out", "/home/ann", "/data/ann", "..", std::nullopt},
+      {"a folder name of two components", "/home/ann", "/data/ann", "vendor/app", std::nullopt},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.what);
