@@ -59,7 +59,8 @@ void RecordStore::load_records() {
     if (meta.status == FileReadStatus::failed) continue;
     std::optional<CaptureRecord> record;
     if (meta.status == FileReadStatus::read) {
-      record = parse_record_meta(std::string_view(reinterpret_cast<const char*>(meta.bytes.data()), meta.bytes.size()));
+      const std::string_view text(reinterpret_cast<const char*>(meta.bytes.data()), meta.bytes.size());
+      record = parse_record_meta(text);
     }
     if (!record) {
       remove_record_folder(entry.path());
