@@ -134,7 +134,7 @@ TEST_F(RecordStoreCrashTest, AKilledWriterLeavesCompleteFilesAndItsOpenRecordIsO
   const struct {
     int rounds;
     useconds_t delay;
-  } kills[] = {{1, 0}, {2, 300}, {3, 900}, {5, 1500}, {8, 2500}, {13, 4000}, {21, 150}, {34, 700}};
+  } kills[] = {{1, 0}, {2, 300}, {3, 700}, {4, 1200}, {5, 1800}, {6, 2500}, {7, 3300}, {9, 4200}};
   for (const auto& when : kills) {
     SCOPED_TRACE("killed after " + std::to_string(when.rounds) + " rounds and " + std::to_string(when.delay) +
                  " µs");
