@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "tests/engine/document/test_shapes.h"
+
 namespace vantle::annotation {
 namespace {
 

@@ -9,21 +9,15 @@
 #include <vector>
 
 #include "tests/engine/document/fixed_advance_measure.h"
+#include "tests/engine/document/test_shapes.h"
 
 namespace vantle::annotation {
 namespace {
 
 using testing::fixed_advance_measure;
 using testing::kLineHeight;
-
-TextShape text_at(float x, float y, std::string text) {
-  return TextShape{.x = x, .y = y, .text = std::move(text), .font_size = 10};
-}
-
-Shape shape_of(ShapeKind kind, float stroke_width) {
-  return Shape{.id = 1, .color = {255, 0, 0, 255}, .stroke_width = stroke_width,
-               .kind = std::move(kind)};
-}
+using testing::make_shape;
+using testing::text_at;
 
 TEST(TextBox, FollowsTheLaidOutText) {
   struct Case {
@@ -96,7 +90,7 @@ TEST(ShapeBounds, FollowTheKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Shape shape = shape_of(c.kind, c.stroke_width);
+    const Shape shape = make_shape(c.kind, c.stroke_width);
     EXPECT_EQ(shape.bounds(fixed_advance_measure, &five), c.bounds);
     EXPECT_EQ(shape.outer_bounds(fixed_advance_measure, &five), c.outer);
   }
@@ -129,8 +123,9 @@ TEST(TextInkBounds, CoverTheInkedLinesOnly) {
 
 TEST(ShapesOuterBounds, UnitesOuterBounds) {
   EXPECT_EQ(shapes_outer_bounds({}, nullptr, nullptr), (Rect{0, 0, 0, 0}));
-  const std::vector<Shape> shapes = {shape_of(RectShape{0, 0, 10, 10, false}, 2),
-                                     shape_of(HighlightShape{50, -20, 10, 10}, 2)};
+  std::vector<Shape> shapes;
+  shapes.push_back(make_shape(RectShape{0, 0, 10, 10, false}, 2));
+  shapes.push_back(make_shape(HighlightShape{50, -20, 10, 10}, 2));
   EXPECT_EQ(shapes_outer_bounds(shapes, nullptr, nullptr), (Rect{-1, -20, 61, 31}));
 }
 

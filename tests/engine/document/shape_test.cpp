@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/document/test_shapes.h"
+
 namespace vantle::annotation {
 namespace {
 
@@ -27,7 +29,7 @@ std::vector<ShapeKind> one_of_each_kind() {
 }
 
 Shape shape_of(ShapeKind kind) {
-  return Shape{.id = 5, .color = {10, 20, 30, 255}, .stroke_width = 4, .kind = std::move(kind)};
+  return testing::make_shape(std::move(kind), 4, 5, {10, 20, 30, 255});
 }
 
 TEST(ShapeKind, KeepsTheFixedKindOrder) {

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "tests/engine/document/fixed_advance_measure.h"
+#include "tests/engine/document/test_shapes.h"
 
 namespace vantle::annotation {
 namespace {
 
 using testing::fixed_advance_measure;
-using testing::kLineHeight;
+using testing::make_shape;
+using testing::text_at;
 
 constexpr RgbaColor kRed{255, 0, 0, 255};
 
@@ -77,7 +79,8 @@ TEST(Snapshot, FindAndRemoveByIdKeepOrder) {
 
 TEST(Snapshot, FindGivesTheFirstOfDuplicateIds) {
   Snapshot snapshot;
-  snapshot.shapes = {Shape{.id = 4, .stroke_width = 1}, Shape{.id = 4, .stroke_width = 2}};
+  snapshot.shapes.push_back(make_shape(RectShape{}, 1, 4));
+  snapshot.shapes.push_back(make_shape(RectShape{}, 2, 4));
   EXPECT_EQ(snapshot.find_shape(4)->stroke_width, 1);
 }
 
@@ -184,16 +187,9 @@ TEST(Snapshot, CopiesAreIndependent) {
   EXPECT_EQ(original.shapes[0].kind.as<FreehandShape>()->points.size(), 2u);
 }
 
-Shape make(ShapeKind kind, float stroke_width = 0) {
-  return Shape{.id = 1, .stroke_width = stroke_width, .kind = std::move(kind)};
-}
-
 TEST(CanvasBounds, CoversShapesOutsideTheImage) {
   const Rect image{0, 0, 100, 80};
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const auto text = [](float x, float y, std::string s) {
-    return TextShape{.x = x, .y = y, .text = std::move(s), .font_size = 10};
-  };
   struct Case {
     const char* name;
     std::vector<Shape> shapes;
@@ -201,28 +197,28 @@ TEST(CanvasBounds, CoversShapesOutsideTheImage) {
   } cases[] = {
       {"no shapes", {}, image},
       // Inside the image by more than the margin: the image itself.
-      {"shape inside", {make(RectShape{20, 20, 20, 20, false}, 4)}, image},
+      {"shape inside", {make_shape(RectShape{20, 20, 20, 20, false}, 4)}, image},
       // Inside, but closer to the edge than the margin: the margin reaches past the image.
-      {"shape near the edge", {make(RectShape{10, 10, 20, 20, false}, 4)}, {-2, -2, 102, 82}},
+      {"shape near the edge", {make_shape(RectShape{10, 10, 20, 20, false}, 4)}, {-2, -2, 102, 82}},
       // 30 out to the left: origin 30 plus the margin of 10 to the left.
-      {"thirty out to the left", {make(RectShape{-30, 10, 20, 20, false})}, {-40, 0, 140, 80}},
+      {"thirty out to the left", {make_shape(RectShape{-30, 10, 20, 20, false})}, {-40, 0, 140, 80}},
       // Stroke margins count: outer bounds reach x = 104 + 10.
-      {"stroke past the right", {make(EllipseShape{50, 10, 52, 20, false}, 4)}, {0, 0, 114, 80}},
+      {"stroke past the right", {make_shape(EllipseShape{50, 30, 52, 20, false}, 4)}, {0, 0, 114, 80}},
       // Redactions never count, however far out.
-      {"only redactions", {make(BlurShape{-500, -500, 50, 50, RedactionStyle::kSecure, 16, 0})},
+      {"only redactions", {make_shape(BlurShape{-500, -500, 50, 50, RedactionStyle::kSecure, 16, 0})},
        image},
       // Whitespace texts have no ink.
-      {"only blank text", {make(text(-300, 0, "   \n "))}, image},
+      {"only blank text", {make_shape(text_at(-300, 0, "   \n "))}, image},
       // A text counts by its inked line grown by 24, not its frame: "ab" at (-50, 100)
       // inks -74..-6 across and 76..134 down; plus the margin.
-      {"text ink", {make(text(-50, 100, "ab"))}, {-84, 0, 184, 144}},
+      {"text ink", {make_shape(text_at(-50, 100, "ab"))}, {-84, 0, 184, 144}},
       // A redaction next to a counted shape changes nothing.
       {"redaction beside a shape",
-       {make(BlurShape{-500, 0, 10, 10, RedactionStyle::kBox, 16, 0}),
-        make(RectShape{90, 90, 20, 20, false})},
+       {make_shape(BlurShape{-500, 0, 10, 10, RedactionStyle::kBox, 16, 0}),
+        make_shape(RectShape{90, 90, 20, 20, false})},
        {0, 0, 120, 120}},
       // A shape at a NaN place cannot be covered; an export must not grow without end.
-      {"NaN shape", {make(RectShape{nan, 0, 10, 10, false})}, image},
+      {"NaN shape", {make_shape(RectShape{nan, 0, 10, 10, false})}, image},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
