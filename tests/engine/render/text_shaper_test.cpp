@@ -149,5 +149,28 @@ TEST(TextShaper, MeasureCallbackWithoutUnitsWritesOneCaret) {
   EXPECT_GT(metrics.ascent, 0);
 }
 
+TEST(TextShaper, LayoutMeasuresThroughTheMeasureCallback) {
+  const std::u16string text = u"Hello world";
+  const ShapedText shaped = shape(text, "Georgia", 20);
+  const TextLayout layout = layout_text(text.data(), text.size(), "Georgia", measure_text_run,
+                                        nullptr, 20, 0, 15, 0);
+  ASSERT_EQ(layout.lines.size(), 1u);
+  EXPECT_EQ(layout.lines[0].x, shaped.caret_x);
+  EXPECT_EQ(layout.metrics.ascent, shaped.ascent);
+  EXPECT_EQ(layout.metrics.descent, shaped.descent);
+}
+
+TEST(TextShaper, LayoutWrapsAtTheMeasuredWidths) {
+  const std::u16string text = u"Hello world";
+  const ShapedText shaped = shape(text, nullptr, 20);
+  // Just too narrow for "Hello w": the second word moves to its own line.
+  const float width = shaped.caret_x[7] - 0.01f;
+  const TextLayout layout = layout_text(text.data(), text.size(), nullptr, measure_text_run,
+                                        nullptr, 20, width, 0, 0);
+  ASSERT_EQ(layout.lines.size(), 2u);
+  EXPECT_EQ(layout.lines[1].start, 6u);
+  EXPECT_FLOAT_EQ(layout.lines[1].x.back(), shaped.caret_x[11] - shaped.caret_x[6]);
+}
+
 }  // namespace
 }  // namespace vantle::annotation
