@@ -150,6 +150,49 @@ class BackgroundScan {
   std::int64_t height_;
 };
 
+// Lightness of every sampled pixel of a row and of its right and lower neighbours. With step 1 the
+// neighbours are the next sample and the next row, so each pixel's lightness is worked out only once.
+class SampledRow {
+ public:
+  SampledRow(const BackgroundScan& scan, const SampleGrid& grid, std::int64_t image_width, std::int64_t image_height)
+      : scan_(scan), grid_(grid), width_(image_width), height_(image_height) {
+    const auto count = static_cast<std::size_t>((grid.x1 - grid.x0 + grid.step - 1) / grid.step);
+    self.resize(count);
+    right.resize(count);
+    below.resize(count);
+  }
+
+  void load(std::int64_t y) {
+    const std::size_t n = self.size();
+    if (grid_.step == 1 && loaded_ == y - 1) {
+      self.swap(below);
+    } else {
+      for (std::size_t k = 0; k < n; ++k) self[k] = scan_.lightness(column(k), y);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::int64_t x = column(k);
+      if (grid_.step == 1 && k + 1 < n) {
+        right[k] = self[k + 1];
+      } else {
+        right[k] = x + 1 < width_ ? scan_.lightness(x + 1, y) : 0.0f;
+      }
+      below[k] = y + 1 < height_ ? scan_.lightness(x, y + 1) : 0.0f;
+    }
+    loaded_ = y;
+  }
+
+  std::int64_t column(std::size_t k) const { return grid_.x0 + static_cast<std::int64_t>(k) * grid_.step; }
+
+  std::vector<float> self, right, below;
+
+ private:
+  const BackgroundScan& scan_;
+  const SampleGrid& grid_;
+  std::int64_t width_;
+  std::int64_t height_;
+  std::int64_t loaded_ = -2;
+};
+
 std::uint8_t mask_byte(const MaskPlacement& mask, std::int64_t x, std::int64_t y) {
   return mask.mask[(y - mask.top) * std::int64_t{mask.width} + (x - mask.left)];
 }
@@ -172,9 +215,12 @@ BackgroundStats BackgroundScan::run(const SampleGrid& grid, const MaskPlacement&
   const bool masked = coverage_sum(grid, mask) > 0;
   const double target_length = target.opponent.length();
 
+  SampledRow row(*this, grid, width_, height_);
   for (std::int64_t y = grid.y0; y < grid.y1; y += grid.step) {
-    for (std::int64_t x = grid.x0; x < grid.x1; x += grid.step) {
-      const float l = lightness(x, y);
+    row.load(y);
+    for (std::size_t k = 0; k < row.self.size(); ++k) {
+      const std::int64_t x = row.column(k);
+      const float l = row.self[k];
       histogram[std::clamp(static_cast<int>(l + 0.5f), 0, 100)] += 1;
       ++sampled;
       const double m = masked ? mask_byte(mask, x, y) : 1.0;
@@ -193,8 +239,8 @@ BackgroundStats BackgroundScan::run(const SampleGrid& grid, const MaskPlacement&
           sum_hue += w * std::max(cosine, 0.0) * smoothstep(k);
         }
       }
-      if (x + 1 < width_) sum_x += std::min(std::fabs(lightness(x + 1, y) - l), 40.0f) * m;
-      if (y + 1 < height_) sum_y += std::min(std::fabs(lightness(x, y + 1) - l), 40.0f) * m;
+      if (x + 1 < width_) sum_x += std::min(std::fabs(row.right[k] - l), 40.0f) * m;
+      if (y + 1 < height_) sum_y += std::min(std::fabs(row.below[k] - l), 40.0f) * m;
 
       if (weighted_count == 0.0 || l < lowest) lowest = l;
       if (weighted_count == 0.0 || l > highest) highest = l;

@@ -2,13 +2,16 @@
 // run is cheap.
 #include "annotation/render/font.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vantle::annotation {
 namespace {
 
+float usable_size(float size) { return size > 0 ? std::min(size, kMaxFontSize) : 0; }
+
 cairo_scaled_font_t* make_scaled_font(const FontFace* face, float size) {
-  if (face == nullptr || !(size > 0)) return nullptr;
+  if (face == nullptr || size == 0) return nullptr;
   cairo_matrix_t font_matrix;
   cairo_matrix_t device;
   cairo_matrix_init_scale(&font_matrix, size, size);
@@ -30,7 +33,7 @@ cairo_scaled_font_t* make_scaled_font(const FontFace* face, float size) {
 }  // namespace
 
 Font::Font(const FontFace* face, float size)
-    : face_(face), size_(size > 0 ? size : 0), scaled_font_(make_scaled_font(face, size)) {}
+    : face_(face), size_(usable_size(size)), scaled_font_(make_scaled_font(face, size_)) {}
 
 Font::~Font() {
   if (scaled_font_ != nullptr) cairo_scaled_font_destroy(scaled_font_);
@@ -71,6 +74,16 @@ float Font::descent() const {
   cairo_font_extents_t extents{};
   cairo_scaled_font_extents(scaled_font_, &extents);
   return static_cast<float>(extents.descent);
+}
+
+float Font::cap_height() const {
+  if (scaled_font_ == nullptr) return 0;
+  const uint16_t glyph = face_->glyph_for(U'H');
+  if (glyph == 0) return 0;
+  cairo_glyph_t one{glyph, 0, 0};
+  cairo_text_extents_t extents{};
+  cairo_scaled_font_glyph_extents(scaled_font_, &one, 1, &extents);
+  return static_cast<float>(-extents.y_bearing);
 }
 
 Font make_font(const FontFace* face, float size) { return Font(face, size); }

@@ -11,10 +11,15 @@
 
 namespace vantle::annotation {
 
+// The largest size a font takes, in pixels: the largest side a surface can have. FreeType cannot
+// size a face much beyond it (cairo then fails the font, and loses memory doing so).
+inline constexpr float kMaxFontSize = 32767;
+
 class Font {
  public:
   Font() = default;
-  // A negative, zero or not-a-number size gives a font that measures every glyph as 0.
+  // A negative, zero or not-a-number size gives a font that measures every glyph as 0; a size
+  // above kMaxFontSize (infinity included) measures and draws as kMaxFontSize.
   Font(const FontFace* face, float size);
   ~Font();
   Font(Font&& other) noexcept;
@@ -23,6 +28,7 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   const FontFace* face() const { return face_; }
+  // The size in use, after the limits above.
   float size() const { return size_; }
   // Null when the font has no size or cairo could not make it.
   cairo_scaled_font_t* scaled_font() const { return scaled_font_; }
@@ -32,6 +38,8 @@ class Font {
   // Distance from the baseline up to the top of the font and down to its bottom, both positive.
   float ascent() const;
   float descent() const;
+  // Height of the capital letters above the baseline (of H, as drawn); 0 when the face has no H.
+  float cap_height() const;
 
  private:
   const FontFace* face_ = nullptr;

@@ -101,22 +101,23 @@ FontManager::~FontManager() {
 
 const FontFace* FontManager::primary_face(const char* family) {
   if (!valid()) return nullptr;
-  FamilyFonts& fonts = family_fonts(family);
-  if (!fonts.primary_resolved) {
-    fonts.primary = resolve_primary(family);
-    fonts.primary_resolved = true;
-  }
-  return fonts.primary;
+  return resolved_family(family).primary;
+}
+
+const FontFace* FontManager::find_face(const char* family) {
+  if (!valid() || !has_name(family)) return nullptr;
+  return match(family, false, true);
 }
 
 const FontFace* FontManager::fallback_face(const char* family, char32_t code_point) {
   if (!valid()) return nullptr;
-  FamilyFonts& fonts = family_fonts(family);
+  FamilyFonts& fonts = resolved_family(family);
   if (const auto known = fonts.fallback.find(code_point); known != fonts.fallback.end()) {
     return known->second;
   }
   if (fonts.fallback_order == nullptr) {
-    if (FcPattern* request = make_request(family, !has_name(family))) {
+    // A family that is not installed falls back in the default family's order, as its text does.
+    if (FcPattern* request = make_request(family, !fonts.found)) {
       FcResult result = FcResultNoMatch;
       fonts.fallback_order = FcFontSort(config_, request, FcFalse, nullptr, &result);
       FcPatternDestroy(request);
@@ -130,13 +131,6 @@ const FontFace* FontManager::fallback_face(const char* family, char32_t code_poi
   }
   fonts.fallback.emplace(code_point, face);
   return face;
-}
-
-FontManager::FamilyFonts& FontManager::family_fonts(const char* family) {
-  std::string key = std::to_string(text_font_style());
-  key += '/';
-  if (has_name(family)) key += family;
-  return families_[key];
 }
 
 FcPattern* FontManager::make_request(const char* family, bool default_family) const {
@@ -170,14 +164,24 @@ const FontFace* FontManager::match(const char* family, bool default_family, bool
   return face;
 }
 
-const FontFace* FontManager::resolve_primary(const char* family) {
-  const bool named = has_name(family);
-  if (named) {
-    if (const FontFace* face = match(family, false, true)) return face;
+FontManager::FamilyFonts& FontManager::resolved_family(const char* family) {
+  std::string key = std::to_string(text_font_style());
+  key += '/';
+  if (has_name(family)) key += family;
+  FamilyFonts& fonts = families_[key];
+  if (!fonts.primary_resolved) {
+    fonts.primary = find_face(family);
+    fonts.found = fonts.primary != nullptr;
+    if (!fonts.found) fonts.primary = default_face(family);
+    fonts.primary_resolved = true;
   }
+  return fonts;
+}
+
+const FontFace* FontManager::default_face(const char* family) {
   if (const FontFace* face = match(nullptr, true, false)) return face;
   // Only reached when the default family's file cannot be opened: take any font at all.
-  if (named) {
+  if (has_name(family)) {
     if (const FontFace* face = match(family, false, false)) return face;
   }
   return match(nullptr, false, false);

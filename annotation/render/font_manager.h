@@ -43,6 +43,10 @@ class FontManager {
   // font can be opened.
   const FontFace* primary_face(const char* family);
 
+  // The face of exactly this family or of one the alias table binds to it; null when neither is
+  // installed, or for a null or empty name. For callers that try several families in turn.
+  const FontFace* find_face(const char* family);
+
   // A face of the family's fallback order that has a glyph for the code point, preferring a
   // colour face for emoji and an outline face for everything else; null when no face has it.
   const FontFace* fallback_face(const char* family, char32_t code_point);
@@ -51,14 +55,15 @@ class FontManager {
   struct FamilyFonts {
     const FontFace* primary = nullptr;
     bool primary_resolved = false;
+    bool found = false;  // the family itself, or one bound to it, is installed
     FcFontSet* fallback_order = nullptr;  // every font, closest to the family first
     std::unordered_map<char32_t, const FontFace*> fallback;
   };
 
-  FamilyFonts& family_fonts(const char* family);
+  FamilyFonts& resolved_family(const char* family);
+  const FontFace* default_face(const char* family);
   FcPattern* make_request(const char* family, bool default_family) const;
   const FontFace* match(const char* family, bool default_family, bool require_family);
-  const FontFace* resolve_primary(const char* family);
   const FontFace* pick_fallback(FcFontSet* fonts, char32_t code_point, bool color);
   const FontFace* face_for(const FcPattern* font);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "annotation/render/buffer_limits.h"
@@ -65,73 +66,106 @@ std::vector<float> gaussian_kernel(float sigma) {
   return kernel;
 }
 
-// Blurs one line in place with the Gaussian of `sigma`; scratch is reused between lines.
-class LineBlur {
- public:
-  explicit LineBlur(float sigma) : sigma_(sigma) {
-    if (sigma_ < kBoxBlurMinimumSigma) {
-      kernel_ = gaussian_kernel(sigma_);
-      return;
-    }
-    const double d = std::floor(sigma_ * 3.0 * std::sqrt(2.0 * std::numbers::pi) / 4.0 + 0.5);
-    box_ = std::min<std::int64_t>(static_cast<std::int64_t>(d), kMaxBoxSize);
-  }
-
-  void run(std::vector<float>& line) {
-    scratch_.resize(line.size());
-    if (box_ == 0) {
-      kernel_line(line, scratch_, kernel_);
-      line.swap(scratch_);
-      return;
-    }
-    const std::int64_t half = box_ / 2;
-    if (box_ % 2 == 1) {
-      for (int pass = 0; pass < 3; ++pass) box_pass(line, half, half);
-    } else {
-      // An even box has no centre: two passes leaning opposite ways and one of d + 1 keep the result centred.
-      box_pass(line, half, half - 1);
-      box_pass(line, half - 1, half);
-      box_pass(line, half, half);
-    }
-  }
-
- private:
-  void box_pass(std::vector<float>& line, std::int64_t left, std::int64_t right) {
-    box_line(line, scratch_, left, right);
-    line.swap(scratch_);
-  }
-
-  float sigma_;
-  std::int64_t box_ = 0;
-  std::vector<float> kernel_;
-  std::vector<float> scratch_;
+// How a Gaussian of one sigma is applied along one direction: a kernel, or box passes (left and right
+// reach of each window).
+struct BlurRecipe {
+  std::vector<float> kernel;
+  std::vector<std::pair<std::int64_t, std::int64_t>> boxes;
 };
 
-bool sigma_ok(float sigma) { return std::isfinite(sigma); }
-
-void blur_plane(FloatPlane& plane, float sigma_x, float sigma_y) {
-  std::vector<float> line;
-  if (sigma_x > 0.0f) {
-    LineBlur blur(sigma_x);
-    line.resize(static_cast<std::size_t>(plane.width));
-    for (std::int64_t y = 0; y < plane.height; ++y) {
-      std::copy_n(&plane.at(0, y), plane.width, line.begin());
-      blur.run(line);
-      std::copy_n(line.begin(), plane.width, &plane.at(0, y));
-    }
+BlurRecipe recipe_for(float sigma) {
+  BlurRecipe recipe;
+  if (sigma < kBoxBlurMinimumSigma) {
+    recipe.kernel = gaussian_kernel(sigma);
+    return recipe;
   }
-  if (sigma_y > 0.0f) {
-    LineBlur blur(sigma_y);
-    for (std::int64_t x = 0; x < plane.width; ++x) {
-      line.resize(static_cast<std::size_t>(plane.height));
-      for (std::int64_t y = 0; y < plane.height; ++y) line[y] = plane.at(x, y);
-      blur.run(line);
-      for (std::int64_t y = 0; y < plane.height; ++y) plane.at(x, y) = line[y];
+  const double d = std::floor(sigma * 3.0 * std::sqrt(2.0 * std::numbers::pi) / 4.0 + 0.5);
+  const std::int64_t box = std::min<std::int64_t>(static_cast<std::int64_t>(d), kMaxBoxSize);
+  const std::int64_t half = box / 2;
+  if (box % 2 == 1) {
+    recipe.boxes.assign(3, {half, half});
+  } else {
+    // An even box has no centre: two passes leaning opposite ways and one of d + 1 keep the result centred.
+    recipe.boxes = {{half, half - 1}, {half - 1, half}, {half, half}};
+  }
+  return recipe;
+}
+
+void blur_rows(FloatPlane& plane, const BlurRecipe& recipe) {
+  std::vector<float> line(static_cast<std::size_t>(plane.width)), scratch(line.size());
+  for (std::int64_t y = 0; y < plane.height; ++y) {
+    std::copy_n(&plane.at(0, y), plane.width, line.begin());
+    if (recipe.boxes.empty()) {
+      kernel_line(line, scratch, recipe.kernel);
+      line.swap(scratch);
+    }
+    for (const auto& [left, right] : recipe.boxes) {
+      box_line(line, scratch, left, right);
+      line.swap(scratch);
+    }
+    std::copy_n(line.begin(), plane.width, &plane.at(0, y));
+  }
+}
+
+// The vertical passes run over whole rows at once, so memory is read row after row rather than down
+// columns; the sums are taken in the same order as along a row, so both directions blur alike.
+void box_columns(const FloatPlane& source, FloatPlane& target, std::int64_t left, std::int64_t right) {
+  const std::int64_t w = source.width, n = source.height;
+  const double scale = 1.0 / static_cast<double>(left + right + 1);
+  std::vector<double> sum(static_cast<std::size_t>(w), 0.0);
+  const auto row = [&](std::int64_t y) { return &source.values[static_cast<std::size_t>(y * w)]; };
+  for (std::int64_t j = 0; j <= std::min(right, n - 1); ++j) {
+    for (std::int64_t x = 0; x < w; ++x) sum[x] += row(j)[x];
+  }
+  for (std::int64_t i = 0; i < n; ++i) {
+    float* out = &target.values[static_cast<std::size_t>(i * w)];
+    for (std::int64_t x = 0; x < w; ++x) out[x] = static_cast<float>(sum[x] * scale);
+    if (i + right + 1 < n) {
+      for (std::int64_t x = 0; x < w; ++x) sum[x] += row(i + right + 1)[x];
+    }
+    if (i - left >= 0) {
+      for (std::int64_t x = 0; x < w; ++x) sum[x] -= row(i - left)[x];
     }
   }
 }
 
-std::uint8_t to_byte(float value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
+void kernel_columns(const FloatPlane& source, FloatPlane& target, const std::vector<float>& kernel) {
+  const std::int64_t w = source.width, n = source.height;
+  const std::int64_t radius = static_cast<std::int64_t>(kernel.size()) / 2;
+  std::vector<double> sum(static_cast<std::size_t>(w));
+  for (std::int64_t i = 0; i < n; ++i) {
+    std::fill(sum.begin(), sum.end(), 0.0);
+    for (std::int64_t j = std::max<std::int64_t>(0, i - radius); j <= std::min(n - 1, i + radius); ++j) {
+      const float weight = kernel[j - i + radius];
+      const float* in = &source.values[static_cast<std::size_t>(j * w)];
+      for (std::int64_t x = 0; x < w; ++x) sum[x] += in[x] * weight;
+    }
+    float* out = &target.values[static_cast<std::size_t>(i * w)];
+    for (std::int64_t x = 0; x < w; ++x) out[x] = static_cast<float>(sum[x]);
+  }
+}
+
+void blur_columns(FloatPlane& plane, const BlurRecipe& recipe) {
+  FloatPlane scratch(plane.width, plane.height);
+  if (recipe.boxes.empty()) {
+    kernel_columns(plane, scratch, recipe.kernel);
+    plane.values.swap(scratch.values);
+  }
+  for (const auto& [left, right] : recipe.boxes) {
+    box_columns(plane, scratch, left, right);
+    plane.values.swap(scratch.values);
+  }
+}
+
+bool sigma_ok(float sigma) { return std::isfinite(sigma); }
+
+void blur_plane(FloatPlane& plane, float sigma_x, float sigma_y) {
+  if (sigma_x > 0.0f) blur_rows(plane, recipe_for(sigma_x));
+  if (sigma_y > 0.0f) blur_columns(plane, recipe_for(sigma_y));
+}
+
+// Values are never negative here, so adding a half and truncating rounds halves up, like lround, but fast.
+std::uint8_t to_byte(float value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f); }
 
 // Copies byte `channel` of every pixel (`bytes_per_pixel` apart) into a plane, or back out of it.
 FloatPlane read_channel(const std::uint8_t* pixels, std::int64_t width, std::int64_t height, std::int64_t stride,

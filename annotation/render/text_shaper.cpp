@@ -5,14 +5,13 @@
 #include "annotation/render/emoji_presentation.h"
 #include "annotation/render/font.h"
 #include "annotation/render/font_manager.h"
+#include "annotation/text/utf16.h"
 
 #include <algorithm>
 #include <type_traits>
 
 namespace vantle::annotation {
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -29,7 +28,7 @@ Character character_at(const char16_t* units, size_t count, size_t offset) {
         0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[offset + 1] - 0xDC00);
     return {code_point, 2};
   }
-  if (is_high_surrogate(unit) || is_low_surrogate(unit)) return {kReplacement, 1};
+  if (is_high_surrogate(unit) || is_low_surrogate(unit)) return {kReplacementCharacter, 1};
   return {unit, 1};
 }
 

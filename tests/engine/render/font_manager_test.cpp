@@ -93,6 +93,38 @@ TEST(FontManager, MissingFamilyGivesTheDefaultFamily) {
   EXPECT_EQ(fallback, fonts.primary_face(nullptr));
 }
 
+TEST(FontManager, FindFaceAnswersOnlyForInstalledOrBoundFamilies) {
+  FontManager& fonts = shared_font_manager();
+  struct Case {
+    const char* family;
+    bool found;
+  } cases[] = {
+      {"Helvetica Neue", true},       // bound by the alias table
+      {"Noto Sans CJK SC", true},     // installed under its own name
+      {"No Such Family 7f3a", false}, // neither
+      {"", false},                    // no name asked for
+      {nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family ? c.family : "(null)");
+    const FontFace* face = fonts.find_face(c.family);
+    EXPECT_EQ(face != nullptr, c.found);
+    if (face != nullptr) {
+      EXPECT_EQ(face, fonts.primary_face(c.family));
+    }
+  }
+}
+
+TEST(FontManager, MissingFamilyFallsBackInTheDefaultFamilysOrder) {
+  FontManager& fonts = shared_font_manager();
+  const char32_t characters[] = {0x4E2D, 0x1F600, 0x0E01 /* Thai */, 0x2200 /* for all */};
+  for (const char32_t code_point : characters) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<uint32_t>(code_point));
+    EXPECT_EQ(fonts.fallback_face("No Such Family 7f3a", code_point),
+              fonts.fallback_face(nullptr, code_point));
+  }
+}
+
 TEST(FontManager, FallbackPrefersColourOnlyForEmoji) {
   struct Case {
     char32_t code_point;
@@ -130,10 +162,12 @@ TEST(FontManager, FontconfigSyntaxInAFamilyNameSelectsNothing) {
       "No Such Family,Liberation Mono",    // a family list
       "Comic Neue:weight=200",             // a property after a family
       "Liberation Mono-12",                // a size after a family
+      "\xff\xfe\xc0",                         // bytes that are not UTF-8
+      std::string(100000, 'x'),            // a very long name
   };
   FontManager& fonts = shared_font_manager();
   for (const std::string& family : cases) {
-    SCOPED_TRACE(family);
+    SCOPED_TRACE(family.substr(0, 80));
     const FontFace* face = fonts.primary_face(family.c_str());
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face, fonts.primary_face(nullptr));

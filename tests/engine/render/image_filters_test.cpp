@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numeric>
@@ -57,6 +58,25 @@ TEST(GaussianBlur, KeepsEnergyAndSymmetry) {
         ASSERT_EQ(v, plane[x * size + y]) << "transpose at " << x << "," << y;
       }
     }
+  }
+}
+
+TEST(GaussianBlur, ExtentIsThreeSigmaRoundedUp) {
+  struct Case {
+    const char* name;
+    float sigma;
+    std::int32_t extent;
+  } cases[] = {
+      {"no blur", 0.0f, 0},
+      {"negative", -2.0f, 0},
+      {"not a number", std::nanf(""), 0},
+      {"one", 1.0f, 3},
+      {"fractional", 2.5f, 8},
+      {"beyond any raster", 1.0e9f, 32767},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(blur_extent(c.sigma), c.extent);
   }
 }
 

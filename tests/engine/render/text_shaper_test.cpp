@@ -128,6 +128,24 @@ TEST(TextShaper, SizeWithoutLengthMeasuresZeroButKeepsGlyphs) {
   }
 }
 
+TEST(TextShaper, SizesPastTheLargestSurfaceMeasureAsTheLargest) {
+  const std::u16string text = u"a\u4E2D\U0001F600";
+  const ShapedText largest = shape(text, nullptr, 32767);
+  ASSERT_GT(largest.ascent, 0);
+  const float sizes[] = {
+      1e5f,                                      // past what FreeType can size
+      std::numeric_limits<float>::infinity(),    // infinite
+      std::numeric_limits<float>::max(),         // would overflow the pen position
+  };
+  for (const float size : sizes) {
+    SCOPED_TRACE(size);
+    const ShapedText shaped = shape(text, nullptr, size);
+    EXPECT_EQ(shaped.caret_x, largest.caret_x);
+    EXPECT_EQ(shaped.ascent, largest.ascent);
+    EXPECT_EQ(shaped.descent, largest.descent);
+  }
+}
+
 TEST(TextShaper, MeasureCallbackReportsTheShapedCaretsAndMetrics) {
   const std::u16string text = u"Wi\u4E2D\U0001F600";
   const ShapedText shaped = shape(text, "Helvetica Neue", 32);
