@@ -1,5 +1,6 @@
 // Prints how long exporting a 5120 × 2880 screenshot takes per format (render, encode, file write,
-// decode) and the file sizes, on a generated image with text-like strokes, gradients and flat areas.
+// decode) and the file sizes, and how long a view frame of it takes on a 2880 × 1800 drawable, on a
+// generated image with text-like strokes, gradients and flat areas.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "annotation/image/image_encode.h"
 #include "annotation/image/image_export.h"
 #include "annotation/image/image_scale.h"
+#include "annotation/render/view_renderer.h"
 
 using namespace vantle::annotation;
 
@@ -85,6 +87,51 @@ struct Format {
   bool lossless;
 };
 
+double elapsed_ms(const std::chrono::steady_clock::time_point& start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The backdrop the editor canvas uses in its dark appearance: gradient and zoom grid.
+ViewFrameParams view_params(float zoom, float offset_x, float offset_y) {
+  ViewFrameParams params;
+  params.zoom = zoom;
+  params.offset_x = offset_x;
+  params.offset_y = offset_y;
+  params.dark = 1;
+  params.backdrop_top = 0xFF2A2B2Fu;
+  params.backdrop_bottom = 0xFF1C1D20u;
+  params.grid_minor_color = 0x18FFFFFFu;
+  params.grid_major_color = 0x30FFFFFFu;
+  params.grid_spacing = 48.0f;
+  params.grid_major_every = 4;
+  return params;
+}
+
+// The first frame after a zoom change (it builds what that zoom needs) and the mean frame of a drag.
+void print_view_frames(const Image& image) {
+  constexpr int32_t kDrawableWidth = 2880;
+  constexpr int32_t kDrawableHeight = 1800;
+  constexpr int kDragFrames = 40;
+  std::vector<uint8_t> pixels(size_t(kDrawableWidth) * kDrawableHeight * 4);
+  const DrawableBuffer drawable{pixels.data(), kDrawableWidth, kDrawableHeight, kDrawableWidth * 4};
+  std::printf("\nview frame, %d x %d drawable   first frame ms   drag frame ms\n", kDrawableWidth, kDrawableHeight);
+  const float fitted = std::min(float(kDrawableWidth) / kWidth, float(kDrawableHeight) / kHeight);
+  for (const float zoom : {fitted, 1.0f, 3.8f}) {
+    ViewRenderer renderer;
+    renderer.set_image(image.pixels.data(), image.width, image.height, image.stride);
+    const float x = (kDrawableWidth - kWidth * zoom) / 2;
+    const float y = (kDrawableHeight - kHeight * zoom) / 2;
+    auto start = std::chrono::steady_clock::now();
+    renderer.draw_frame(drawable, view_params(zoom, std::round(x), std::round(y)));
+    const double first_ms = elapsed_ms(start);
+    start = std::chrono::steady_clock::now();
+    for (int frame = 1; frame <= kDragFrames; ++frame)
+      renderer.draw_frame(drawable, view_params(zoom, std::round(x) + 3 * frame, std::round(y) + 2 * frame));
+    std::printf("zoom %.3f%s %*s %14.1f %15.1f\n", zoom, zoom == fitted ? " (fitted)" : "",
+                zoom == fitted ? 9 : 18, "", first_ms, elapsed_ms(start) / kDragFrames);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -139,5 +186,6 @@ int main() {
     std::printf("%-16s %12.1f %12.1f %14zu %12.1f%s\n", format.name, encode_ms, write_ms, bytes->size(), decode_ms,
                 written && decoded ? "" : "  (write or decode failed)");
   }
+  print_view_frames(image);
   return 0;
 }

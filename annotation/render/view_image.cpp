@@ -58,6 +58,8 @@ bool ViewImage::assign(const uint8_t* pixels, int32_t width, int32_t height, int
   cairo_surface_mark_dirty(copy.get());
   full_ = std::move(copy);
   reduced_.clear();
+  zoomed_.reset();
+  zoomed_zoom_ = 0.0f;
   width_ = width;
   height_ = height;
   return true;
@@ -80,22 +82,61 @@ int ViewImage::level_for_zoom(float zoom) {
   return std::clamp(static_cast<int>(std::floor(std::log2(1.0f / zoom))), 0, kMaxLevel);
 }
 
-void draw_view_image(cairo_t* canvas, cairo_surface_t* surface, ViewImage* image, int32_t width, int32_t height,
-                     float zoom, bool nearest) {
-  cairo_save(canvas);
-  // The path is fixed in device space before the scale below, which then applies to the pattern only.
-  cairo_rectangle(canvas, 0, 0, width, height);
-  cairo_surface_t* source = surface;
-  if (image != nullptr && !nearest) {
-    source = image->level(ViewImage::level_for_zoom(zoom));
-    const double factor = double(width) / cairo_image_surface_get_width(source);
-    cairo_scale(canvas, factor, double(height) / cairo_image_surface_get_height(source));
-  }
+cairo_surface_t* ViewImage::zoomed(float zoom) {
+  if (!full_ || !(zoom > 0.0f && zoom < 1.0f)) return nullptr;
+  if (zoomed_ && zoomed_zoom_ == zoom) return zoomed_.get();
+  zoomed_.reset();
+  const int32_t width = std::max(1, static_cast<int32_t>(std::lround(double(width_) * zoom)));
+  const int32_t height = std::max(1, static_cast<int32_t>(std::lround(double(height_) * zoom)));
+  CairoSurface copy(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_t* source = level(level_for_zoom(zoom));
+  cairo_t* canvas = cairo_create(copy.get());
+  cairo_scale(canvas, double(width) / cairo_image_surface_get_width(source),
+              double(height) / cairo_image_surface_get_height(source));
   cairo_set_source_surface(canvas, source, 0, 0);
-  cairo_pattern_t* pattern = cairo_get_source(canvas);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(pattern, nearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(cairo_get_source(canvas), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(canvas), CAIRO_FILTER_BILINEAR);
+  cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(canvas);
+  const bool drawn = cairo_status(canvas) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(canvas);
+  if (!drawn) return nullptr;
+  cairo_surface_flush(copy.get());
+  zoomed_ = std::move(copy);
+  zoomed_zoom_ = zoom;
+  return zoomed_.get();
+}
+
+namespace {
+
+void fill_with_surface(cairo_t* canvas, cairo_surface_t* source, double width, double height, cairo_filter_t filter) {
+  cairo_rectangle(canvas, 0, 0, width, height);
+  cairo_set_source_surface(canvas, source, 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(canvas), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(canvas), filter);
   cairo_fill(canvas);
+}
+
+}  // namespace
+
+void draw_view_document(cairo_t* canvas, cairo_surface_t* surface, ViewImage* image, const ViewFrameParams& params,
+                        bool nearest, DrawCallback callback, void* context) {
+  cairo_surface_t* zoomed = (image != nullptr && !nearest) ? image->zoomed(params.zoom) : nullptr;
+  cairo_save(canvas);
+  if (zoomed != nullptr) {
+    cairo_save(canvas);
+    cairo_translate(canvas, std::round(params.offset_x), std::round(params.offset_y));
+    fill_with_surface(canvas, zoomed, cairo_image_surface_get_width(zoomed), cairo_image_surface_get_height(zoomed),
+                      CAIRO_FILTER_NEAREST);
+    cairo_restore(canvas);
+  }
+  cairo_translate(canvas, params.offset_x, params.offset_y);
+  cairo_scale(canvas, params.zoom, params.zoom);
+  if (zoomed == nullptr)
+    fill_with_surface(canvas, surface, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                      nearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+  if (callback != nullptr) callback(canvas, surface, params, context);
   cairo_restore(canvas);
 }
 

@@ -1,5 +1,6 @@
 // The capture as the live view draws it: an opaque copy of the caller's pixels and, for zooms below
-// 1, halved copies made once per level, so a zoomed-out frame costs one small bilinear draw.
+// 1, a copy at the zoom's own size made from halved copies, so that frames at that zoom (a drag, a
+// redraw) only copy pixels instead of filtering 15 million of them again.
 #pragma once
 
 #include <cstdint>
@@ -26,17 +27,23 @@ class ViewImage {
   // The level a zoom draws from: the most reduced copy still at least as large as the zoom needs.
   static int level_for_zoom(float zoom);
 
+  // The image reduced to zoom (below 1): round(width × zoom) × round(height × zoom) pixels, each
+  // side at least 1; kept until another zoom is asked for or the image is replaced.
+  cairo_surface_t* zoomed(float zoom);
+
  private:
   CairoSurface full_;
   std::vector<CairoSurface> reduced_;  // levels 1, 2, ...
+  CairoSurface zoomed_;
+  float zoomed_zoom_ = 0.0f;
   int32_t width_ = 0;
   int32_t height_ = 0;
 };
 
-// Draws an image of width × height document pixels on a canvas already transformed to document
-// pixels at zoom: nearest-neighbour when nearest is set, else bilinear from the level of image
-// (or from surface itself when image is null).
-void draw_view_image(cairo_t* canvas, cairo_surface_t* surface, ViewImage* image, int32_t width, int32_t height,
-                     float zoom, bool nearest);
+// Draws the base image and then the callback's document for params' zoom and offset, sampling
+// nearest-neighbour when nearest is set. With a ViewImage, zooms below 1 draw its zoomed copy at the
+// whole-pixel position nearest to the offset; a bare surface is filtered bilinearly.
+void draw_view_document(cairo_t* canvas, cairo_surface_t* surface, ViewImage* image, const ViewFrameParams& params,
+                        bool nearest, DrawCallback callback, void* context);
 
 }  // namespace vantle::annotation

@@ -26,16 +26,22 @@ bool backdrop_opaque(const ViewFrameParams& params) {
   return (params.backdrop_top >> 24) == 0xFF && (bottom >> 24) == 0xFF;
 }
 
-// The base image under the view transform, then the document over it.
-void draw_document(cairo_t* canvas, cairo_surface_t* surface, ViewImage* image, const ViewFrameParams& params,
-                   bool nearest, DrawCallback callback, void* context) {
-  cairo_save(canvas);
-  cairo_translate(canvas, params.offset_x, params.offset_y);
-  cairo_scale(canvas, params.zoom, params.zoom);
-  draw_view_image(canvas, surface, image, cairo_image_surface_get_width(surface),
-                  cairo_image_surface_get_height(surface), params.zoom, nearest);
-  if (callback != nullptr) callback(canvas, surface, params, context);
-  cairo_restore(canvas);
+// The part of the drawable the opaque image covers whole pixels of is left out of the backdrop, which
+// would otherwise be filled only to be overwritten.
+void clip_out_image(cairo_t* canvas, const ViewImage& image, const ViewFrameParams& params, float width,
+                    float height) {
+  const double left = std::ceil(std::max<double>(params.offset_x, 0.0));
+  const double top = std::ceil(std::max<double>(params.offset_y, 0.0));
+  const double right = std::floor(std::min<double>(params.offset_x + double(image.width()) * params.zoom, width));
+  const double bottom = std::floor(std::min<double>(params.offset_y + double(image.height()) * params.zoom, height));
+  if (!(right > left && bottom > top)) return;
+  cairo_set_antialias(canvas, CAIRO_ANTIALIAS_NONE);
+  cairo_set_fill_rule(canvas, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_rectangle(canvas, 0, 0, width, height);
+  cairo_rectangle(canvas, left, top, right - left, bottom - top);
+  cairo_clip(canvas);
+  cairo_set_fill_rule(canvas, CAIRO_FILL_RULE_WINDING);
+  cairo_set_antialias(canvas, CAIRO_ANTIALIAS_DEFAULT);
 }
 
 }  // namespace
@@ -66,10 +72,16 @@ bool ViewRenderer::draw_frame(const DrawableBuffer& drawable, const ViewFramePar
     cairo_set_operator(canvas.get(), CAIRO_OPERATOR_OVER);
   }
   const float width = static_cast<float>(drawable.width);
-  draw_backdrop(backdrop_, canvas.get(), params, width, static_cast<float>(drawable.height));
+  const float height = static_cast<float>(drawable.height);
+  cairo_save(canvas.get());
+  if (!image_.empty() && std::isfinite(params.zoom) && params.zoom > 0.0f)
+    clip_out_image(canvas.get(), image_, params, width, height);
+  draw_backdrop(backdrop_, canvas.get(), params, width, height);
+  cairo_restore(canvas.get());
   if (!image_.empty()) {
     nearest_sampling_ = next_nearest_sampling(nearest_sampling_, params.zoom);
-    draw_document(canvas.get(), image_.surface(), &image_, params, nearest_sampling_, callback_, callback_context_);
+    draw_view_document(canvas.get(), image_.surface(), &image_, params, nearest_sampling_, callback_,
+                       callback_context_);
   }
   frame_rate_.add_frame(params.time);
   if (stats_overlay_) draw_overlay_panels(canvas.get(), width, timings_valid_);
@@ -99,7 +111,7 @@ void draw_view(BackdropCache& cache, cairo_t* canvas, float width, float height,
   draw_backdrop(cache, canvas, params, static_cast<float>(viewport_width), static_cast<float>(viewport_height));
   if (base_image != nullptr && cairo_surface_get_type(base_image) == CAIRO_SURFACE_TYPE_IMAGE) {
     cache.nearest_sampling = next_nearest_sampling(cache.nearest_sampling, params.zoom);
-    draw_document(canvas, base_image, nullptr, params, cache.nearest_sampling, callback, context);
+    draw_view_document(canvas, base_image, nullptr, params, cache.nearest_sampling, callback, context);
   }
   cairo_restore(canvas);
 }
