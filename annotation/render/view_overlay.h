@@ -36,8 +36,8 @@ std::string overlay_timing_text(double milliseconds);
 // The labels and values of the five timing rows: list, grab, copy, crop and their total.
 std::array<std::pair<const char*, std::string>, 5> overlay_timing_rows(const OverlayTimings& timings);
 
-// The panels of the overlay and the separator above the total row, for a drawable width wide; the
-// second panel only when timings are shown.
-void draw_overlay_panels(cairo_t* canvas, float width, bool timings_shown);
+// Draws the overlay in the top-right corner of a drawable width wide, in drawable pixels: the
+// frame-rate panel, and the capture-timing panel when timings are given.
+void draw_overlay(cairo_t* canvas, float width, double mean_interval, const OverlayTimings* timings);
 
 }  // namespace vantle::annotation

@@ -84,7 +84,8 @@ bool ViewRenderer::draw_frame(const DrawableBuffer& drawable, const ViewFramePar
                        callback_context_);
   }
   frame_rate_.add_frame(params.time);
-  if (stats_overlay_) draw_overlay_panels(canvas.get(), width, timings_valid_);
+  if (stats_overlay_)
+    draw_overlay(canvas.get(), width, frame_rate_.mean_interval(), timings_valid_ ? &timings_ : nullptr);
   canvas.reset();
   cairo_surface_flush(target.get());
   return true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace vantle::annotation {
@@ -188,25 +189,58 @@ TEST(ViewRenderer, timingRowsArePaddedAndTotalled) {
 TEST(ViewRenderer, overlayPanelsFollowTheSwitchAndTimings) {
   ViewRenderer renderer;
   Frame frame(300, 200);
+  // Probes left of where the texts start (x = W − 210), inside the panels (x from W − 220).
   const auto darkened = [&](int32_t x, int32_t y) { return (frame.at(x, y) & 0xFF) < 0x80; };
   renderer.set_stats_overlay(true);
   EXPECT_TRUE(renderer.stats_overlay());
   const OverlayTimings timings{1, 2, 3, 4};
   renderer.set_capture_timings(&timings);
   ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(1)));
-  EXPECT_TRUE(darkened(200, 50));   // frame-rate panel, x from W − 220 to W − 20
-  EXPECT_TRUE(darkened(200, 100));  // timing panel
-  EXPECT_FALSE(darkened(60, 50));   // left of the panels
+  EXPECT_TRUE(darkened(85, 40));   // frame-rate panel
+  EXPECT_TRUE(darkened(85, 100));  // timing panel
+  EXPECT_FALSE(darkened(60, 50));  // left of the panels
 
   renderer.set_capture_timings(nullptr);
   EXPECT_FALSE(renderer.timings_valid());
   ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(1)));
-  EXPECT_TRUE(darkened(200, 50));
-  EXPECT_FALSE(darkened(200, 100));
+  EXPECT_TRUE(darkened(85, 40));
+  EXPECT_FALSE(darkened(85, 100));
 
   renderer.set_stats_overlay(false);
   ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(1)));
-  EXPECT_FALSE(darkened(200, 50));
+  EXPECT_FALSE(darkened(85, 40));
+}
+
+// The leftmost and rightmost columns within the rows top…bottom that hold white text ink; -1 when none.
+std::pair<int32_t, int32_t> white_ink_columns(const Frame& frame, int32_t top, int32_t bottom) {
+  int32_t left = -1, right = -1;
+  for (int32_t y = top; y <= bottom; ++y)
+    for (int32_t x = 0; x < frame.width; ++x)
+      if ((frame.at(x, y) & 0xFF) > 0xC0) {
+        if (left < 0 || x < left) left = x;
+        right = std::max(right, x);
+      }
+  return {left, right};
+}
+
+TEST(ViewRenderer, overlayTextsStartAndEndWhereTheirPanelsPlaceThem) {
+  ViewRenderer renderer;
+  renderer.set_stats_overlay(true);
+  const OverlayTimings timings{1, 2, 3, 4};
+  renderer.set_capture_timings(&timings);
+  ViewFrameParams params = at_zoom(1);
+  params.dark = 1;  // dark checkerboard, so only the text is bright
+  Frame frame(300, 200);
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), params));
+  const auto [rate_left, rate_right] = white_ink_columns(frame, 38, 60);
+  EXPECT_GE(rate_left, 90);  // the frame-rate line starts at W − 210
+  EXPECT_LE(rate_left, 93);
+  EXPECT_GT(rate_right, 150);
+  const auto [rows_left, rows_right] = white_ink_columns(frame, 74, 160);
+  EXPECT_GE(rows_left, 90);  // labels start at W − 210
+  EXPECT_LE(rows_left, 93);
+  EXPECT_GE(rows_right, 266);  // values end at W − 30
+  EXPECT_LE(rows_right, 271);
 }
 
 TEST(ViewRenderer, drawViewStaysInsideItsViewport) {
