@@ -54,6 +54,57 @@ bool write_png(png_structp png, png_infop info, const PngSource& source, uint8_t
   return true;
 }
 
+struct PngReader {
+  const uint8_t* data;
+  size_t size;
+  size_t position;
+};
+
+void read_from_memory(png_structp png, png_bytep target, png_size_t length) {
+  auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+  if (length > reader->size - reader->position) png_error(png, "truncated");
+  std::memcpy(target, reader->data + reader->position, length);
+  reader->position += length;
+}
+
+// Reads up to the pixels and sets the transforms that turn any PNG into straight BGRA, 8 bits a
+// channel, without gamma or colour-space conversion.
+bool read_png_header(png_structp png, png_infop info, PngReader& reader, int64_t& width, int64_t& height) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, &reader, read_from_memory);
+  png_read_info(png, info);
+  width = png_get_image_width(png, info);
+  height = png_get_image_height(png, info);
+  const png_byte color_type = png_get_color_type(png, info);
+  png_set_expand(png);
+  png_set_scale_16(png);
+  if (color_type == PNG_COLOR_TYPE_GRAY || color_type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  if (!(color_type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  return png_get_rowbytes(png, info) == static_cast<png_size_t>(width) * 4;
+}
+
+bool point_rows(DecodedImage& image, std::vector<png_bytep>& rows) {
+  try {
+    rows.resize(static_cast<size_t>(image.height));
+  } catch (...) {
+    return false;
+  }
+  for (int32_t y = 0; y < image.height; ++y) rows[static_cast<size_t>(y)] = image.pixels.data() + int64_t{y} * image.width * 4;
+  return true;
+}
+
+// A file that ends or is damaged anywhere up to its end chunk fails, rather than showing a partial image.
+bool read_png_rows(png_structp png, png_infop info, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, info);
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> encode_png_bytes(const uint8_t* pixels, int32_t width, int32_t height,
@@ -77,22 +128,22 @@ std::optional<std::vector<uint8_t>> encode_png_bytes(const uint8_t* pixels, int3
 }
 
 std::optional<DecodedImage> decode_png(const uint8_t* data, size_t size) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) return std::nullopt;
-  std::optional<DecodedImage> decoded = allocate_decoded_image(image.width, image.height);
-  if (!decoded) {
-    png_image_free(&image);
-    return std::nullopt;
+  PngReader reader{data, size, 0};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silent_error, silent_warning);
+  if (png == nullptr) return std::nullopt;
+  png_infop info = png_create_info_struct(png);
+  std::optional<DecodedImage> decoded;
+  std::vector<png_bytep> rows;
+  int64_t width = 0;
+  int64_t height = 0;
+  if (info != nullptr && read_png_header(png, info, reader, width, height)) {
+    decoded = allocate_decoded_image(width, height);
+    if (decoded && !point_rows(*decoded, rows)) decoded.reset();
+    if (decoded && !read_png_rows(png, info, rows.data())) decoded.reset();
   }
-  image.format = PNG_FORMAT_BGRA;
-  if (!png_image_finish_read(&image, nullptr, decoded->pixels.data(), decoded->width * 4, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  for (int32_t y = 0; y < decoded->height; ++y)
-    premultiply_bgra_row(decoded->pixels.data() + int64_t{y} * decoded->width * 4, decoded->width);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!decoded) return std::nullopt;
+  for (png_bytep row : rows) premultiply_bgra_row(row, decoded->width);
   return decoded;
 }
 

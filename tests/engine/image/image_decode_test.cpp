@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <gif_lib.h>
+#include <png.h>
 
 #include "annotation/image/image_encode.h"
 #include "test_images.h"
@@ -157,6 +158,53 @@ TEST(ImageDecode, bmpInBothRowOrders) {
     ASSERT_EQ(width, 3);
     ASSERT_EQ(height, 2);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(pixel_at(*pixels, 3, i % 3, i / 3), 0xFF000000u | colors[i]) << i;
+  }
+}
+
+// ---- PNG forms other than the ones the engine writes, written with libpng's simplified API ----
+
+Bytes make_png(png_uint_32 format, int width, int height, const void* pixels, const void* colormap = nullptr,
+               int colormap_entries = 0) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.format = format;
+  image.width = png_uint_32(width);
+  image.height = png_uint_32(height);
+  image.colormap_entries = png_uint_32(colormap_entries);
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colormap);
+  Bytes out(size);
+  png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, colormap);
+  out.resize(size);
+  return out;
+}
+
+TEST(ImageDecode, pngFormsDecodeWithoutColourConversion) {
+  // 16-bit linear grey, stored with a gamma of 1: the values are taken as they are, not re-encoded.
+  const uint16_t linear[] = {0x0000, 0x8000, 0xFFFF};
+  // 8-bit grey with alpha.
+  const uint8_t grey_alpha[] = {200, 128, 10, 255};
+  // A palette with a translucent entry (written with a transparency chunk).
+  const uint8_t palette[] = {0, 0, 255, 255, 255, 0, 0, 128};
+  const uint8_t indices[] = {0, 1};
+  struct Case {
+    const char* why;
+    Bytes file;
+    std::vector<uint32_t> expected;
+  } cases[] = {
+      {"16-bit linear grey", make_png(PNG_FORMAT_LINEAR_Y, 3, 1, linear), {0xFF000000u, 0xFF808080u, 0xFFFFFFFFu}},
+      {"grey with alpha", make_png(PNG_FORMAT_GA, 2, 1, grey_alpha), {0x80646464u, 0xFF0A0A0Au}},
+      {"palette with transparency", make_png(PNG_FORMAT_RGBA_COLORMAP, 2, 1, indices, palette, 2),
+       {0xFF0000FFu, 0x80800000u}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_FALSE(c.file.empty());
+    int32_t width = 0, height = 0;
+    const auto pixels = decode_image_data(c.file.data(), c.file.size(), &width, &height);
+    ASSERT_TRUE(pixels);
+    ASSERT_EQ(width, int32_t(c.expected.size()));
+    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(pixel_at(*pixels, width, int(i), 0), c.expected[i]) << i;
   }
 }
 
