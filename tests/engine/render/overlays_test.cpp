@@ -162,5 +162,22 @@ TEST(Overlays, PenHaloNeverCoversTheInk) {
   EXPECT_TRUE(near(canvas.at(50, 45), kGreyPixel, 0)) << "beyond the halo";
 }
 
+TEST(Overlays, SelectedTextGetsHandlesOnItsFrame) {
+  Shape shape;
+  shape.id = 1;
+  shape.color = {0, 0, 0, 255};
+  TextShape text;
+  text.x = 30;
+  text.y = 30;
+  text.text = "Hi";
+  text.font_size = 20;
+  shape.kind = text;
+  TestCanvas canvas(120, 90, kGrey);
+  draw_shape_selection(canvas.cr(), shape, DecorationMode::kSelected, RenderOptions{});
+  // The frame reaches 12 left of the text box and 6 above it: the top-left handle sits there.
+  EXPECT_TRUE(near(canvas.at(18, 24), kWhitePixel, 1)) << canvas.at(18, 24);
+  EXPECT_TRUE(near(canvas.at(30, 40), kGreyPixel, 0)) << "the decoration leaves the text box alone";
+}
+
 }  // namespace
 }  // namespace vantle::annotation
