@@ -11,6 +11,7 @@
 #include "annotation/render/angle_label_view.h"
 #include "annotation/render/canvas_color.h"
 #include "annotation/render/overlays.h"
+#include "annotation/render/redaction_drawer.h"
 #include "annotation/render/shape_painter.h"
 
 namespace vantle::annotation {
@@ -83,7 +84,7 @@ void draw_decorations(cairo_t* cr, const Snapshot& snapshot, const RenderOptions
 }  // namespace
 
 void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options, cairo_t* canvas,
-                         [[maybe_unused]] cairo_surface_t* base_image) {
+                         cairo_surface_t* base_image) {
   if (!canvas || cairo_status(canvas) != CAIRO_STATUS_SUCCESS) return;
   cairo_save(canvas);
   if (snapshot.has_crop && std::isfinite(snapshot.crop.x) && std::isfinite(snapshot.crop.y)) {
@@ -93,6 +94,13 @@ void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options,
 
   // Redactions lie under everything, whatever their place in the list; their drawer reads the
   // base image under each one and sweeps its own cache right after them.
+  const Point crop_origin = snapshot.has_crop && std::isfinite(snapshot.crop.x) && std::isfinite(snapshot.crop.y)
+                                ? Point{snapshot.crop.x, snapshot.crop.y}
+                                : Point{};
+  for (const Shape& shape : snapshot.shapes) {
+    if (shape.kind.is<BlurShape>()) draw_redaction(canvas, shape, crop_origin, base_image);
+  }
+  redaction_cache().sweep_unused();
 
   for (const Shape& shape : snapshot.shapes) {
     if (shape.kind.is<HighlightShape>()) draw_highlight(canvas, shape);
