@@ -293,6 +293,29 @@ TEST(RedactionCache, NewBaseImageIsAnalysedAgain) {
   cairo_surface_destroy(other);
 }
 
+TEST(RedactionSecure, FitCheckBuildsThePictureAtFullSharpness) {
+  const auto shot = make_screenshot();
+  struct Case {
+    bool fit_check;
+    bool full_size;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fit_check);
+    RedactionCache cache;
+    g_redaction_fit_check = c.fit_check;
+    TestCanvas canvas(testing::kScreenshotWidth, testing::kScreenshotHeight, kWhite);
+    // Strength 40 makes cells of 14 pixels, so the picture is normally drawn at under half size.
+    draw_redaction(canvas.cr(), redaction_shape(10, 50, 300, 90, RedactionStyle::kSecure, 7, 40), {}, shot.surface,
+                   cache, system_redaction_rasters());
+    g_redaction_fit_check = false;
+    const RedactionCacheEntry* entry = cache.find(1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->image.width == 300 && entry->image.height == 90, c.full_size)
+        << entry->image.width << " x " << entry->image.height;
+    EXPECT_EQ(entry->document_pixels_per_pixel == 1.0f, c.full_size) << entry->document_pixels_per_pixel;
+  }
+}
+
 TEST(RedactionCache, SweepDropsEntriesOfShapesNotDrawn) {
   RedactionCache cache;
   cairo_surface_t* image = flat_image(40, 30, 0x808080);

@@ -166,10 +166,22 @@ TEST(RedactionSecrecy, ReviewPictureOfTheScreenshot) {
   RedactionCache cache;
   TestCanvas canvas(kScreenshotWidth, kScreenshotHeight, -1);
   paint_base(canvas, shot.surface);
+  cairo_surface_flush(shot.surface);
   draw_redaction(canvas.cr(), redaction_shape(0, 0, kScreenshotWidth, 140, RedactionStyle::kSecure, 2024), {},
                  shot.surface, cache, system_redaction_rasters());
   draw_redaction(canvas.cr(), redaction_shape(10, 144, 132, 46, RedactionStyle::kBox, 1, 16, 2, {28, 28, 30, 255}),
                  {}, shot.surface, cache, system_redaction_rasters());
+  cairo_surface_flush(canvas.surface());
+  EXPECT_TRUE(testing::near(canvas.at(76, 167), testing::Pixel{28, 28, 30, 255}, 0)) << "the button's label";
+  int changed = 0;
+  for (const auto& area : shot.text) {
+    for (int y = static_cast<int>(area.top); y < static_cast<int>(area.bottom); ++y) {
+      for (int x = static_cast<int>(area.left); x < static_cast<int>(area.right); ++x) {
+        changed += pixel_word(canvas.surface(), x, y) != pixel_word(shot.surface, x, y);
+      }
+    }
+  }
+  EXPECT_GT(changed, 5000) << "the words' pixels are redrawn";
   EXPECT_EQ(cairo_surface_write_to_png(canvas.surface(), "redaction_review.png"), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_surface_write_to_png(shot.surface, "redaction_source.png"), CAIRO_STATUS_SUCCESS);
 }
