@@ -11,6 +11,7 @@
 #include "annotation/render/angle_label_view.h"
 #include "annotation/render/canvas_color.h"
 #include "annotation/render/overlays.h"
+#include "annotation/render/render_cache_sweep.h"
 #include "annotation/render/shape_painter.h"
 
 namespace vantle::annotation {
@@ -51,7 +52,7 @@ void draw_margin(cairo_t* cr, const RenderOptions& options) {
 
 // The drop shadow a stroked shape is painted with. The shadow's on/off rules and the fixed
 // shadow are settled here; the adaptive mode gives no shadow until the background analysis pass
-// (with its per-shape cache, swept below) decides it per shape.
+// (with its per-shape cache) decides it per shape.
 ShadowParams shape_shadow(const Shape& shape, const RenderOptions& options) {
   const bool off = !shape.shadow || options.shape_shadow_mode == static_cast<uint8_t>(TextOutlineMode::kOff) ||
                    (shape.kind.is<ArrowShape>() && !options.arrow_shadows);
@@ -92,7 +93,8 @@ void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options,
   draw_margin(canvas, options);
 
   // Redactions lie under everything, whatever their place in the list; their drawer reads the
-  // base image under each one and sweeps its own cache right after them.
+  // base image under each one, right here.
+  sweep_render_caches(SweepStep::kAfterRedactions, snapshot);
 
   for (const Shape& shape : snapshot.shapes) {
     if (shape.kind.is<HighlightShape>()) draw_highlight(canvas, shape);
@@ -106,7 +108,7 @@ void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options,
     }
   }
 
-  // The shadow, outline and text-analysis caches are swept here, once every shape had its turn.
+  sweep_render_caches(SweepStep::kAfterShapes, snapshot);
 
   if (options.guides && options.guide_count > 0) {
     draw_guides(canvas, std::span<const SnapGuide>(options.guides, options.guide_count), options);
