@@ -92,16 +92,16 @@ void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options,
   }
   draw_margin(canvas, options);
 
-  // Redactions lie under everything, whatever their place in the list; their drawer reads the
-  // base image under each one, right here.
+  // Redactions belong here, under everything whatever their place in the list, drawn from the
+  // base image; until the redaction drawer joins, a redaction draws nothing.
   sweep_render_caches(SweepStep::kAfterRedactions, snapshot);
 
   for (const Shape& shape : snapshot.shapes) {
     if (shape.kind.is<HighlightShape>()) draw_highlight(canvas, shape);
   }
 
-  // Text masks (debug) and text shapes come with the text drawing; text keeps its list position
-  // among the other shapes.
+  // Text shapes are drawn in this loop, in their list position, once the text drawer joins (with the
+  // debug tint of their glyph masks just before it); until then a text shape draws nothing here.
   for (const Shape& shape : snapshot.shapes) {
     if (is_stroked_kind(shape)) {
       draw_stroked_shape(canvas, shape, options.arrow_head_style, shape_shadow(shape, options));
