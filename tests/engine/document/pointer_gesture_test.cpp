@@ -345,13 +345,32 @@ TEST_F(PointerGesture, MoveSnapsToOtherShapesUnlessCommandIsHeld) {
   }
 }
 
-// A stroke snaps by whichever of its ends and centre finds a line, even when the others find none.
-TEST_F(PointerGesture, PenStrokeSnapsByTheEndThatFindsALine) {
-  const uint64_t id = add(pen_of({{100, 100}, {150, 120}}));
-  drag({100, 100}, {448, 100});
-  const auto& points = shape(id)->kind.as<FreehandShape>()->points;
-  EXPECT_EQ(points[1], (Point{500, 120}));
-  EXPECT_EQ(points[0], (Point{450, 100}));
+// A stroke snaps by its ends and its centre: per axis the nearest line found by any of them.
+TEST_F(PointerGesture, PenStrokeSnapsByTheNearestOfItsReferencePoints) {
+  struct Case {
+    const char* why;
+    std::optional<Rect> other;  // a rectangle far below, offering its vertical lines
+    Point to;
+    Point first, last;
+  };
+  const Case cases[] = {
+      {"only the last point finds a line (the image's centre)", std::nullopt, {457, 100}, {460, 100},
+       {500, 120}},
+      {"the last point is nearer its line than the first", Rect{444, 700, 44, 50}, {447, 100},
+       {448, 100}, {488, 120}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Session session;
+    const uint64_t id = session.add(pen_of({{100, 100}, {140, 120}}));
+    if (c.other) {
+      session.add(RectShape{c.other->x, c.other->y, c.other->w, c.other->h, false});
+    }
+    testing::drag(session.editor, {100, 100}, c.to);
+    const auto& points = session.shape(id)->kind.as<FreehandShape>()->points;
+    EXPECT_EQ(points[0], c.first);
+    EXPECT_EQ(points[1], c.last);
+  }
 }
 
 TEST_F(PointerGesture, ResizeFollowsTheHandleAndSnapsOntoGuides) {
