@@ -14,7 +14,8 @@ namespace vantle::annotation {
 namespace {
 
 Point clamp_into(Point point, const Rect& bounds) {
-  return {std::clamp(point.x, bounds.x, bounds.right()), std::clamp(point.y, bounds.y, bounds.bottom())};
+  return {std::clamp(point.x, bounds.x, bounds.right()),
+          std::clamp(point.y, bounds.y, bounds.bottom())};
 }
 
 // The rectangle spanned by two corners, as origin and absolute size.
@@ -100,8 +101,9 @@ void Editor::crop_drag(float x, float y) {
   } else if (state.moving && state.drag_start_live) {
     const Rect& start = *state.drag_start_live;
     const Rect& bounds = state.bounds;
-    state.live = Rect{keep_inside(start.x + dx, start.w, bounds.x, bounds.right()),
-                      keep_inside(start.y + dy, start.h, bounds.y, bounds.bottom()), start.w, start.h};
+    state.live =
+        Rect{keep_inside(start.x + dx, start.w, bounds.x, bounds.right()),
+             keep_inside(start.y + dy, start.h, bounds.y, bounds.bottom()), start.w, start.h};
   }
 }
 

@@ -158,7 +158,8 @@ bool Editor::paste_text(const char* utf8, size_t length, bool centre, float x, f
   TextShape text;
   // Stored text is always valid UTF-8: the clipboard's bytes are not trusted to be.
   text.text = utf16_to_utf8(units);
-  text.font_family = utf16_to_utf8(utf8_to_utf16(source_text ? source_text->font_family : style_.font_family));
+  text.font_family =
+      utf16_to_utf8(utf8_to_utf16(source_text ? source_text->font_family : style_.font_family));
   text.font_size = source_text ? source_text->font_size : style_.font_size;
   text.align = source_text ? source_text->align : style_.text_align;
   const RgbaColor color = source_text ? selected->color : style_.text_color;
@@ -192,7 +193,8 @@ uint64_t Editor::shape_above_overlapping() const {
   }
   const Rect bounds = self->outer_bounds(measure_, measure_context_);
   for (auto it = self + 1; it != shapes.end(); ++it) {
-    if (it->layer() == self->layer() && overlaps(bounds, it->outer_bounds(measure_, measure_context_))) {
+    if (it->layer() == self->layer() &&
+        overlaps(bounds, it->outer_bounds(measure_, measure_context_))) {
       return it->id;
     }
   }
@@ -208,7 +210,8 @@ uint64_t Editor::shape_below_overlapping() const {
   }
   const Rect bounds = self->outer_bounds(measure_, measure_context_);
   for (auto it = self + 1; it != shapes.rend(); ++it) {
-    if (it->layer() == self->layer() && overlaps(bounds, it->outer_bounds(measure_, measure_context_))) {
+    if (it->layer() == self->layer() &&
+        overlaps(bounds, it->outer_bounds(measure_, measure_context_))) {
       return it->id;
     }
   }
@@ -229,7 +232,8 @@ bool Editor::bring_forward() {
     return false;
   }
   const uint64_t id = selected_id_;
-  return reorder(history_, [id, above](Snapshot& snapshot) { return snapshot.move_above(id, above); });
+  return reorder(history_,
+                 [id, above](Snapshot& snapshot) { return snapshot.move_above(id, above); });
 }
 
 bool Editor::send_backward() {
@@ -238,7 +242,8 @@ bool Editor::send_backward() {
     return false;
   }
   const uint64_t id = selected_id_;
-  return reorder(history_, [id, below](Snapshot& snapshot) { return snapshot.move_below(id, below); });
+  return reorder(history_,
+                 [id, below](Snapshot& snapshot) { return snapshot.move_below(id, below); });
 }
 
 bool Editor::send_to_back() {

@@ -19,7 +19,8 @@ bool within_bounds(const Shape& shape, const TextCallbacks& callbacks, Point poi
                    float tolerance);
 
 // Where the handle with the id sits on the shape; none when the shape has no such handle.
-std::optional<Point> handle_position(const Shape& shape, uint8_t id, const TextCallbacks& callbacks);
+std::optional<Point> handle_position(const Shape& shape, uint8_t id,
+                                     const TextCallbacks& callbacks);
 
 // The current snapshot's shapes (the dragged one left out), the image as canvas, and the
 // editor's snap tolerance.

@@ -35,10 +35,10 @@ uint8_t Editor::crop_cursor(Point point) const {
     uint8_t cursor;
   };
   const Spot spots[] = {
-      {l, t, VantleCursorResizeTopLeft},    {r, t, VantleCursorResizeTopRight},
-      {r, b, VantleCursorResizeTopLeft},    {l, b, VantleCursorResizeTopRight},
-      {mx, t, VantleCursorResizeUpDown},    {r, my, VantleCursorResizeLeftRight},
-      {mx, b, VantleCursorResizeUpDown},    {l, my, VantleCursorResizeLeftRight},
+      {l, t, VantleCursorResizeTopLeft}, {r, t, VantleCursorResizeTopRight},
+      {r, b, VantleCursorResizeTopLeft}, {l, b, VantleCursorResizeTopRight},
+      {mx, t, VantleCursorResizeUpDown}, {r, my, VantleCursorResizeLeftRight},
+      {mx, b, VantleCursorResizeUpDown}, {l, my, VantleCursorResizeLeftRight},
   };
   for (const Spot& spot : spots) {
     if (near_point(point, spot.x, spot.y, tolerance)) {
@@ -109,7 +109,8 @@ uint64_t Editor::select_at(float x, float y) {
     hovered_id_ = 0;
     return selected_id_;
   }
-  const uint64_t hit = hit_test(history_.current().shapes, text_callbacks(), point, hit_tolerance());
+  const uint64_t hit =
+      hit_test(history_.current().shapes, text_callbacks(), point, hit_tolerance());
   if (hit == 0) {
     return 0;
   }

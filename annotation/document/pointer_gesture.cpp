@@ -205,7 +205,8 @@ bool Editor::press_in_text_edit(Point point, uint32_t modifiers) {
 // A press on an existing shape grabs it, whatever the tool: drawing tools move shapes rather
 // than draw over them.
 bool Editor::press_by_tool(Point point) {
-  const uint64_t hit = hit_test(history_.current().shapes, text_callbacks(), point, hit_tolerance());
+  const uint64_t hit =
+      hit_test(history_.current().shapes, text_callbacks(), point, hit_tolerance());
   const Shape* shape = find(hit);
   if (!shape) {
     return false;
@@ -235,7 +236,8 @@ void Editor::create_shape(Point point) {
       color = style_.highlight_color;
       break;
     case VantleToolRedact:
-      kind = BlurShape{x, y, 0, 0, style_.redaction_style, redaction_strength_, next_redaction_seed()};
+      kind =
+          BlurShape{x, y, 0, 0, style_.redaction_style, redaction_strength_, next_redaction_seed()};
       color = style_.redaction_color;
       break;
     default: {
@@ -247,7 +249,8 @@ void Editor::create_shape(Point point) {
     }
   }
   history_.begin_edit();
-  const uint64_t id = history_.mutable_current().add_shape(std::move(kind), color, style_.stroke_width);
+  const uint64_t id =
+      history_.mutable_current().add_shape(std::move(kind), color, style_.stroke_width);
   PointerGesture gesture;
   gesture.kind = GestureKind::kCreate;
   gesture.tool = tool_;
@@ -356,8 +359,8 @@ void Editor::snap_pen_stroke(Shape& live) {
     return;
   }
   const Rect box = live.bounds(measure_, measure_context_);
-  const Point references[] = {points.front(), points.back(),
-                              {box.x + box.w * 0.5f, box.y + box.h * 0.5f}};
+  const Point references[] = {
+      points.front(), points.back(), {box.x + box.w * 0.5f, box.y + box.h * 0.5f}};
   const SnapContext context = snap_context(*this, live.id);
   std::optional<SnapGuide> vertical;
   std::optional<SnapGuide> horizontal;
@@ -413,8 +416,8 @@ void Editor::drag_arrow_end_at_angle(Shape& live, Point point, uint32_t modifier
   const bool grabbed_start = gesture_->handle == kHandleArrowStart;
   const Point fixed = grabbed_start ? Point{start.x2, start.y2} : Point{start.x1, start.y1};
   const Point grabbed = grabbed_start ? Point{start.x1, start.y1} : Point{start.x2, start.y2};
-  const Point moving = offset(grabbed, point.x - gesture_->press_point.x,
-                              point.y - gesture_->press_point.y);
+  const Point moving =
+      offset(grabbed, point.x - gesture_->press_point.x, point.y - gesture_->press_point.y);
   const std::optional<AngleSnap> angle = snap_angle(fixed, moving, kAngleStepDegrees);
   Point result = angle ? angle->point : moving;
   if (!has_command(modifiers)) {
@@ -561,7 +564,8 @@ void Editor::pointer_up(float x, float y, uint32_t modifiers) {
   guides_.clear();
   switch (gesture_->kind) {
     case GestureKind::kCreate:
-      gesture_->moved = gesture_->moved || distance(gesture_->press_point, point) >= drag_threshold();
+      gesture_->moved =
+          gesture_->moved || distance(gesture_->press_point, point) >= drag_threshold();
       grow_new_shape(point.x, point.y, modifiers, true);
       finish_create(*std::exchange(gesture_, std::nullopt));
       break;
@@ -638,8 +642,9 @@ bool Editor::is_dragging() const {
   if (crop_state_) {
     return crop_state_->dragging;
   }
-  return gesture_ && (gesture_->kind == GestureKind::kCreate || gesture_->kind == GestureKind::kMove ||
-                      gesture_->kind == GestureKind::kResize);
+  return gesture_ &&
+         (gesture_->kind == GestureKind::kCreate || gesture_->kind == GestureKind::kMove ||
+          gesture_->kind == GestureKind::kResize);
 }
 
 void Editor::cancel_gesture() {

@@ -7,12 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "annotation/text/utf16.h"
 
@@ -25,8 +24,8 @@ using Json = nlohmann::json;
 // Raised by the format's own checks; caught at the top of read_scene_json.
 struct ParseError {};
 
-constexpr std::string_view kKindNames[kShapeKindCount] = {
-    "rect", "ellipse", "arrow", "text", "highlight", "blur", "freehand"};
+constexpr std::string_view kKindNames[kShapeKindCount] = {"rect",      "ellipse", "arrow",   "text",
+                                                          "highlight", "blur",    "freehand"};
 
 constexpr float kDefaultRedactionStrength = 16;
 
@@ -242,7 +241,8 @@ RgbaColor parse_color(const std::string& text) {
   }
   uint8_t channels[4] = {0, 0, 0, 255};
   for (size_t i = 0; 1 + 2 * i < text.size(); ++i) {
-    channels[i] = static_cast<uint8_t>(hex_digit(text[1 + 2 * i]) * 16 + hex_digit(text[2 + 2 * i]));
+    channels[i] =
+        static_cast<uint8_t>(hex_digit(text[1 + 2 * i]) * 16 + hex_digit(text[2 + 2 * i]));
   }
   return {channels[0], channels[1], channels[2], channels[3]};
 }

@@ -41,17 +41,23 @@ TEST_F(CropMode, DragsDrawResizeAndMoveInsideTheBounds) {
   const Case cases[] = {
       {"drawn from outside the image: clamped", {{{-50, 100}, {300, 700}}}, Rect{0, 100, 300, 500}},
       {"a click with no rectangle leaves none", {{{100, 100}, {100, 100}}}, std::nullopt},
-      {"a click outside keeps the rectangle", {{{100, 100}, {300, 300}}, {{500, 500}, {500, 500}}},
+      {"a click outside keeps the rectangle",
+       {{{100, 100}, {300, 300}}, {{500, 500}, {500, 500}}},
        Rect{100, 100, 200, 200}},
-      {"a press outside draws a new one", {{{100, 100}, {300, 300}}, {{400, 400}, {500, 450}}},
+      {"a press outside draws a new one",
+       {{{100, 100}, {300, 300}}, {{400, 400}, {500, 450}}},
        Rect{400, 400, 100, 50}},
       {"bottom-right handle dragged past the top-left: 1 × 1",
-       {{{100, 100}, {300, 300}}, {{300, 300}, {-200, -200}}}, Rect{100, 100, 1, 1}},
-      {"top edge handle moves the top only", {{{100, 100}, {300, 300}}, {{200, 104}, {200, 50}}},
+       {{{100, 100}, {300, 300}}, {{300, 300}, {-200, -200}}},
+       Rect{100, 100, 1, 1}},
+      {"top edge handle moves the top only",
+       {{{100, 100}, {300, 300}}, {{200, 104}, {200, 50}}},
        Rect{100, 46, 200, 254}},
-      {"moved past the far edges: stops inside", {{{0, 0}, {300, 300}}, {{150, 150}, {850, 850}}},
+      {"moved past the far edges: stops inside",
+       {{{0, 0}, {300, 300}}, {{150, 150}, {850, 850}}},
        Rect{500, 300, 300, 300}},
-      {"moved past the near edges: stops inside", {{{100, 100}, {300, 300}}, {{150, 150}, {-500, 50}}},
+      {"moved past the near edges: stops inside",
+       {{{100, 100}, {300, 300}}, {{150, 150}, {-500, 50}}},
        Rect{0, 0, 200, 200}},
   };
   for (const Case& c : cases) {
@@ -134,8 +140,8 @@ TEST(CropModeBounds, AnEmptyImageWithoutACropLeavesTheModeOff) {
 }
 
 TEST_F(CropMode, PressOnTheEditedTextPlacesTheCaretOthersDrawTheCrop) {
-  const uint64_t id = history.mutable_current().add_shape(testing::text_at(100, 100, "Hello"),
-                                                          testing::kRed, 2);
+  const uint64_t id =
+      history.mutable_current().add_shape(testing::text_at(100, 100, "Hello"), testing::kRed, 2);
   ASSERT_TRUE(editor.begin_text_edit_at(121, 105));
   EXPECT_EQ(editor.crop_state()->text_shape_id, id);
   editor.text_edit()->set_caret_at_point(false, 100, 105);

@@ -100,7 +100,9 @@ TEST_F(EditorCommands, AbortTakesBackTheRunningInteractionElseDeselects) {
          EXPECT_FALSE(s.history.current().has_crop);
        }},
       {"otherwise the selection goes",
-       [](Session& s) { s.editor.set_selected_id(s.add(RectShape{0, 0, 10, 10, false})); },
+       [](Session& s) {
+         s.editor.set_selected_id(s.add(RectShape{0, 0, 10, 10, false}));
+       },
        [](const Session& s) { EXPECT_EQ(s.editor.selected_id(), 0u); }},
   };
   for (const Case& c : cases) {
@@ -132,12 +134,14 @@ TEST_F(EditorCommands, SelectionCommandsWaitForTextEditCropAndDrags) {
     std::function<void(Session&, uint64_t)> setup;
   };
   const Case cases[] = {
-      {"a text edit is open", [](Session& s, uint64_t) {
+      {"a text edit is open",
+       [](Session& s, uint64_t) {
          s.add(testing::text_at(400, 400, "Hi"));
          s.editor.begin_text_edit_at(405, 405);
        }},
       {"crop mode is on", [](Session& s, uint64_t) { s.editor.begin_crop(); }},
-      {"the shape is being moved", [](Session& s, uint64_t) {
+      {"the shape is being moved",
+       [](Session& s, uint64_t) {
          s.editor.pointer_down(112, 100, 0);  // its top edge, away from the handles
          s.editor.pointer_dragged(132, 100, 0);
          ASSERT_EQ(s.editor.gesture()->kind, GestureKind::kMove);
@@ -232,9 +236,19 @@ TEST_F(EditorCommands, PasteWidthAndPlacement) {
     float x, y, box_w;
   };
   const Case cases[] = {
-      {"a line wider than 80% of the image wraps there", std::string(90, 'w'), false, {0, 100}, 0, 95,
+      {"a line wider than 80% of the image wraps there",
+       std::string(90, 'w'),
+       false,
+       {0, 100},
+       0,
+       95,
        800},
-      {"centred at the right edge: the frame ends at the edge", "Hello", true, {1000, 400}, 938, 395,
+      {"centred at the right edge: the frame ends at the edge",
+       "Hello",
+       true,
+       {1000, 400},
+       938,
+       395,
        50},
       {"centred at the top-left corner: pulled in", "Hello", true, {0, 0}, 12, 6, 50},
       {"centred inside: stays", "Hello", true, {500, 400}, 475, 395, 50},
@@ -268,9 +282,13 @@ TEST_F(EditorCommands, PasteTakesTheStyleOfTheSelectedTextBox) {
 }
 
 TEST_F(EditorCommands, PastedBytesAreStoredAsValidUtf8) {
-  const std::string bytes = "a\xFF" "b\xED\xA0\x80";
+  const std::string bytes =
+      "a\xFF"
+      "b\xED\xA0\x80";
   ASSERT_TRUE(editor.paste_text(bytes.data(), bytes.size(), false, 100, 100));
-  EXPECT_EQ(only_shape()->kind.as<TextShape>()->text, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(only_shape()->kind.as<TextShape>()->text,
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
 }
 
 TEST_F(EditorCommands, PasteIsRefusedWhenThereIsNothingToPasteOrNoPlaceForIt) {
@@ -342,19 +360,33 @@ TEST(ZOrder, CommandsMoveWithinTheOverlappingShapesOfTheLayer) {
   const std::vector<LayeredId> unchanged = {&Layered::a, &Layered::b, &Layered::c, &Layered::d,
                                             &Layered::h};
   const Case cases[] = {
-      {"forward over the overlapping neighbour", &Layered::a, &Editor::bring_forward, true,
+      {"forward over the overlapping neighbour",
+       &Layered::a,
+       &Editor::bring_forward,
+       true,
        {&Layered::b, &Layered::a, &Layered::c, &Layered::d, &Layered::h}},
-      {"to the very end of the list", &Layered::a, &Editor::bring_to_front, true,
+      {"to the very end of the list",
+       &Layered::a,
+       &Editor::bring_to_front,
+       true,
        {&Layered::b, &Layered::c, &Layered::d, &Layered::h, &Layered::a}},
-      {"backward under the overlapping neighbour", &Layered::b, &Editor::send_backward, true,
+      {"backward under the overlapping neighbour",
+       &Layered::b,
+       &Editor::send_backward,
+       true,
        {&Layered::b, &Layered::a, &Layered::c, &Layered::d, &Layered::h}},
-      {"to the very start", &Layered::b, &Editor::send_to_back, true,
+      {"to the very start",
+       &Layered::b,
+       &Editor::send_to_back,
+       true,
        {&Layered::b, &Layered::a, &Layered::c, &Layered::d, &Layered::h}},
       {"already above all it overlaps", &Layered::b, &Editor::bring_forward, false, unchanged},
-      {"already in front of all it overlaps", &Layered::b, &Editor::bring_to_front, false, unchanged},
+      {"already in front of all it overlaps", &Layered::b, &Editor::bring_to_front, false,
+       unchanged},
       {"already below all it overlaps", &Layered::a, &Editor::send_backward, false, unchanged},
       {"already behind all it overlaps", &Layered::a, &Editor::send_to_back, false, unchanged},
-      {"the only shape above lies elsewhere", &Layered::c, &Editor::bring_forward, false, unchanged},
+      {"the only shape above lies elsewhere", &Layered::c, &Editor::bring_forward, false,
+       unchanged},
       {"a highlight never passes rectangles", &Layered::h, &Editor::send_to_back, false, unchanged},
   };
   for (const Case& row : cases) {

@@ -66,7 +66,9 @@ class EditorFixture : public ::testing::Test {
   uint64_t add(ShapeKind kind, float stroke_width = 2, RgbaColor color = kRed) {
     return history.mutable_current().add_shape(std::move(kind), color, stroke_width);
   }
-  uint64_t add_rect(float x, float y, float w, float h) { return add(RectShape{x, y, w, h, false}); }
+  uint64_t add_rect(float x, float y, float w, float h) {
+    return add(RectShape{x, y, w, h, false});
+  }
   uint64_t add_text(float x, float y, std::string text) {
     TextShape shape = text_at(x, y, std::move(text));
     return add(std::move(shape), 2, {255, 255, 255, 255});

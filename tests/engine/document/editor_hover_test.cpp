@@ -31,27 +31,37 @@ TEST(Hover, CursorForWhatLiesUnderThePointer) {
       {"bottom edge middle", rect, {150, 200}, VantleCursorResizeUpDown},
       {"left edge middle", rect, {100, 150}, VantleCursorResizeLeftRight},
       {"on the selection away from its handles", rect, {130, 100}, VantleCursorArrow},
-      {"an arrow end", select(ArrowShape{100, 100, 200, 150, true}), {200, 150}, VantleCursorCrosshair},
-      {"a pen stroke's end moves the whole stroke", select([] {
+      {"an arrow end",
+       select(ArrowShape{100, 100, 200, 150, true}),
+       {200, 150},
+       VantleCursorCrosshair},
+      {"a pen stroke's end moves the whole stroke",
+       select([] {
          FreehandShape pen;
          pen.points.push_back({100, 100});
          pen.points.push_back({150, 120});
          return pen;
        }()),
-       {150, 120}, VantleCursorArrow},
-      {"the frame around a selected text box drags it", select(testing::text_at(100, 100, "Hi")),
-       {99, 116}, VantleCursorOpenHand},
+       {150, 120},
+       VantleCursorArrow},
+      {"the frame around a selected text box drags it",
+       select(testing::text_at(100, 100, "Hi")),
+       {99, 116},
+       VantleCursorOpenHand},
       {"inside the text being edited",
        [](Session& s) {
          s.add(testing::text_at(100, 100, "Hi"));
          s.editor.begin_text_edit_at(105, 105);
        },
-       {105, 105}, VantleCursorIBeam},
-      {"a handle of a shape that is only hovered", [](Session& s) {
+       {105, 105},
+       VantleCursorIBeam},
+      {"a handle of a shape that is only hovered",
+       [](Session& s) {
          s.add(RectShape{100, 100, 100, 100, false});
          s.editor.hover(130, 100);
        },
-       {150, 100}, VantleCursorResizeUpDown},
+       {150, 100},
+       VantleCursorResizeUpDown},
       {"nothing", [](Session&) {}, {600, 600}, VantleCursorArrow},
   };
   for (const Case& c : cases) {

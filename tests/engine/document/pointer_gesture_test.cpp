@@ -42,7 +42,8 @@ TEST_F(PointerGesture, DragDrawsEachToolsShapeAsOneStep) {
   };
   const Case cases[] = {
       {"arrow", VantleToolArrow, ArrowShape{100, 100, 200, 150, true}, kTeal},
-      {"line: an arrow without a head", VantleToolLine, ArrowShape{100, 100, 200, 150, false}, kTeal},
+      {"line: an arrow without a head", VantleToolLine, ArrowShape{100, 100, 200, 150, false},
+       kTeal},
       {"rectangle", VantleToolRectangle, RectShape{100, 100, 100, 50, false}, kTeal},
       {"ellipse", VantleToolEllipse, EllipseShape{100, 100, 100, 50, false}, kTeal},
       {"highlight in the highlight colour", VantleToolHighlight, HighlightShape{100, 100, 100, 50},
@@ -87,9 +88,12 @@ TEST_F(PointerGesture, ClickWithoutDragCreatesOnlyAPenDot) {
     size_t shapes;
   };
   const Case cases[] = {
-      {"arrow", VantleToolArrow, 0},         {"line", VantleToolLine, 0},
-      {"rectangle", VantleToolRectangle, 0}, {"ellipse", VantleToolEllipse, 0},
-      {"highlight", VantleToolHighlight, 0}, {"redaction", VantleToolRedact, 0},
+      {"arrow", VantleToolArrow, 0},
+      {"line", VantleToolLine, 0},
+      {"rectangle", VantleToolRectangle, 0},
+      {"ellipse", VantleToolEllipse, 0},
+      {"highlight", VantleToolHighlight, 0},
+      {"redaction", VantleToolRedact, 0},
       {"pen keeps a one-point stroke", VantleToolPen, 1},
   };
   for (const Case& c : cases) {
@@ -157,9 +161,12 @@ TEST_F(PointerGesture, ShiftHoldsAnArrowToFifteenDegreeStepsWithItsLabel) {
     int32_t degrees;
   };
   const Case cases[] = {
-      {"40 degrees down-right lands on 45", {100 + 100 * std::cos(radians), 100 + 100 * std::sin(radians)}, 45},
+      {"40 degrees down-right lands on 45",
+       {100 + 100 * std::cos(radians), 100 + 100 * std::sin(radians)},
+       45},
       {"the same angle upward reads 315 (y grows downwards)",
-       {100 + 100 * std::cos(radians), 100 - 100 * std::sin(radians)}, 315},
+       {100 + 100 * std::cos(radians), 100 - 100 * std::sin(radians)},
+       315},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -332,7 +339,8 @@ TEST_F(PointerGesture, MoveSnapsToOtherShapesUnlessCommandIsHeld) {
     History fresh;
     Editor editor(fresh, testing::fixed_advance_measure, nullptr);
     editor.set_image_size(1000, 800);
-    const uint64_t moved = fresh.mutable_current().add_shape(RectShape{100, 100, 50, 50, false}, kRed, 2);
+    const uint64_t moved =
+        fresh.mutable_current().add_shape(RectShape{100, 100, 50, 50, false}, kRed, 2);
     fresh.mutable_current().add_shape(RectShape{300, 300, 50, 50, false}, kRed, 2);
     editor.pointer_down(125, 100, c.modifiers);
     editor.pointer_dragged(378, 100, c.modifiers);
@@ -354,10 +362,16 @@ TEST_F(PointerGesture, PenStrokeSnapsByTheNearestOfItsReferencePoints) {
     Point first, last;
   };
   const Case cases[] = {
-      {"only the last point finds a line (the image's centre)", std::nullopt, {457, 100}, {460, 100},
+      {"only the last point finds a line (the image's centre)",
+       std::nullopt,
+       {457, 100},
+       {460, 100},
        {500, 120}},
-      {"the last point is nearer its line than the first", Rect{444, 700, 44, 50}, {447, 100},
-       {448, 100}, {488, 120}},
+      {"the last point is nearer its line than the first",
+       Rect{444, 700, 44, 50},
+       {447, 100},
+       {448, 100},
+       {488, 120}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -385,8 +399,11 @@ TEST_F(PointerGesture, ResizeFollowsTheHandleAndSnapsOntoGuides) {
       {"plain", 0, {200, 210}, {100, 100, 100, 110}, 0},
       {"option: about the centre", kModifierOption, {210, 210}, {90, 90, 120, 120}, 0},
       {"onto the other box's left edge", 0, {300, 253}, {100, 100, 205, 153}, 1},
-      {"shift keeps the square off the line: unsnapped, no guide", kModifierShift, {300, 253},
-       {100, 100, 200, 200}, 0},
+      {"shift keeps the square off the line: unsnapped, no guide",
+       kModifierShift,
+       {300, 253},
+       {100, 100, 200, 200},
+       0},
       {"command: no snapping", kModifierCommand, {300, 253}, {100, 100, 200, 153}, 0},
   };
   for (const Case& c : cases) {
@@ -394,7 +411,8 @@ TEST_F(PointerGesture, ResizeFollowsTheHandleAndSnapsOntoGuides) {
     History fresh;
     Editor editor(fresh, testing::fixed_advance_measure, nullptr);
     editor.set_image_size(1000, 800);
-    const uint64_t id = fresh.mutable_current().add_shape(RectShape{100, 100, 100, 100, false}, kRed, 2);
+    const uint64_t id =
+        fresh.mutable_current().add_shape(RectShape{100, 100, 100, 100, false}, kRed, 2);
     fresh.mutable_current().add_shape(RectShape{305, 600, 50, 50, false}, kRed, 2);
     editor.set_selected_id(id);
     const size_t steps = fresh.snapshot_count();
@@ -488,9 +506,11 @@ TEST(DefaultTextBoxWidth, FollowsFontImageCropAndView) {
       {"12 em, within 80% of the image", 1000, std::nullopt, std::nullopt, 0, 52, 624},
       {"at least 512", 1000, std::nullopt, std::nullopt, 0, 10, 512},
       {"80% of a narrow image, but not below 6 em", 300, std::nullopt, std::nullopt, 0, 52, 300},
-      {"the crop's width counts, not the image's", 1000, Rect{0, 0, 400, 400}, std::nullopt, 0, 52, 320},
+      {"the crop's width counts, not the image's", 1000, Rect{0, 0, 400, 400}, std::nullopt, 0, 52,
+       320},
       {"no image known: 12 em", 0, std::nullopt, std::nullopt, 0, 52, 624},
-      {"up to the visible right edge less 12", 1000, std::nullopt, Rect{0, 0, 500, 500}, 100, 10, 388},
+      {"up to the visible right edge less 12", 1000, std::nullopt, Rect{0, 0, 500, 500}, 100, 10,
+       388},
       {"never below 20", 0, std::nullopt, Rect{0, 0, 10, 10}, 100, 0, 20},
   };
   for (const Case& c : cases) {

@@ -79,16 +79,19 @@ Snapshot all_kinds() {
   shapes.push_back(make_shape(EllipseShape{0.1f, -5, 100, 50, false}, 2.5f, 2, {255, 0, 0, 128}));
   shapes.push_back(make_shape(ArrowShape{1, 2, 300, 400, true}, 4, 3, {1, 2, 3, 4}));
   shapes.push_back(make_shape(ArrowShape{-1, -2, 3, 4, false}, 4, 5, {0xAB, 0xCD, 0xEF, 0x01}));
-  shapes.push_back(make_shape(text_shape(12, 6, "Hello, w\xC3\xB6rld\n\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",
-                                         "Helvetica Neue", 52, 312, 0, true, TextAlignment::kCenter),
-                              8, 6, {255, 255, 255, 255}));
-  shapes.push_back(make_shape(text_shape(0, 0, "right", "", 14, 0, 30, false, TextAlignment::kRight),
-                              1, 7, {0, 0, 0, 255}));
-  shapes.push_back(make_shape(text_shape(5, 5, "left", "Menlo", 20, 0, 0, false, TextAlignment::kLeft),
-                              1, 8, {0, 0, 0, 255}));
+  shapes.push_back(
+      make_shape(text_shape(12, 6, "Hello, w\xC3\xB6rld\n\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",
+                            "Helvetica Neue", 52, 312, 0, true, TextAlignment::kCenter),
+                 8, 6, {255, 255, 255, 255}));
+  shapes.push_back(
+      make_shape(text_shape(0, 0, "right", "", 14, 0, 30, false, TextAlignment::kRight), 1, 7,
+                 {0, 0, 0, 255}));
+  shapes.push_back(
+      make_shape(text_shape(5, 5, "left", "Menlo", 20, 0, 0, false, TextAlignment::kLeft), 1, 8,
+                 {0, 0, 0, 255}));
   shapes.push_back(make_shape(HighlightShape{5, 5, 200, 30}, 8, 9, {0xFF, 0xCC, 0x00, 0x8C}));
-  shapes.push_back(make_shape(blur(40, 50, 60, 70, RedactionStyle::kBox, 16, 12345678901234567890u), 8,
-                              10, {0, 0, 0, 255}));
+  shapes.push_back(make_shape(blur(40, 50, 60, 70, RedactionStyle::kBox, 16, 12345678901234567890u),
+                              8, 10, {0, 0, 0, 255}));
   shapes.push_back(
       make_shape(blur(1, 2, 3, 4, RedactionStyle::kSecure, 24.5f, 0), 8, 11, {0, 0, 0, 255}));
   FreehandShape pen;
@@ -148,11 +151,17 @@ TEST(SceneJsonWrite, NonFiniteNumberIsWrittenAsNullAndRefusedOnReading) {
 
 TEST(SceneJsonWrite, InvalidUtf8InAShapeIsWrittenAsReplacementCharacters) {
   Snapshot snapshot;
-  snapshot.shapes.push_back(make_shape(
-      text_shape(0, 0, "a\xFF" "b\xC0", "Fam\xED\xA0\x80", 10, 0, 0, false, TextAlignment::kLeft),
-      1, 1));
+  snapshot.shapes.push_back(
+      make_shape(text_shape(0, 0,
+                            "a\xFF"
+                            "b\xC0",
+                            "Fam\xED\xA0\x80", 10, 0, 0, false, TextAlignment::kLeft),
+                 1, 1));
   const std::string text = write_scene_json(snapshot);
-  EXPECT_NE(text.find("\"text\": \"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"text\": \"a\xEF\xBF\xBD"
+                      "b\xEF\xBF\xBD\""),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("\"font_family\": \"Fam\xEF\xBF\xBD\""), std::string::npos) << text;
   EXPECT_TRUE(read(text).has_value());
 }
@@ -186,28 +195,35 @@ TEST(SceneJsonRead, AcceptsWhatThePartsAllow) {
   const std::string box = R"("x": 1, "y": 2, "w": 3, "h": 4)";
   const Case cases[] = {
       {"lower-case colour, integer numbers",
-       scene_with(R"({"kind": "highlight", "id": 3, "color": "#aabbccdd", "stroke_width": 2, )" + box + "}"),
+       scene_with(R"({"kind": "highlight", "id": 3, "color": "#aabbccdd", "stroke_width": 2, )" +
+                  box + "}"),
        make_shape(HighlightShape{1, 2, 3, 4}, 2, 3, {0xAA, 0xBB, 0xCC, 0xDD})},
       {"six digits are opaque",
-       scene_with(R"({"kind": "highlight", "id": 3, "color": "#0A0B0C", "stroke_width": 2, )" + box + "}"),
+       scene_with(R"({"kind": "highlight", "id": 3, "color": "#0A0B0C", "stroke_width": 2, )" +
+                  box + "}"),
        make_shape(HighlightShape{1, 2, 3, 4}, 2, 3, {0x0A, 0x0B, 0x0C, 0xFF})},
       {"true and false read as 1 and 0 where a number is expected",
        scene_with(R"({"kind": "highlight", "id": true, "color": "#000000", "stroke_width": false,
                       "x": true, "y": 2, "w": 3, "h": 4})"),
        make_shape(HighlightShape{1, 2, 3, 4}, 0, 1, {0, 0, 0, 255})},
       {"a fractional id is truncated",
-       scene_with(R"({"kind": "highlight", "id": 7.9, "color": "#000000", "stroke_width": 1, )" + box + "}"),
+       scene_with(R"({"kind": "highlight", "id": 7.9, "color": "#000000", "stroke_width": 1, )" +
+                  box + "}"),
        make_shape(HighlightShape{1, 2, 3, 4}, 1, 7, {0, 0, 0, 255})},
       {"unknown keys are ignored, shadow read",
        scene_with(R"({"kind": "highlight", "id": 2, "color": "#000000", "stroke_width": 1,
-                      "shadow": false, "later": [1, {"x": null}], )" + box + "}"),
+                      "shadow": false, "later": [1, {"x": null}], )" +
+                  box + "}"),
        with_shadow(make_shape(HighlightShape{1, 2, 3, 4}, 1, 2, {0, 0, 0, 255}), false)},
       {"pixelate is the secure look; fractional seed truncated; strength defaults to 16",
        scene_with(R"({"kind": "blur", "id": 1, "color": "#000000", "stroke_width": 1,
-                      "style": "pixelate", "seed": 41.99, )" + box + "}"),
+                      "style": "pixelate", "seed": 41.99, )" +
+                  box + "}"),
        make_shape(blur(1, 2, 3, 4, RedactionStyle::kSecure, 16, 41), 1, 1, {0, 0, 0, 255})},
       {"no style: secure; no seed: 0",
-       scene_with(R"({"kind": "blur", "id": 1, "color": "#000000", "stroke_width": 1, "strength": 9, )" + box + "}"),
+       scene_with(
+           R"({"kind": "blur", "id": 1, "color": "#000000", "stroke_width": 1, "strength": 9, )" +
+           box + "}"),
        make_shape(blur(1, 2, 3, 4, RedactionStyle::kSecure, 9, 0), 1, 1, {0, 0, 0, 255})},
       {"an unknown alignment word is left; box sizes default to 0",
        scene_with(R"({"kind": "text", "id": 1, "color": "#FFFFFF", "stroke_width": 1, "x": 0,
@@ -253,8 +269,8 @@ TEST(SceneJsonRead, UnknownKindIsSkippedAndDoesNotRaiseTheNextId) {
 }
 
 TEST(SceneJsonRead, CropIsReadWhenPresent) {
-  const std::optional<Snapshot> snapshot = read(
-      R"({"format_version": 1, "shapes": [], "crop": {"x": 1, "y": 2.5, "w": 30, "h": 40}})");
+  const std::optional<Snapshot> snapshot =
+      read(R"({"format_version": 1, "shapes": [], "crop": {"x": 1, "y": 2.5, "w": 30, "h": 40}})");
   ASSERT_TRUE(snapshot.has_value());
   EXPECT_TRUE(snapshot->has_crop);
   EXPECT_EQ(snapshot->crop, (Rect{1, 2.5f, 30, 40}));
@@ -262,10 +278,13 @@ TEST(SceneJsonRead, CropIsReadWhenPresent) {
 }
 
 TEST(SceneJsonRead, RefusesInvalidScenes) {
-  const std::string highlight = R"("kind": "highlight", "id": 1, "color": "#000000", "stroke_width": 1)";
+  const std::string highlight =
+      R"("kind": "highlight", "id": 1, "color": "#000000", "stroke_width": 1)";
   const std::string box = R"("x": 1, "y": 2, "w": 3, "h": 4)";
-  const std::string blur_head = R"("kind": "blur", "id": 1, "color": "#000000", "stroke_width": 1, )";
-  const std::string pen_head = R"("kind": "freehand", "id": 1, "color": "#000000", "stroke_width": 1, )";
+  const std::string blur_head =
+      R"("kind": "blur", "id": 1, "color": "#000000", "stroke_width": 1, )";
+  const std::string pen_head =
+      R"("kind": "freehand", "id": 1, "color": "#000000", "stroke_width": 1, )";
   const std::string text_head =
       R"("kind": "text", "id": 1, "color": "#000000", "stroke_width": 1, "x": 0, "y": 0, )";
   const std::string golden = fixture("scene_all_kinds.json");
@@ -292,31 +311,61 @@ TEST(SceneJsonRead, RefusesInvalidScenes) {
       {"shape not an object", scene_with("1")},
       {"kind missing", scene_with(R"({"id": 1})")},
       {"kind not a string", scene_with(R"({"kind": 0, "id": 1})")},
-      {"id missing", scene_with(R"({"kind": "highlight", "color": "#000000", "stroke_width": 1, )" + box + "}")},
-      {"id as text", scene_with(R"({"kind": "highlight", "id": "1", "color": "#000000", "stroke_width": 1, )" + box + "}")},
-      {"colour missing", scene_with(R"({"kind": "highlight", "id": 1, "stroke_width": 1, )" + box + "}")},
-      {"colour without hash", scene_with(R"({"kind": "highlight", "id": 1, "color": "00D5BEFF", "stroke_width": 1, )" + box + "}")},
-      {"colour of seven digits", scene_with(R"({"kind": "highlight", "id": 1, "color": "#00D5BEF", "stroke_width": 1, )" + box + "}")},
-      {"colour not hexadecimal", scene_with(R"({"kind": "highlight", "id": 1, "color": "#GG0000", "stroke_width": 1, )" + box + "}")},
-      {"colour as number", scene_with(R"({"kind": "highlight", "id": 1, "color": 255, "stroke_width": 1, )" + box + "}")},
-      {"stroke width missing", scene_with(R"({"kind": "highlight", "id": 1, "color": "#000000", )" + box + "}")},
-      {"stroke width as text", scene_with(R"({"kind": "highlight", "id": 1, "color": "#000000", "stroke_width": "1", )" + box + "}")},
+      {"id missing",
+       scene_with(R"({"kind": "highlight", "color": "#000000", "stroke_width": 1, )" + box + "}")},
+      {"id as text",
+       scene_with(R"({"kind": "highlight", "id": "1", "color": "#000000", "stroke_width": 1, )" +
+                  box + "}")},
+      {"colour missing",
+       scene_with(R"({"kind": "highlight", "id": 1, "stroke_width": 1, )" + box + "}")},
+      {"colour without hash",
+       scene_with(R"({"kind": "highlight", "id": 1, "color": "00D5BEFF", "stroke_width": 1, )" +
+                  box + "}")},
+      {"colour of seven digits",
+       scene_with(R"({"kind": "highlight", "id": 1, "color": "#00D5BEF", "stroke_width": 1, )" +
+                  box + "}")},
+      {"colour not hexadecimal",
+       scene_with(R"({"kind": "highlight", "id": 1, "color": "#GG0000", "stroke_width": 1, )" +
+                  box + "}")},
+      {"colour as number",
+       scene_with(R"({"kind": "highlight", "id": 1, "color": 255, "stroke_width": 1, )" + box +
+                  "}")},
+      {"stroke width missing",
+       scene_with(R"({"kind": "highlight", "id": 1, "color": "#000000", )" + box + "}")},
+      {"stroke width as text",
+       scene_with(R"({"kind": "highlight", "id": 1, "color": "#000000", "stroke_width": "1", )" +
+                  box + "}")},
       {"shadow as number", scene_with("{" + highlight + R"(, "shadow": 0, )" + box + "}")},
       {"box missing h", scene_with("{" + highlight + R"(, "x": 1, "y": 2, "w": 3})")},
       {"coordinate null", scene_with("{" + highlight + R"(, "x": null, "y": 2, "w": 3, "h": 4})")},
-      {"coordinate above the float range", scene_with("{" + highlight + R"(, "x": 1e39, "y": 2, "w": 3, "h": 4})")},
-      {"coordinate below the float range", scene_with("{" + highlight + R"(, "x": -3.5e38, "y": 2, "w": 3, "h": 4})")},
-      {"filled as number", scene_with(R"({"kind": "rect", "id": 1, "color": "#000000", "stroke_width": 1, "filled": 1, )" + box + "}")},
-      {"arrow without head style", scene_with(R"({"kind": "arrow", "id": 1, "color": "#000000", "stroke_width": 1, "x1": 0, "y1": 0, "x2": 1, "y2": 1})")},
-      {"arrow head style word", scene_with(R"({"kind": "arrow", "id": 1, "color": "#000000", "stroke_width": 1, "x1": 0, "y1": 0, "x2": 1, "y2": 1, "head_style": "start"})")},
-      {"text without font family", scene_with("{" + text_head + R"("text": "a", "font_size": 10})")},
-      {"text as number", scene_with("{" + text_head + R"("text": 5, "font_family": "", "font_size": 10})")},
-      {"alignment as number", scene_with("{" + text_head + R"("text": "a", "font_family": "", "font_size": 10, "align": 1})")},
-      {"font size beyond the float range", scene_with("{" + text_head + R"("text": "a", "font_family": "", "font_size": 1e300})")},
+      {"coordinate above the float range",
+       scene_with("{" + highlight + R"(, "x": 1e39, "y": 2, "w": 3, "h": 4})")},
+      {"coordinate below the float range",
+       scene_with("{" + highlight + R"(, "x": -3.5e38, "y": 2, "w": 3, "h": 4})")},
+      {"filled as number",
+       scene_with(
+           R"({"kind": "rect", "id": 1, "color": "#000000", "stroke_width": 1, "filled": 1, )" +
+           box + "}")},
+      {"arrow without head style",
+       scene_with(
+           R"({"kind": "arrow", "id": 1, "color": "#000000", "stroke_width": 1, "x1": 0, "y1": 0, "x2": 1, "y2": 1})")},
+      {"arrow head style word",
+       scene_with(
+           R"({"kind": "arrow", "id": 1, "color": "#000000", "stroke_width": 1, "x1": 0, "y1": 0, "x2": 1, "y2": 1, "head_style": "start"})")},
+      {"text without font family",
+       scene_with("{" + text_head + R"("text": "a", "font_size": 10})")},
+      {"text as number",
+       scene_with("{" + text_head + R"("text": 5, "font_family": "", "font_size": 10})")},
+      {"alignment as number",
+       scene_with("{" + text_head +
+                  R"("text": "a", "font_family": "", "font_size": 10, "align": 1})")},
+      {"font size beyond the float range",
+       scene_with("{" + text_head + R"("text": "a", "font_family": "", "font_size": 1e300})")},
       {"redaction style word", scene_with("{" + blur_head + R"("style": "pixel", )" + box + "}")},
       {"seed negative", scene_with("{" + blur_head + R"("seed": -1, )" + box + "}")},
       {"seed negative fraction", scene_with("{" + blur_head + R"("seed": -0.5, )" + box + "}")},
-      {"seed of 2^64", scene_with("{" + blur_head + R"("seed": 18446744073709551616, )" + box + "}")},
+      {"seed of 2^64",
+       scene_with("{" + blur_head + R"("seed": 18446744073709551616, )" + box + "}")},
       {"seed as text", scene_with("{" + blur_head + R"("seed": "7", )" + box + "}")},
       {"strength as text", scene_with("{" + blur_head + R"("strength": "7", )" + box + "}")},
       {"points missing", scene_with("{" + pen_head + R"("x": 1})")},
@@ -325,7 +374,8 @@ TEST(SceneJsonRead, RefusesInvalidScenes) {
       {"point not an array", scene_with("{" + pen_head + R"("points": [1, 2]})")},
       {"point coordinate as text", scene_with("{" + pen_head + R"("points": [["1", 2]]})")},
       {"crop not an object", R"({"format_version": 1, "shapes": [], "crop": [0, 0, 1, 1]})"},
-      {"crop without w", R"({"format_version": 1, "shapes": [], "crop": {"x": 0, "y": 0, "h": 1}})"},
+      {"crop without w",
+       R"({"format_version": 1, "shapes": [], "crop": {"x": 0, "y": 0, "h": 1}})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -358,9 +408,10 @@ TEST(SceneJsonRead, UnusableIdsGetFreshOnesAboveEveryOther) {
     SCOPED_TRACE(c.why);
     std::string shapes;
     for (const std::string& id : c.ids) {
-      shapes += std::string(shapes.empty() ? "" : ", ") +
-                R"({"kind": "rect", "color": "#000000", "stroke_width": 1, "x": 0, "y": 0, "w": 1, "h": 1, "id": )" +
-                id + "}";
+      shapes +=
+          std::string(shapes.empty() ? "" : ", ") +
+          R"({"kind": "rect", "color": "#000000", "stroke_width": 1, "x": 0, "y": 0, "w": 1, "h": 1, "id": )" +
+          id + "}";
     }
     const std::optional<Snapshot> snapshot = read(scene_with(shapes));
     ASSERT_TRUE(snapshot.has_value());
