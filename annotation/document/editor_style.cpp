@@ -25,13 +25,13 @@ bool takes_shadow(const Shape& shape) {
   return !shape.kind.is<HighlightShape>() && !shape.kind.is<BlurShape>();
 }
 
-bool* filled_flag(Shape& shape) {
-  if (auto* rect = shape.kind.as<RectShape>()) return &rect->filled;
-  if (auto* ellipse = shape.kind.as<EllipseShape>()) return &ellipse->filled;
-  return nullptr;
+// The fill flag of a rect or ellipse, const or not; null for the other kinds.
+template <typename ShapeRef>
+auto* filled_flag(ShapeRef& shape) {
+  if (auto* rect = shape.kind.template as<RectShape>()) return &rect->filled;
+  auto* ellipse = shape.kind.template as<EllipseShape>();
+  return ellipse ? &ellipse->filled : nullptr;
 }
-
-const bool* filled_flag(const Shape& shape) { return filled_flag(const_cast<Shape&>(shape)); }
 
 RgbaColor with_alpha(RgbaColor color, uint8_t alpha) {
   color.a = alpha;

@@ -95,10 +95,13 @@ void TextEditState::store_text() {
   ++change_count_;
 }
 
+// Neither end of the span may split a surrogate pair: a lone half would be saved as U+FFFD,
+// destroying the character it belonged to.
 size_t TextEditState::replace_span(size_t start, size_t length, const char16_t* units,
                                    size_t count) {
   start = clamp_offset(start);
-  text_.replace(start, std::min(text_.size() - start, length), units, count);
+  const size_t end = clamp_offset(start + std::min(text_.size() - start, length));
+  text_.replace(start, end - start, units, count);
   return start;
 }
 

@@ -105,8 +105,8 @@ class TextEditState {
   size_t clamp_offset(size_t offset) const;
 
  private:
-  // Replaces [start, start + length) (start clamped, length cut at the end) and returns the
-  // start used.
+  // Replaces [start, start + length) (both ends clamped, the length cut at the end of the
+  // text) and returns the start used.
   size_t replace_span(size_t start, size_t length, const char16_t* units, size_t count);
   TextSpan replacement_span(size_t location, size_t length) const;
   void delete_toward(size_t target);
