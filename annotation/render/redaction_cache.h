@@ -45,7 +45,8 @@ struct RedactionCacheEntry {
 
 using RedactionCache = ShapeCache<RedactionCacheEntry>;
 
-// The process's cache, used by the scene renderer on the drawing thread only.
+// The process's cache, used by the scene renderer on the drawing thread only and swept by it right
+// after the redactions of each frame.
 RedactionCache& redaction_cache();
 
 // Set only to check how filler text fits its lines: the picture is then built at full sharpness, without

@@ -12,6 +12,7 @@
 #include "annotation/render/canvas_color.h"
 #include "annotation/render/overlays.h"
 #include "annotation/render/redaction_drawer.h"
+#include "annotation/render/render_cache_sweep.h"
 #include "annotation/render/shape_painter.h"
 
 namespace vantle::annotation {
@@ -52,7 +53,7 @@ void draw_margin(cairo_t* cr, const RenderOptions& options) {
 
 // The drop shadow a stroked shape is painted with. The shadow's on/off rules and the fixed
 // shadow are settled here; the adaptive mode gives no shadow until the background analysis pass
-// (with its per-shape cache, swept below) decides it per shape.
+// (with its per-shape cache) decides it per shape.
 ShadowParams shape_shadow(const Shape& shape, const RenderOptions& options) {
   const bool off = !shape.shadow || options.shape_shadow_mode == static_cast<uint8_t>(TextOutlineMode::kOff) ||
                    (shape.kind.is<ArrowShape>() && !options.arrow_shadows);
@@ -92,29 +93,29 @@ void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options,
   }
   draw_margin(canvas, options);
 
-  // Redactions lie under everything, whatever their place in the list; their drawer reads the
-  // base image under each one and sweeps its own cache right after them.
+  // Redactions lie under everything, whatever their place in the list, drawn from the base
+  // image under each one; their cache is swept right after them.
   const Point crop_origin = snapshot.has_crop && std::isfinite(snapshot.crop.x) && std::isfinite(snapshot.crop.y)
                                 ? Point{snapshot.crop.x, snapshot.crop.y}
                                 : Point{};
   for (const Shape& shape : snapshot.shapes) {
     if (shape.kind.is<BlurShape>()) draw_redaction(canvas, shape, crop_origin, base_image);
   }
-  redaction_cache().sweep_unused();
+  sweep_render_caches(SweepStep::kAfterRedactions, snapshot);
 
   for (const Shape& shape : snapshot.shapes) {
     if (shape.kind.is<HighlightShape>()) draw_highlight(canvas, shape);
   }
 
-  // Text masks (debug) and text shapes come with the text drawing; text keeps its list position
-  // among the other shapes.
+  // Text shapes are drawn in this loop, in their list position, once the text drawer joins (with the
+  // debug tint of their glyph masks just before it); until then a text shape draws nothing here.
   for (const Shape& shape : snapshot.shapes) {
     if (is_stroked_kind(shape)) {
       draw_stroked_shape(canvas, shape, options.arrow_head_style, shape_shadow(shape, options));
     }
   }
 
-  // The shadow, outline and text-analysis caches are swept here, once every shape had its turn.
+  sweep_render_caches(SweepStep::kAfterShapes, snapshot);
 
   if (options.guides && options.guide_count > 0) {
     draw_guides(canvas, std::span<const SnapGuide>(options.guides, options.guide_count), options);
