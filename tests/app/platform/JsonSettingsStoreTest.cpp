@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +91,22 @@ TEST_F(JsonSettingsStoreTest, secondInstanceSeesAWriteThroughItsWatcher)
         changedKeys.append(arguments.at(0).toString());
     EXPECT_TRUE(changedKeys.contains("export.marginFill"));
     EXPECT_TRUE(changedKeys.contains("capture.copyToClipboard"));
+}
+
+TEST_F(JsonSettingsStoreTest, writeByAnotherProcessArrivesThroughTheWatcher)
+{
+    JsonSettingsStore store(path, log);
+    store.setString("save.autoSaveFormat", "png");
+    QSignalSpy changes(&store, &SettingsStore::valueChanged);
+
+    QProcess writer;
+    writer.start(SETTINGS_WRITER, {path, "save.autoSaveFormat", "webpLossless"});
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.string("save.autoSaveFormat") == "webpLossless"; }, 5000));
+    ASSERT_GE(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toString(), "save.autoSaveFormat");
 }
 
 TEST_F(JsonSettingsStoreTest, secondInstanceSeesAWriteAfterEarlierWritesReplacedTheFile)
