@@ -8,6 +8,7 @@
 
 #include <gif_lib.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include "annotation/image/image_encode.h"
 #include "test_images.h"
@@ -285,8 +286,9 @@ TEST(ImageDecode, unreadableFilesGiveNothing) {
   testing::ScratchFolder folder;
   testing::write_file(folder.path("empty.png"), {});
   testing::write_file(folder.path("notes.png"), text("plain text"));
+  ASSERT_EQ(mkfifo(folder.path("pipe.png").c_str(), 0600), 0);
   for (const std::string& path : {folder.path("empty.png"), folder.path("notes.png"), folder.path("missing.png"),
-                                  folder.path("")}) {
+                                  folder.path(""), folder.path("pipe.png")}) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(decode_image_file(path.c_str(), nullptr, nullptr));
   }
