@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "annotation/image/image_encode.h"
 #include "annotation/image/image_format.h"
+#include "annotation/image/image_scale.h"
 #include "annotation/image/pixel_buffer.h"
 #include "annotation/render/cairo_handles.h"
 
@@ -119,6 +121,23 @@ ExportSize export_target_size(int32_t canvas_width, int32_t canvas_height, float
     return static_cast<int32_t>(std::max<long long>(1, std::llround(static_cast<double>(side) * scale)));
   };
   return {reduced(canvas_width), reduced(canvas_height), true};
+}
+
+bool write_export_file(const uint8_t* canvas, int32_t canvas_width, int32_t canvas_height, int32_t canvas_stride,
+                       float scale, const char* path, int32_t quality, bool lossless) {
+  if (!bgra_geometry_valid(canvas, canvas_width, canvas_height, canvas_stride) || path == nullptr) return false;
+  if (!image_format_for_path(path)) return false;
+  const ExportSize size = export_target_size(canvas_width, canvas_height, scale);
+  if (!size.resample) return encode_image_file(canvas, canvas_width, canvas_height, canvas_stride, path, quality, lossless);
+  try {
+    std::vector<uint8_t> reduced(static_cast<size_t>(int64_t{size.width} * size.height * 4));
+    if (!scale_image(canvas, canvas_width, canvas_height, canvas_stride, reduced.data(), size.width, size.height,
+                     size.width * 4))
+      return false;
+    return encode_image_file(reduced.data(), size.width, size.height, size.width * 4, path, quality, lossless);
+  } catch (...) {
+    return false;
+  }
 }
 
 bool copy_bgra_rect(const uint8_t* source, int32_t source_width, int32_t source_height, int32_t source_stride,
