@@ -1,0 +1,29 @@
+// The system log is created on first use, once, whichever thread gets there first.
+#include "Diagnostics.h"
+
+#include "platform/SyslogLog.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<vantle::platform::Log *> installedLog{nullptr};
+
+vantle::platform::Log &systemLog()
+{
+    static vantle::platform::SyslogLog log;
+    return log;
+}
+
+}
+
+void logDiagnostic(const QString &message)
+{
+    vantle::platform::Log *log = installedLog.load();
+    (log ? *log : systemLog()).write(message);
+}
+
+void setDiagnosticLog(vantle::platform::Log *log)
+{
+    installedLog.store(log);
+}
