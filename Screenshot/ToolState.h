@@ -152,45 +152,49 @@ public:
     static std::optional<QString> keyLetter(VantleTool tool);
     static std::optional<VantleTool> toolForKey(char key);
 
-    // Installed by the canvas when it is created; a caller finding one unset skips the action.
-    std::function<void(VantleTool)> apply;
-    std::function<void(ToolColor)> applyColor;
-    std::function<void(ToolColor)> applyTextColor;
-    std::function<void(ToolColor)> applyShapeColor;
-    std::function<void(ToolColor)> applyAllColors;
-    std::function<void()> beginRecolorRun;
-    std::function<void()> endRecolorRun;
-    std::function<void(float pixels)> applyStrokeWidth;
-    std::function<void(bool)> applyFill;
-    std::function<void(bool)> applyRedactBox;
-    std::function<void(ToolColor)> applyRedactColor;
-    std::function<void(float pixels)> applyFontSize;
-    std::function<void(const QString &)> applyFontFamily;
-    std::function<void(TextAlign)> applyTextAlign;
-    std::function<void(ArrowHeadStyle)> applyArrowHeadStyle;
-    std::function<void(TextOutlineMode)> applyTextOutlineMode;
-    std::function<void(TextOutlineMode)> applyShapeShadowMode;
-    std::function<void(quint32 marginWord)> applyMarginFill;
-    std::function<void()> beginCrop;
-    std::function<void()> chromeHeightWillChange;
-    std::function<void(int percent)> applyZoomPercent;
-    std::function<bool()> applyZoomToFit;
+    // The actions. Each is installed by the canvas when it is created (c) or by the editor view when it is
+    // shown (e); a caller finding one unset skips the action. The style ones do nothing while no document is open.
+    std::function<void(VantleTool)> apply;                                              // c
+    std::function<void(ToolColor)> applyColor;                                          // c
+    std::function<void(ToolColor)> applyTextColor;                                      // c
+    std::function<void(ToolColor)> applyShapeColor;                                     // c
+    std::function<void(ToolColor)> applyAllColors;                                      // c
+    std::function<void()> beginRecolorRun;                                              // c
+    std::function<void()> endRecolorRun;                                                // c
+    std::function<void(float pixels)> applyStrokeWidth;                                 // c
+    std::function<void(bool)> applyFill;                                                // c
+    std::function<void(bool)> applyRedactBox;                                           // c
+    std::function<void(ToolColor)> applyRedactColor;                                    // c
+    std::function<void(float pixels)> applyFontSize;                                    // c
+    std::function<void(const QString &)> applyFontFamily;                               // c
+    std::function<void(TextAlign)> applyTextAlign;                                      // c
+    std::function<void(ArrowHeadStyle)> applyArrowHeadStyle;                            // c
+    std::function<void(TextOutlineMode)> applyTextOutlineMode;                          // c
+    std::function<void(TextOutlineMode)> applyShapeShadowMode;                          // c
+    std::function<void(quint32 marginWord)> applyMarginFill;                            // c
+    std::function<void()> beginCrop;                                                    // c
+    std::function<void()> chromeHeightWillChange;                                       // c
+    std::function<void(int percent)> applyZoomPercent;                                  // c
+    // False when the canvas no longer exists.
+    std::function<bool()> applyZoomToFit;                                               // c
+    // Renders the capture with its annotations into the file; the completion gets whether it worked.
     std::function<void(const CapturedImage &, const QString &destination, qint32 quality, bool lossless, float scale,
                        std::function<void(bool)> completion)>
-        requestExport;
-    // Installed by the editor view when it is shown.
-    std::function<void()> onSceneSettled;
-    std::function<bool()> hasEdits;
-    std::function<void()> markSaved;
-    std::function<void()> markCopied;
-    std::function<void(QWidget *window, std::function<void(bool)> completion)> saveBeforeClose;
-    std::function<bool()> autoSaveReady;
-    std::function<void(const CapturedImage &, std::function<void(bool)> completion)> requestCopyImage;
-    std::function<void()> saveImage;
-    std::function<void()> saveImageAs;
-    std::function<void()> copyImage;
-    std::function<bool()> captureReady;
-    std::function<void()> focusCanvas;
+        requestExport;                                                                  // c
+    std::function<void()> onSceneSettled;                                               // e
+    // The document differs from the state it was loaded with.
+    std::function<bool()> hasEdits;                                                     // c
+    std::function<void()> markSaved;                                                    // c
+    std::function<void()> markCopied;                                                   // c
+    // Saves before the window closes or the application quits; the completion says whether that may go on.
+    std::function<void(QWidget *window, std::function<void(bool)> completion)> saveBeforeClose; // e
+    std::function<bool()> autoSaveReady;                                                // e
+    std::function<void(const CapturedImage &, std::function<void(bool)> completion)> requestCopyImage; // c
+    std::function<void()> saveImage;                                                    // e
+    std::function<void()> saveImageAs;                                                  // e
+    std::function<void()> copyImage;                                                    // e
+    std::function<bool()> captureReady;                                                 // e
+    std::function<void()> focusCanvas;                                                  // c
 
 signals:
     void toolChanged();

@@ -7,7 +7,8 @@
 namespace vantle::platform {
 namespace {
 
-const QString dataKey = QStringLiteral("data");
+// A literal, not a QString, so the data helpers work even from static initialisers.
+constexpr QLatin1String dataKey("data");
 
 bool isWholeNumber(const QJsonValue &value)
 {
@@ -120,7 +121,7 @@ void SettingsStore::registerDefaults(const QJsonObject &defaults)
 
 QJsonValue SettingsStore::dataValue(const QByteArray &bytes)
 {
-    return QJsonObject{{dataKey, QString::fromLatin1(bytes.toBase64())}};
+    return QJsonObject{{QString(dataKey), QString::fromLatin1(bytes.toBase64())}};
 }
 
 std::optional<QByteArray> SettingsStore::dataFromValue(const QJsonValue &value)
