@@ -20,13 +20,14 @@ QPoint ToastPlacement::origin(QSize card, QRect iconGeometry, const QList<ToastS
 QPoint ToastPlacement::besideIcon(QSize card, QRect icon, const ToastScreen &screen)
 {
     const QRect &area = screen.available;
-    // The lower limit is applied last, so on a screen narrower than the card it wins and the left edge shows.
+    // The right-hand limit is applied last: on a screen narrower than the card it wins.
     int x = icon.x() + icon.width() / 2 - card.width() / 2;
     x = std::max(x, area.x() + edgeMargin);
     x = std::min(x, area.x() + area.width() - card.width() - edgeMargin);
 
     const bool trayAtBottom = icon.center().y() > screen.geometry.center().y();
     int y = trayAtBottom ? icon.y() - iconGap - card.height() : icon.y() + icon.height() + iconGap;
+    // The bottom limit is applied last as well.
     y = std::max(y, area.y());
     y = std::min(y, area.y() + area.height() - card.height());
     return {x, y};

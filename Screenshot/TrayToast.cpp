@@ -21,7 +21,7 @@ TrayToast::~TrayToast()
 {
     pendingToastDismissal.reset();
     delete currentToastCard.data();
-    for (const auto &card : fadingCards)
+    for (const auto &card : retiredCards)
         delete card.data();
 }
 
@@ -31,6 +31,7 @@ void TrayToast::showToast(const QString &title, const QString &detail)
     if (currentToastCard) {
         // Replaced at once, without a fade.
         currentToastCard->hide();
+        retire(currentToastCard);
         currentToastCard->deleteLater();
         emit toastRemoved();
     }
@@ -52,13 +53,18 @@ void TrayToast::dismissToast()
         return;
     ToastCard *card = currentToastCard;
     currentToastCard = nullptr;
-    std::erase_if(fadingCards, [](const QPointer<ToastCard> &fading) { return fading.isNull(); });
-    fadingCards.emplace_back(card);
+    retire(card);
     fade(card, 0, fadeOutTime, [this, card] {
         card->hide();
         card->deleteLater();
         emit toastRemoved();
     });
+}
+
+void TrayToast::retire(ToastCard *card)
+{
+    std::erase_if(retiredCards, [](const QPointer<ToastCard> &retired) { return retired.isNull(); });
+    retiredCards.emplace_back(card);
 }
 
 void TrayToast::fade(ToastCard *card, double to, std::chrono::milliseconds duration, std::function<void()> finished)

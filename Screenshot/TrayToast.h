@@ -45,6 +45,8 @@ signals:
     void toastRemoved();
 
 private:
+    // Keeps a card that left the current place until it is deleted, so none outlives the toast.
+    void retire(ToastCard *card);
     void fade(ToastCard *card, double to, std::chrono::milliseconds duration, std::function<void()> finished);
 
     vantle::platform::WindowSystem &windowSystem;
@@ -52,6 +54,6 @@ private:
     std::function<QRect()> trayIconGeometry;
     std::chrono::milliseconds showTime;
     QPointer<ToastCard> currentToastCard;
-    std::vector<QPointer<ToastCard>> fadingCards;
+    std::vector<QPointer<ToastCard>> retiredCards;
     std::unique_ptr<vantle::platform::Clock::Timer> pendingToastDismissal;
 };
