@@ -2,6 +2,7 @@
 #include "ToastCard.h"
 
 #include "BPFont.h"
+#include "BPRoundedShape.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -64,11 +65,7 @@ QSize ToastCard::sizeHint() const
 void ToastCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(palette.line.toQColor(), 1));
-    painter.setBrush(palette.bar.toQColor());
-    painter.drawRoundedRect(card, cornerRadius, cornerRadius);
+    BPRoundedShape::paint(painter, QRectF(rect()), cornerRadius, palette.bar.toQColor(), palette.line.toQColor());
 
     painter.setPen(palette.txt.toQColor());
     painter.setFont(titleFont);
