@@ -84,14 +84,10 @@ void X11WindowSystem::setActivationPolicy(ActivationPolicy newPolicy)
 
 bool X11WindowSystem::isActive() const
 {
-    xcb_connection_t *xcb = connection();
-    if (!xcb)
-        return QGuiApplication::applicationState() == Qt::ApplicationActive;
-    const xcb_window_t root = rootWindow(xcb);
-    const auto active = propertyWords(xcb, root, atom(xcb, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
-    if (active.empty())
-        return QGuiApplication::applicationState() == Qt::ApplicationActive;
-    return ownsWindow(active.front());
+    // Qt follows the focus the window manager hands out, and bridges the moment between one of our windows
+    // closing and the next one taking the focus, when _NET_ACTIVE_WINDOW names no window at all. The resign
+    // notification comes from the same state, so the two always agree.
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
 void X11WindowSystem::activate()
@@ -195,14 +191,6 @@ void X11WindowSystem::requestStateChange(QWindow *window) const
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(xcb);
-}
-
-bool X11WindowSystem::ownsWindow(quint32 windowId) const
-{
-    const auto windows = QGuiApplication::topLevelWindows();
-    return std::any_of(windows.begin(), windows.end(), [windowId](QWindow *window) {
-        return window->handle() && static_cast<quint32>(window->winId()) == windowId;
-    });
 }
 
 }

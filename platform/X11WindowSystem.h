@@ -1,5 +1,5 @@
 // The window system of an X11 desktop: the taskbar policy as _NET_WM_STATE_SKIP_TASKBAR on our windows, the
-// active state read from _NET_ACTIVE_WINDOW, activation through Qt's _NET_ACTIVE_WINDOW request.
+// active state from the focus the window manager gives us, activation through Qt's _NET_ACTIVE_WINDOW request.
 #pragma once
 
 #include "platform/HandlerList.h"
@@ -36,7 +36,6 @@ private:
     void applicationStateChanged(Qt::ApplicationState state);
     void writeStateBeforeMapping(QWindow *window) const;
     void requestStateChange(QWindow *window) const;
-    bool ownsWindow(quint32 windowId) const;
 
     HandlerList resignHandlers;
     ActivationPolicy policy = ActivationPolicy::Regular;

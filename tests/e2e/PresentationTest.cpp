@@ -191,9 +191,12 @@ TEST_F(PresentationTest, closingTheEditorTakesOurWindowsOutOfTheTaskbarAgain)
     ASSERT_TRUE(waitForActive(editor));
     ASSERT_TRUE(waitForTaskbarState(settings, false));
 
-    // The user closes the editor window with the window manager's key.
+    // The user closes the editor window with the window manager's key. The focus falls back to our other
+    // window, so we are still the active program and the return to the tray waits.
     probe->pressKeys({XK_Alt_L, XK_F4});
     ASSERT_TRUE(waitUntilGone(editorTitle));
+    ASSERT_TRUE(waitForActive(settings));
+    EXPECT_FALSE(probe->skipsTaskbar(settings));
     // Another program takes the focus; from then on our windows stay out of the taskbar.
     const xcb_window_t other = probe->createWindow("Another program", {200, 300, 300, 200});
     ASSERT_TRUE(probe->waitUntil([&] { return probe->isViewable(other); }, deadline));
