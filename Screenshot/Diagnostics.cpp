@@ -15,6 +15,11 @@ vantle::platform::Log &systemLog()
     return log;
 }
 
+class ForwardingLog final : public vantle::platform::Log {
+public:
+    void write(const QString &message) override { logDiagnostic(message); }
+};
+
 }
 
 void logDiagnostic(const QString &message)
@@ -25,5 +30,12 @@ void logDiagnostic(const QString &message)
 
 void setDiagnosticLog(vantle::platform::Log *log)
 {
-    installedLog.store(log);
+    // The forwarding log installed as the target would hand each line back to itself.
+    installedLog.store(log == &diagnosticLog() ? nullptr : log);
+}
+
+vantle::platform::Log &diagnosticLog()
+{
+    static ForwardingLog forwarding;
+    return forwarding;
 }

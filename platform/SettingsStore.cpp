@@ -140,6 +140,10 @@ std::optional<QByteArray> SettingsStore::dataFromValue(const QJsonValue &value)
 
 void SettingsStore::write(const QString &key, const QJsonValue &newValue)
 {
+    // Storing what is stored already would rewrite the file for nothing, and would set a broken one aside
+    // before anything changed.
+    if (storedValue(key) == newValue)
+        return;
     const QJsonValue before = value(key);
     storeValue(key, newValue);
     if (value(key) != before)

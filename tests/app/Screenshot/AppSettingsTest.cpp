@@ -10,6 +10,7 @@
 
 #include "TestApplication.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <functional>
@@ -250,6 +251,37 @@ TEST_F(AppSettingsTest, everySettingKeepsItsTypeAcrossARestart)
     EXPECT_EQ(reopened.object("capture.timerDelay").typeId(), QMetaType::LongLong);
     EXPECT_TRUE(reopened.data("export.marginFillColor"));
     EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(AppSettingsTest, creatingTheSettingsWritesNoFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("defaults.json");
+    MemoryLog log;
+    JsonSettingsStore fileStore(path, log);
+
+    AppSettings settings(fileStore, loginItem);
+
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(AppSettingsTest, brokenSettingsFileGivesDefaultsAndStaysUntilASettingChanges)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("defaults.json");
+    const QByteArray broken = R"({"capture.timerDelay": 10, "lastSaveDirectory": )";
+    writeFile(path, broken);
+    MemoryLog log;
+    JsonSettingsStore fileStore(path, log);
+
+    AppSettings settings(fileStore, loginItem);
+    EXPECT_EQ(settings.captureDelay(), Delay::Five);
+    EXPECT_EQ(readFile(path), broken);
+    EXPECT_EQ(log.lines().size(), 1);
+
+    settings.setCaptureDelay(Delay::Three);
+    EXPECT_EQ(readFile(JsonSettingsStore::setAsidePath(path)), broken);
+    EXPECT_EQ(JsonSettingsStore(path, log).integer("capture.timerDelay"), 3);
 }
 
 TEST_F(AppSettingsTest, changeSignalsOnlyForRealChangesButEveryAssignmentIsStored)

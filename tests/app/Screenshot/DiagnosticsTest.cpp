@@ -38,3 +38,10 @@ TEST_F(DiagnosticsTest, callableFromAnotherThread)
 
     EXPECT_EQ(log.lines(), QStringList{"[recents] saved record"});
 }
+
+TEST_F(DiagnosticsTest, platformPiecesWriteThroughTheInstalledLog)
+{
+    diagnosticLog().write(QStringLiteral("[settings] cannot write /x: No space left on device"));
+
+    EXPECT_EQ(log.lines(), QStringList{"[settings] cannot write /x: No space left on device"});
+}

@@ -1,0 +1,321 @@
+// Image filters over float planes: a true Gaussian kernel for small sigma, three box passes (the classic
+// 3·sqrt(2π)/4 box size) for large sigma, so the cost does not grow with the blur.
+#include "annotation/render/image_filters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "annotation/render/buffer_limits.h"
+
+namespace vantle::annotation {
+namespace {
+
+// Below this sigma three boxes approximate a Gaussian poorly, so the kernel is applied directly.
+constexpr float kBoxBlurMinimumSigma = 2.0f;
+// A box longer than twice the largest raster averages mostly transparent pixels; capping it keeps sums sane.
+constexpr std::int64_t kMaxBoxSize = 2 * kMaxRasterSide + 1;
+
+struct FloatPlane {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::vector<float> values;
+
+  FloatPlane(std::int64_t w, std::int64_t h) : width(w), height(h), values(static_cast<std::size_t>(w * h), 0.0f) {}
+  float& at(std::int64_t x, std::int64_t y) { return values[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// One moving average over a line, window [i − left, i + right], zeros outside the line.
+void box_line(const std::vector<float>& source, std::vector<float>& target, std::int64_t left, std::int64_t right) {
+  const std::int64_t n = static_cast<std::int64_t>(source.size());
+  const double scale = 1.0 / static_cast<double>(left + right + 1);
+  double sum = 0.0;
+  for (std::int64_t j = 0; j <= std::min(right, n - 1); ++j) sum += source[j];
+  for (std::int64_t i = 0; i < n; ++i) {
+    target[i] = static_cast<float>(sum * scale);
+    if (i + right + 1 < n) sum += source[i + right + 1];
+    if (i - left >= 0) sum -= source[i - left];
+  }
+}
+
+void kernel_line(const std::vector<float>& source, std::vector<float>& target, const std::vector<float>& kernel) {
+  const std::int64_t n = static_cast<std::int64_t>(source.size());
+  const std::int64_t radius = static_cast<std::int64_t>(kernel.size()) / 2;
+  for (std::int64_t i = 0; i < n; ++i) {
+    double sum = 0.0;
+    const std::int64_t from = std::max<std::int64_t>(0, i - radius);
+    const std::int64_t to = std::min<std::int64_t>(n - 1, i + radius);
+    for (std::int64_t j = from; j <= to; ++j) sum += source[j] * kernel[j - i + radius];
+    target[i] = static_cast<float>(sum);
+  }
+}
+
+std::vector<float> gaussian_kernel(float sigma) {
+  const std::int64_t radius = static_cast<std::int64_t>(std::ceil(3.0 * sigma));
+  std::vector<float> kernel(static_cast<std::size_t>(2 * radius + 1));
+  double total = 0.0;
+  for (std::int64_t i = -radius; i <= radius; ++i) {
+    const double weight = std::exp(-(static_cast<double>(i) * i) / (2.0 * sigma * sigma));
+    kernel[i + radius] = static_cast<float>(weight);
+    total += weight;
+  }
+  for (float& weight : kernel) weight = static_cast<float>(weight / total);
+  return kernel;
+}
+
+// How a Gaussian of one sigma is applied along one direction: a kernel, or box passes (left and right
+// reach of each window).
+struct BlurRecipe {
+  std::vector<float> kernel;
+  std::vector<std::pair<std::int64_t, std::int64_t>> boxes;
+};
+
+BlurRecipe recipe_for(float sigma) {
+  BlurRecipe recipe;
+  if (sigma < kBoxBlurMinimumSigma) {
+    recipe.kernel = gaussian_kernel(sigma);
+    return recipe;
+  }
+  const double d = std::floor(sigma * 3.0 * std::sqrt(2.0 * std::numbers::pi) / 4.0 + 0.5);
+  const std::int64_t box = std::min<std::int64_t>(static_cast<std::int64_t>(d), kMaxBoxSize);
+  const std::int64_t half = box / 2;
+  if (box % 2 == 1) {
+    recipe.boxes.assign(3, {half, half});
+  } else {
+    // An even box has no centre: two passes leaning opposite ways and one of d + 1 keep the result centred.
+    recipe.boxes = {{half, half - 1}, {half - 1, half}, {half, half}};
+  }
+  return recipe;
+}
+
+void blur_rows(FloatPlane& plane, const BlurRecipe& recipe) {
+  std::vector<float> line(static_cast<std::size_t>(plane.width)), scratch(line.size());
+  for (std::int64_t y = 0; y < plane.height; ++y) {
+    std::copy_n(&plane.at(0, y), plane.width, line.begin());
+    if (recipe.boxes.empty()) {
+      kernel_line(line, scratch, recipe.kernel);
+      line.swap(scratch);
+    }
+    for (const auto& [left, right] : recipe.boxes) {
+      box_line(line, scratch, left, right);
+      line.swap(scratch);
+    }
+    std::copy_n(line.begin(), plane.width, &plane.at(0, y));
+  }
+}
+
+// The vertical passes run over whole rows at once, so memory is read row after row rather than down
+// columns; the sums are taken in the same order as along a row, so both directions blur alike.
+void box_columns(const FloatPlane& source, FloatPlane& target, std::int64_t left, std::int64_t right) {
+  const std::int64_t w = source.width, n = source.height;
+  const double scale = 1.0 / static_cast<double>(left + right + 1);
+  std::vector<double> sum(static_cast<std::size_t>(w), 0.0);
+  const auto row = [&](std::int64_t y) { return &source.values[static_cast<std::size_t>(y * w)]; };
+  for (std::int64_t j = 0; j <= std::min(right, n - 1); ++j) {
+    for (std::int64_t x = 0; x < w; ++x) sum[x] += row(j)[x];
+  }
+  for (std::int64_t i = 0; i < n; ++i) {
+    float* out = &target.values[static_cast<std::size_t>(i * w)];
+    for (std::int64_t x = 0; x < w; ++x) out[x] = static_cast<float>(sum[x] * scale);
+    if (i + right + 1 < n) {
+      for (std::int64_t x = 0; x < w; ++x) sum[x] += row(i + right + 1)[x];
+    }
+    if (i - left >= 0) {
+      for (std::int64_t x = 0; x < w; ++x) sum[x] -= row(i - left)[x];
+    }
+  }
+}
+
+void kernel_columns(const FloatPlane& source, FloatPlane& target, const std::vector<float>& kernel) {
+  const std::int64_t w = source.width, n = source.height;
+  const std::int64_t radius = static_cast<std::int64_t>(kernel.size()) / 2;
+  std::vector<double> sum(static_cast<std::size_t>(w));
+  for (std::int64_t i = 0; i < n; ++i) {
+    std::fill(sum.begin(), sum.end(), 0.0);
+    for (std::int64_t j = std::max<std::int64_t>(0, i - radius); j <= std::min(n - 1, i + radius); ++j) {
+      const float weight = kernel[j - i + radius];
+      const float* in = &source.values[static_cast<std::size_t>(j * w)];
+      for (std::int64_t x = 0; x < w; ++x) sum[x] += in[x] * weight;
+    }
+    float* out = &target.values[static_cast<std::size_t>(i * w)];
+    for (std::int64_t x = 0; x < w; ++x) out[x] = static_cast<float>(sum[x]);
+  }
+}
+
+void blur_columns(FloatPlane& plane, const BlurRecipe& recipe) {
+  FloatPlane scratch(plane.width, plane.height);
+  if (recipe.boxes.empty()) {
+    kernel_columns(plane, scratch, recipe.kernel);
+    plane.values.swap(scratch.values);
+  }
+  for (const auto& [left, right] : recipe.boxes) {
+    box_columns(plane, scratch, left, right);
+    plane.values.swap(scratch.values);
+  }
+}
+
+bool sigma_ok(float sigma) { return std::isfinite(sigma); }
+
+void blur_plane(FloatPlane& plane, float sigma_x, float sigma_y) {
+  if (sigma_x > 0.0f) blur_rows(plane, recipe_for(sigma_x));
+  if (sigma_y > 0.0f) blur_columns(plane, recipe_for(sigma_y));
+}
+
+// Values are never negative here, so adding a half and truncating rounds halves up, like lround, but fast.
+std::uint8_t to_byte(float value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f); }
+
+// Copies byte `channel` of every pixel (`bytes_per_pixel` apart) into a plane, or back out of it.
+FloatPlane read_channel(const std::uint8_t* pixels, std::int64_t width, std::int64_t height, std::int64_t stride,
+                        int bytes_per_pixel, int channel) {
+  FloatPlane plane(width, height);
+  for (std::int64_t y = 0; y < height; ++y) {
+    const std::uint8_t* row = pixels + y * stride;
+    for (std::int64_t x = 0; x < width; ++x) plane.at(x, y) = row[x * bytes_per_pixel + channel];
+  }
+  return plane;
+}
+
+void write_channel(FloatPlane& plane, std::uint8_t* pixels, std::int64_t stride, int bytes_per_pixel, int channel) {
+  for (std::int64_t y = 0; y < plane.height; ++y) {
+    std::uint8_t* row = pixels + y * stride;
+    for (std::int64_t x = 0; x < plane.width; ++x) row[x * bytes_per_pixel + channel] = to_byte(plane.at(x, y));
+  }
+}
+
+bool raster_ok(const std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::int64_t stride,
+               int bytes_per_pixel) {
+  return pixels != nullptr && raster_size_ok(width, height) && row_bytes_ok(stride, width, bytes_per_pixel);
+}
+
+// Rounding can leave a blurred colour a step above its alpha; a premultiplied pixel must not.
+void clamp_premultiplied(std::uint8_t* pixels, std::int64_t width, std::int64_t height, std::int64_t stride) {
+  for (std::int64_t y = 0; y < height; ++y) {
+    std::uint8_t* p = pixels + y * stride;
+    for (std::int64_t x = 0; x < width; ++x, p += 4) {
+      for (int c = 0; c < 3; ++c) p[c] = std::min(p[c], p[3]);
+    }
+  }
+}
+
+// The layer's alpha moved by (dx, dy), sampled bilinearly, transparent outside the layer.
+FloatPlane shifted_alpha(const std::uint8_t* pixels, std::int64_t width, std::int64_t height, std::int64_t stride,
+                         float dx, float dy) {
+  FloatPlane plane(width, height);
+  auto alpha_at = [&](std::int64_t x, std::int64_t y) -> float {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0.0f;
+    return pixels[y * stride + x * 4 + 3];
+  };
+  const double fx_floor = std::floor(static_cast<double>(dx));
+  const double fy_floor = std::floor(static_cast<double>(dy));
+  const float fx = static_cast<float>(dx - fx_floor);
+  const float fy = static_cast<float>(dy - fy_floor);
+  const std::int64_t ix = static_cast<std::int64_t>(std::clamp(fx_floor, -2.0 * width, 2.0 * width));
+  const std::int64_t iy = static_cast<std::int64_t>(std::clamp(fy_floor, -2.0 * height, 2.0 * height));
+  for (std::int64_t y = 0; y < height; ++y) {
+    for (std::int64_t x = 0; x < width; ++x) {
+      // Output (x, y) reads the source at (x − dx, y − dy), between source pixels sx − 1 and sx.
+      const std::int64_t sx = x - ix;
+      const std::int64_t sy = y - iy;
+      const float top = alpha_at(sx - 1, sy - 1) * fx + alpha_at(sx, sy - 1) * (1.0f - fx);
+      const float bottom = alpha_at(sx - 1, sy) * fx + alpha_at(sx, sy) * (1.0f - fx);
+      plane.at(x, y) = top * fy + bottom * (1.0f - fy);
+    }
+  }
+  return plane;
+}
+
+}  // namespace
+
+std::int32_t blur_extent(float sigma) {
+  if (!(sigma > 0.0f) || !std::isfinite(sigma)) return 0;
+  return static_cast<std::int32_t>(std::min(std::ceil(3.0 * sigma), static_cast<double>(kMaxRasterSide)));
+}
+
+bool gaussian_blur_a8(std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::int64_t stride,
+                      float sigma_x, float sigma_y) {
+  if (!raster_ok(pixels, width, height, stride, 1) || !sigma_ok(sigma_x) || !sigma_ok(sigma_y)) return false;
+  FloatPlane plane = read_channel(pixels, width, height, stride, 1, 0);
+  blur_plane(plane, sigma_x, sigma_y);
+  write_channel(plane, pixels, stride, 1, 0);
+  return true;
+}
+
+bool gaussian_blur_argb32(std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::int64_t stride,
+                          float sigma_x, float sigma_y) {
+  if (!raster_ok(pixels, width, height, stride, 4) || !sigma_ok(sigma_x) || !sigma_ok(sigma_y)) return false;
+  for (int channel = 0; channel < 4; ++channel) {
+    FloatPlane plane = read_channel(pixels, width, height, stride, 4, channel);
+    blur_plane(plane, sigma_x, sigma_y);
+    write_channel(plane, pixels, stride, 4, channel);
+  }
+  clamp_premultiplied(pixels, width, height, stride);
+  return true;
+}
+
+ColorMatrix ColorMatrix::identity() {
+  ColorMatrix matrix;
+  for (int i = 0; i < 4; ++i) matrix.values[i * 5 + i] = 1.0f;
+  return matrix;
+}
+
+ColorMatrix ColorMatrix::alpha_scale(float factor) {
+  ColorMatrix matrix = identity();
+  matrix.values[18] = factor;
+  return matrix;
+}
+
+bool apply_color_matrix(std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::int64_t stride,
+                        const ColorMatrix& matrix) {
+  if (!raster_ok(pixels, width, height, stride, 4)) return false;
+  const auto& m = matrix.values;
+  for (std::int64_t y = 0; y < height; ++y) {
+    std::uint8_t* p = pixels + y * stride;
+    for (std::int64_t x = 0; x < width; ++x, p += 4) {
+      const float alpha = p[3] / 255.0f;
+      const float unpremultiply = alpha > 0.0f ? 1.0f / (255.0f * alpha) : 0.0f;
+      const float in[4] = {p[2] * unpremultiply, p[1] * unpremultiply, p[0] * unpremultiply, alpha};
+      float out[4];
+      for (int row = 0; row < 4; ++row) {
+        const float* r = &m[row * 5];
+        out[row] = std::clamp(r[0] * in[0] + r[1] * in[1] + r[2] * in[2] + r[3] * in[3] + r[4], 0.0f, 1.0f);
+      }
+      const float a = out[3] * 255.0f;
+      p[3] = to_byte(a);
+      p[2] = std::min(to_byte(out[0] * a), p[3]);
+      p[1] = std::min(to_byte(out[1] * a), p[3]);
+      p[0] = std::min(to_byte(out[2] * a), p[3]);
+    }
+  }
+  return true;
+}
+
+bool apply_drop_shadow(std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::int64_t stride,
+                       const DropShadow& shadow, DropShadowMode mode) {
+  if (!raster_ok(pixels, width, height, stride, 4) || !sigma_ok(shadow.sigma) || !std::isfinite(shadow.dx) ||
+      !std::isfinite(shadow.dy)) {
+    return false;
+  }
+  FloatPlane coverage = shifted_alpha(pixels, width, height, stride, shadow.dx, shadow.dy);
+  blur_plane(coverage, shadow.sigma, shadow.sigma);
+
+  const float shadow_alpha = static_cast<float>(shadow.color >> 24) / 255.0f;
+  const float tint[4] = {static_cast<float>(shadow.color & 0xFF) * shadow_alpha,
+                         static_cast<float>((shadow.color >> 8) & 0xFF) * shadow_alpha,
+                         static_cast<float>((shadow.color >> 16) & 0xFF) * shadow_alpha, 255.0f * shadow_alpha};
+  for (std::int64_t y = 0; y < height; ++y) {
+    std::uint8_t* p = pixels + y * stride;
+    for (std::int64_t x = 0; x < width; ++x, p += 4) {
+      const float cover = std::clamp(coverage.at(x, y), 0.0f, 255.0f) / 255.0f;
+      const float keep = mode == DropShadowMode::kShadowAndSource ? 1.0f : 0.0f;
+      const float under = 1.0f - keep * p[3] / 255.0f;
+      for (int c = 0; c < 4; ++c) p[c] = to_byte(keep * p[c] + tint[c] * cover * under);
+      for (int c = 0; c < 3; ++c) p[c] = std::min(p[c], p[3]);
+    }
+  }
+  return true;
+}
+
+}  // namespace vantle::annotation

@@ -1,0 +1,221 @@
+// The record store: loading and pruning the record folders, the running marker and the recovery candidate.
+#include "annotation/store/record_store.h"
+
+#include <algorithm>
+
+#include <unistd.h>
+
+#include "annotation/store/atomic_write.h"
+#include "annotation/store/record_names.h"
+#include "annotation/store/store_files.h"
+
+namespace vantle::annotation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMetaFileName = "meta.json";
+constexpr const char* kRunningLockName = "running.lock";
+
+// Symbolic links are never record folders: removing one must not reach outside the root.
+bool is_folder(const fs::directory_entry& entry) {
+  std::error_code error;
+  return entry.symlink_status(error).type() == fs::file_type::directory;
+}
+
+// The record's "meta.json" goes first: a removal cut short then leaves a folder that the next open discards,
+// never a listed record whose files are half gone.
+void remove_record_folder(const fs::path& folder) {
+  std::error_code error;
+  fs::remove(folder / kMetaFileName, error);
+  remove_path(folder);
+}
+
+}  // namespace
+
+std::optional<RecordStore> RecordStore::open(const fs::path& root, int64_t now_unix_ms, int32_t maximum_records) {
+  if (!ensure_directory(root)) return std::nullopt;
+  RecordStore store;
+  store.root_ = root;
+  store.max_records_ = maximum_records < 1 ? kDefaultMaximumRecords : maximum_records;
+  store.started_unix_ms_ = now_unix_ms;
+  store.load_records();
+  store.read_previous_lock();
+  store.write_running_lock();
+  return store;
+}
+
+// A folder whose "meta.json" is missing or reads as something other than a record is removed: it is what a
+// capture abandoned before its first put leaves behind. A "meta.json" that is there but cannot be read right
+// now (permissions, an I/O error) may be fine tomorrow, so its folder is only skipped, as is a folder whose
+// name is not UTF-8 and so could never be listed.
+void RecordStore::load_records() {
+  for (const fs::directory_entry& entry : list_directory(root_)) {
+    if (!is_folder(entry)) continue;
+    const std::string name = entry.path().filename().string();
+    if (!is_valid_utf8(name)) continue;
+    const FileRead meta = read_file(entry.path() / kMetaFileName);
+    if (meta.status == FileReadStatus::failed) continue;
+    std::optional<CaptureRecord> record;
+    if (meta.status == FileReadStatus::read) {
+      const std::string_view text(reinterpret_cast<const char*>(meta.bytes.data()), meta.bytes.size());
+      record = parse_record_meta(text);
+    }
+    if (!record) {
+      remove_record_folder(entry.path());
+      continue;
+    }
+    record->id = name;
+    records_.push_back(std::move(*record));
+  }
+}
+
+// A lock left behind means the previous run did not reach its clean exit, even when the lock is unreadable.
+void RecordStore::read_previous_lock() {
+  const fs::path lock_path = root_ / kRunningLockName;
+  if (!path_exists(lock_path)) return;
+  crashed_ = true;
+  const auto text = read_file_text(lock_path);
+  if (!text) return;
+  if (const auto lock = parse_running_lock(*text)) previous_open_id_ = lock->open_record_id;
+}
+
+// A lock that cannot be written only costs the crash report of this run, so the failure is not passed on.
+void RecordStore::write_running_lock() const {
+  const RunningLock lock{static_cast<int64_t>(::getpid()), open_record_id_, started_unix_ms_};
+  write_text_atomic(root_ / kRunningLockName, running_lock_text(lock));
+}
+
+bool RecordStore::put_record(const std::string& id, const CaptureRecord& record) {
+  const auto folder = record_dir(id);
+  if (!folder) return false;
+  CaptureRecord stored = record;
+  stored.id = id;
+  stored.app_json = compact_app_json(record.app_json);
+  auto listed = find_listed(id);
+  if (listed != records_.end()) stored.created_unix_ms = listed->created_unix_ms;
+
+  if (!write_text_atomic(*folder / kMetaFileName, record_meta_text(stored))) return false;
+
+  if (listed != records_.end()) {
+    *listed = std::move(stored);
+  } else {
+    records_.push_back(std::move(stored));
+  }
+  prune();
+  return true;
+}
+
+void RecordStore::prune() {
+  while (records_.size() > static_cast<size_t>(max_records_)) {
+    auto oldest = records_.end();
+    for (auto candidate = records_.begin(); candidate != records_.end(); ++candidate) {
+      if (candidate->id == open_record_id_) continue;
+      if (oldest == records_.end() || candidate->created_unix_ms < oldest->created_unix_ms) oldest = candidate;
+    }
+    if (oldest == records_.end()) return;
+    remove_record_folder(root_ / oldest->id);
+    records_.erase(oldest);
+  }
+}
+
+bool RecordStore::mark_saved(const std::string& id, int64_t now_unix_ms) {
+  const auto listed = find_listed(id);
+  if (listed == records_.end()) return false;
+  CaptureRecord record = *listed;
+  record.saved = true;
+  record.last_modified_unix_ms = now_unix_ms;
+  return put_record(id, record);
+}
+
+void RecordStore::set_open_record(const std::string& id) {
+  open_record_id_ = id;
+  write_running_lock();
+}
+
+void RecordStore::clear(bool keep_open) {
+  if (!keep_open && !open_record_id_.empty()) {
+    open_record_id_.clear();
+    write_running_lock();
+  }
+  for (const fs::directory_entry& entry : list_directory(root_)) {
+    if (!is_folder(entry)) continue;
+    if (open_record_id_.empty() || entry.path().filename().string() != open_record_id_) {
+      remove_record_folder(entry.path());
+    }
+  }
+  std::erase_if(records_, [this](const CaptureRecord& record) { return record.id != open_record_id_; });
+}
+
+void RecordStore::remove_running_lock() {
+  std::error_code error;
+  fs::remove(root_ / kRunningLockName, error);
+}
+
+std::optional<std::string> RecordStore::recovery_candidate() const {
+  if (!crashed_) return std::nullopt;
+  if (const auto previous = find_listed(previous_open_id_); previous != records_.end() && !previous->saved) {
+    return previous->id;
+  }
+  auto latest = records_.end();
+  for (auto record = records_.begin(); record != records_.end(); ++record) {
+    if (record->saved) continue;
+    if (latest == records_.end() || record->last_modified_unix_ms > latest->last_modified_unix_ms) latest = record;
+  }
+  if (latest == records_.end()) return std::nullopt;
+  return latest->id;
+}
+
+std::vector<CaptureRecord> RecordStore::list_records() const {
+  std::vector<CaptureRecord> newest_first = records_;
+  std::stable_sort(newest_first.begin(), newest_first.end(), [](const CaptureRecord& a, const CaptureRecord& b) {
+    return a.created_unix_ms > b.created_unix_ms;
+  });
+  return newest_first;
+}
+
+std::optional<CaptureRecord> RecordStore::find_record(const std::string& id) const {
+  const auto listed = find_listed(id);
+  if (listed == records_.end()) return std::nullopt;
+  return *listed;
+}
+
+bool RecordStore::ensure_record_dir(const std::string& id) const {
+  const auto folder = record_dir(id);
+  return folder && ensure_directory(*folder);
+}
+
+std::optional<fs::path> RecordStore::record_file_path(const std::string& id, const std::string& name) const {
+  const auto folder = record_dir(id);
+  if (!folder || !is_single_path_component(name)) return std::nullopt;
+  return *folder / name;
+}
+
+bool RecordStore::write_record_file(const std::string& id, const std::string& name,
+                                    std::span<const uint8_t> bytes) const {
+  const auto path = record_file_path(id, name);
+  return path && ensure_directory(path->parent_path()) && write_bytes_atomic(*path, bytes);
+}
+
+std::optional<std::vector<uint8_t>> RecordStore::read_record_file(const std::string& id,
+                                                                  const std::string& name) const {
+  const auto path = record_file_path(id, name);
+  if (!path) return std::nullopt;
+  return read_file_bytes(*path);
+}
+
+std::optional<fs::path> RecordStore::record_dir(const std::string& id) const {
+  if (!is_single_path_component(id)) return std::nullopt;
+  return root_ / id;
+}
+
+std::vector<CaptureRecord>::iterator RecordStore::find_listed(const std::string& id) {
+  return std::find_if(records_.begin(), records_.end(), [&id](const CaptureRecord& record) { return record.id == id; });
+}
+
+std::vector<CaptureRecord>::const_iterator RecordStore::find_listed(const std::string& id) const {
+  return std::find_if(records_.begin(), records_.end(), [&id](const CaptureRecord& record) { return record.id == id; });
+}
+
+}  // namespace vantle::annotation

@@ -1,0 +1,511 @@
+// The record store through its C functions: opening, the running marker, putting and pruning records, files
+// of a record, listing and clearing.
+#include "Sources/Bridge/VantleRecordStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/engine/store/record_store_fixture.h"
+
+namespace vantle::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Ids = std::vector<std::string>;
+
+class RecordStoreTest : public RecordStoreFixture {};
+
+TEST_F(RecordStoreTest, OpenCreatesTheRootAndWritesThisRunsLock) {
+  ASSERT_NE(open(0, 1234), nullptr);
+  EXPECT_TRUE(fs::is_directory(root()));
+  EXPECT_EQ(read_text(root() / "running.lock"),
+            "{\n"
+            "  \"format_version\": 1,\n"
+            "  \"open_record_id\": \"\",\n"
+            "  \"pid\": " + std::to_string(getpid()) + ",\n"
+            "  \"started_unix_ms\": 1234\n"
+            "}");
+  EXPECT_EQ(candidate(), std::nullopt);
+}
+
+TEST_F(RecordStoreTest, OpenFailsWithoutAPlaceForTheStore) {
+  write_text(home_.base() / "file", "");
+  const struct {
+    const char* what;
+    const char* folder;
+    std::optional<std::string> xdg_data_home;  // none: unset, with HOME unset too
+  } cases[] = {
+      {"an empty folder name", "", home_.data_home().string()},
+      {"no HOME and no XDG_DATA_HOME", kStoreFolder, std::nullopt},
+      {"a data folder below a regular file", kStoreFolder, (home_.base() / "file").string()},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    if (row.xdg_data_home) {
+      setenv("XDG_DATA_HOME", row.xdg_data_home->c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+      unsetenv("HOME");
+    }
+    VantleRecordStore store = vantle_store_open(row.folder, kNow, 0);
+    EXPECT_EQ(store, nullptr);
+    vantle_store_close(store);
+  }
+}
+
+TEST_F(RecordStoreTest, OpenUsesHomeWhenXdgDataHomeIsUnset) {
+  unsetenv("XDG_DATA_HOME");
+  ASSERT_NE(open(), nullptr);
+  EXPECT_TRUE(fs::exists(home_.home() / ".local/share" / kStoreFolder / "recents" / "running.lock"));
+}
+
+TEST_F(RecordStoreTest, LimitKeepsThatManyRecords) {
+  const struct {
+    int32_t limit;
+    size_t kept;
+  } cases[] = {
+      {0, 10},   // what the application passes: the default
+      {-3, 10},  // below 1: the default
+      {2, 2},    // a small limit
+      {1, 1},    // the smallest
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.limit);
+    ASSERT_NE(open(row.limit), nullptr);
+    vantle_store_clear(store_, false);
+    for (int i = 0; i < 13; ++i) add("r" + std::to_string(i), 100 + i);
+    EXPECT_EQ(listed_ids().size(), row.kept);
+    EXPECT_EQ(record_folders().size(), row.kept);
+    EXPECT_EQ(listed_ids().front(), "r12");
+  }
+}
+
+TEST_F(RecordStoreTest, PruningTakesTheOldestRecordThatIsNotOpen) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, int64_t>> records;  // id and creation time, in put order
+    const char* open_id;                                   // "" for none
+    const char* pruned;
+  } cases[] = {
+      {"no open record: the oldest goes", {{"a", 30}, {"b", 10}, {"c", 20}, {"d", 40}}, "", "b"},
+      {"the open record is the oldest: the next oldest goes", {{"a", 30}, {"b", 10}, {"c", 20}, {"d", 40}}, "b",
+       "c"},
+      {"equal times: the one put first goes", {{"a", 10}, {"b", 10}, {"c", 10}, {"d", 10}}, "", "a"},
+      {"the record just put is the oldest: it goes itself", {{"a", 30}, {"b", 20}, {"c", 40}, {"d", 10}}, "",
+       "d"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    ASSERT_NE(open(3), nullptr);
+    vantle_store_clear(store_, false);
+    vantle_store_set_open_record(store_, row.open_id);
+    for (const auto& [id, created] : row.records) add(id, created);
+    Ids expected{"a", "b", "c", "d"};
+    std::erase(expected, row.pruned);
+    EXPECT_EQ(record_folders(), expected);
+    Ids ids = listed_ids();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, expected);
+  }
+}
+
+TEST_F(RecordStoreTest, TheOpenRecordSurvivesEvenWhenEveryOtherRecordIsPruned) {
+  ASSERT_NE(open(1), nullptr);
+  add("open", 1);
+  vantle_store_set_open_record(store_, "open");
+  add("newer", 2);
+  EXPECT_EQ(record_folders(), Ids{"open"});
+  vantle_store_set_open_record(store_, "");
+  add("newest", 3);
+  EXPECT_EQ(record_folders(), Ids{"newest"});
+}
+
+TEST_F(RecordStoreTest, PuttingARecordAgainKeepsItsFirstCreationTime) {
+  ASSERT_NE(open(), nullptr);
+  add("r", 100, 100, false, R"({"v":1})");
+  ASSERT_TRUE(vantle_store_put_record(store_, "r", 999, 2000, true, R"({"v":2})"));
+  const auto records = listed();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["created_unix_ms"], 100);
+  EXPECT_EQ(records[0]["last_modified_unix_ms"], 2000);
+  EXPECT_EQ(records[0]["saved"], true);
+  EXPECT_EQ(records[0]["app"], nlohmann::json::parse(R"({"v":2})"));
+  EXPECT_EQ(nlohmann::json::parse(read_text(root() / "r" / "meta.json")), records[0]);
+}
+
+TEST_F(RecordStoreTest, PutRecordNeedsTheRecordFolder) {
+  ASSERT_NE(open(), nullptr);
+  EXPECT_FALSE(vantle_store_put_record(store_, "no-folder", 1, 1, false, nullptr));
+  EXPECT_TRUE(listed_ids().empty());
+  ASSERT_TRUE(vantle_store_ensure_record_dir(store_, "with-folder"));
+  EXPECT_TRUE(vantle_store_put_record(store_, "with-folder", 1, 1, false, nullptr));
+  EXPECT_EQ(listed_ids(), Ids{"with-folder"});
+}
+
+TEST_F(RecordStoreTest, RecordsComeBackAtTheNextOpen) {
+  ASSERT_NE(open(), nullptr);
+  add("first", 100, 150, true, R"({"title":"x"})");
+  add("second", 200);
+  vantle_store_remove_running_lock(store_);
+  ASSERT_NE(open(), nullptr);
+  const auto records = listed();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["id"], "second");
+  EXPECT_EQ(records[1]["id"], "first");
+  EXPECT_EQ(records[1]["last_modified_unix_ms"], 150);
+  EXPECT_EQ(records[1]["saved"], true);
+  EXPECT_EQ(records[1]["app"]["title"], "x");
+}
+
+TEST_F(RecordStoreTest, OpeningMoreRecordsThanTheLimitKeepsThemUntilTheNextPut) {
+  ASSERT_NE(open(10), nullptr);
+  for (int i = 0; i < 5; ++i) add("r" + std::to_string(i), 100 + i);
+  ASSERT_NE(open(2), nullptr);
+  EXPECT_EQ(listed_ids().size(), 5u);
+  add("r5", 105);
+  EXPECT_EQ(record_folders(), (Ids{"r4", "r5"}));
+}
+
+TEST_F(RecordStoreTest, FoldersWithoutAValidMetaAreRemovedAtOpen) {
+  const auto meta = [](const std::string& body) { return std::optional<std::string>(body); };
+  const struct {
+    const char* folder;
+    std::optional<std::string> meta_json;  // none: no "meta.json"
+    bool kept;
+  } cases[] = {
+      {"valid", meta(R"({"format_version":1,"id":"valid","created_unix_ms":5})"), true},
+      {"version-2", meta(R"({"format_version":2,"id":"version-2"})"), false},
+      {"version-1.0", meta(R"({"format_version":1.0,"id":"version-1.0"})"), false},
+      {"numeric-id", meta(R"({"format_version":1,"id":12})"), false},
+      {"not-json", meta("image data"), false},
+      {"empty-meta", meta(""), false},
+      {"no-meta", std::nullopt, false},
+  };
+  for (const auto& row : cases) {
+    write_text(root() / row.folder / "image.png", "image");
+    if (row.meta_json) write_text(root() / row.folder / "meta.json", *row.meta_json);
+  }
+  fs::create_directories(root() / "meta-is-a-folder" / "meta.json");
+  write_text(root() / "stray-file", "not a record folder");
+
+  ASSERT_NE(open(), nullptr);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.folder);
+    EXPECT_EQ(fs::exists(root() / row.folder), row.kept);
+  }
+  EXPECT_FALSE(fs::exists(root() / "meta-is-a-folder"));
+  EXPECT_EQ(read_text(root() / "stray-file"), "not a record folder");
+  EXPECT_EQ(listed_ids(), Ids{"valid"});
+}
+
+TEST_F(RecordStoreTest, ARecordIsLoadedUnderItsFolderName) {
+  write_text(root() / "folder-name" / "meta.json", R"({"format_version":1,"id":"other-name"})");
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(listed_ids(), Ids{"folder-name"});
+}
+
+TEST_F(RecordStoreTest, AFolderWhoseNameIsNotUtf8IsLeftAloneAndNotListed) {
+  const std::string name = "capture-\xFF\xFE";
+  write_text(root() / name / "meta.json", R"({"format_version":1,"id":"x"})");
+  write_text(root() / "good" / "meta.json", R"({"format_version":1,"id":"good"})");
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(listed_ids(), Ids{"good"});
+  EXPECT_TRUE(fs::exists(root() / name / "meta.json"));
+}
+
+// Reading "meta.json" can fail for a reason that passes (permissions put right, a flaky disk): such a folder
+// must survive the open, and load once the file reads again.
+TEST_F(RecordStoreTest, AMetaThatCannotBeReadKeepsItsFolder) {
+  write_text(root() / "unreadable" / "meta.json", R"({"format_version":1,"id":"unreadable"})");
+  write_text(root() / "readable" / "meta.json", R"({"format_version":1,"id":"readable"})");
+  write_text(root() / "invalid" / "meta.json", "{");
+  constexpr uid_t kNobody = 65534;
+  const bool as_root = geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(lchown(home_.base().c_str(), kNobody, kNobody), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(home_.base())) {
+      ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    }
+  }
+  fs::permissions(root() / "unreadable" / "meta.json", fs::perms::none);
+
+  const int exit_code = run_in_child([&] {
+    if (as_root && (setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0)) {
+      return 10;
+    }
+    VantleRecordStore store = vantle_store_open(kStoreFolder, kNow, 0);
+    if (store == nullptr) return 11;
+    char* json = vantle_store_list_records_json(store);
+    const bool only_readable = json != nullptr && nlohmann::json::parse(json).size() == 1 &&
+                               nlohmann::json::parse(json)[0]["id"] == "readable";
+    vantle_free(json);
+    vantle_store_close(store);
+    return only_readable ? 0 : 12;
+  });
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_TRUE(fs::exists(root() / "unreadable" / "meta.json"));
+  EXPECT_FALSE(fs::exists(root() / "invalid"));
+
+  fs::permissions(root() / "unreadable" / "meta.json", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_NE(open(), nullptr);
+  Ids ids = listed_ids();
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (Ids{"readable", "unreadable"}));
+}
+
+struct PreviousRun {
+  struct Record {
+    const char* id;
+    int64_t modified;
+    bool saved;
+  };
+  std::vector<Record> records;  // created in this order, one millisecond apart
+  const char* open_id;          // the record open when the run ended
+  enum class Ending { crash, clean_exit, corrupt_lock, empty_lock } ending;
+};
+
+TEST_F(RecordStoreTest, RecoveryCandidateAfterTheEndOfThePreviousRun) {
+  using Ending = PreviousRun::Ending;
+  const struct {
+    const char* what;
+    PreviousRun previous;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"crash with an unsaved open record: that record",
+       {{{"a", 50, false}, {"open", 10, false}}, "open", Ending::crash}, "open"},
+      {"crash with a saved open record: the unsaved record changed last",
+       {{{"a", 20, false}, {"open", 90, true}, {"b", 30, false}}, "open", Ending::crash}, "b"},
+      {"crash with no open record: the unsaved record changed last",
+       {{{"a", 70, false}, {"b", 30, false}}, "", Ending::crash}, "a"},
+      {"crash with the open record gone: the unsaved record changed last",
+       {{{"a", 70, false}, {"b", 30, false}}, "gone", Ending::crash}, "a"},
+      {"crash with every record saved: nothing",
+       {{{"a", 70, true}, {"open", 30, true}}, "open", Ending::crash}, std::nullopt},
+      {"crash with no records: nothing", {{}, "", Ending::crash}, std::nullopt},
+      {"clean exit: nothing, whatever the records",
+       {{{"a", 70, false}, {"open", 30, false}}, "open", Ending::clean_exit}, std::nullopt},
+      {"a lock that is not JSON: a crash with no open record",
+       {{{"a", 20, false}, {"open", 10, false}, {"c", 30, true}}, "open", Ending::corrupt_lock}, "a"},
+      {"an empty lock: a crash with no open record",
+       {{{"a", 40, false}, {"open", 20, false}}, "open", Ending::empty_lock}, "a"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    ASSERT_NE(open(), nullptr);
+    vantle_store_clear(store_, false);
+    int64_t created = 1;
+    for (const auto& record : row.previous.records) add(record.id, created++, record.modified, record.saved);
+    vantle_store_set_open_record(store_, row.previous.open_id);
+    switch (row.previous.ending) {
+      case Ending::crash:
+        break;
+      case Ending::clean_exit:
+        vantle_store_remove_running_lock(store_);
+        break;
+      case Ending::corrupt_lock:
+        write_text(root() / "running.lock", "pid=12");
+        break;
+      case Ending::empty_lock:
+        write_text(root() / "running.lock", "");
+        break;
+    }
+    close();
+
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(candidate(), row.expected);
+    // The answer stays for the life of the store, though the new lock no longer says so.
+    EXPECT_EQ(running_lock()["open_record_id"], "");
+    EXPECT_EQ(candidate(), row.expected);
+  }
+}
+
+TEST_F(RecordStoreTest, MarkSavedTakesARecordOutOfRecovery) {
+  ASSERT_NE(open(), nullptr);
+  add("older", 1, 10);
+  add("open", 2, 20);
+  vantle_store_set_open_record(store_, "open");
+  close();
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(candidate(), "open");
+  EXPECT_FALSE(vantle_store_mark_saved(store_, "unknown", 500));
+  ASSERT_TRUE(vantle_store_mark_saved(store_, "open", 500));
+  EXPECT_EQ(candidate(), "older");
+  const auto record = nlohmann::json::parse(read_text(root() / "open" / "meta.json"));
+  EXPECT_EQ(record["saved"], true);
+  EXPECT_EQ(record["last_modified_unix_ms"], 500);
+  EXPECT_EQ(record["created_unix_ms"], 2);
+}
+
+TEST_F(RecordStoreTest, RecoveryCandidateIsCutToTheBuffer) {
+  const std::string id = "0C5E2B1A-3D4F-4A6B-8C9D-0E1F2A3B4C5D";
+  ASSERT_NE(open(), nullptr);
+  add(id, 1);
+  vantle_store_set_open_record(store_, id.c_str());
+  close();
+  ASSERT_NE(open(), nullptr);
+
+  const struct {
+    int32_t capacity;
+    bool result;
+    std::string text;
+  } cases[] = {
+      {0, false, ""},        // no room: not even looked at
+      {-4, false, ""},       // a negative capacity
+      {1, true, ""},         // room for the NUL only
+      {8, true, id.substr(0, 7)},
+      {37, true, id},        // exactly the id and its NUL
+      {64, true, id},        // what the application passes
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.capacity);
+    char buffer[64];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(vantle_store_get_recovery_candidate(store_, buffer, row.capacity), row.result);
+    if (!row.result) {
+      EXPECT_EQ(buffer[0], 'x');
+      continue;
+    }
+    EXPECT_EQ(std::string(buffer), row.text);
+    for (int32_t i = static_cast<int32_t>(row.text.size()); i < row.capacity; ++i) EXPECT_EQ(buffer[i], '\0') << i;
+    if (row.capacity < 64) {
+      EXPECT_EQ(buffer[row.capacity], 'x');
+    }
+  }
+}
+
+TEST_F(RecordStoreTest, ClearRemovesRecordsAndKeepsTheOpenOneOnlyWhenAsked) {
+  const struct {
+    const char* what;
+    const char* open_id;
+    bool keep_open;
+    Ids kept;
+    const char* lock_open_id;
+  } cases[] = {
+      {"keep nothing: the open record goes and the lock forgets it", "b", false, {}, ""},
+      {"keep the open record", "b", true, {"b"}, "b"},
+      {"keep the open record when there is none", "", true, {}, ""},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    ASSERT_NE(open(), nullptr);
+    vantle_store_clear(store_, false);
+    add("a", 1);
+    add("b", 2);
+    add("c", 3);
+    fs::create_directories(root() / "leftover-folder");
+    vantle_store_set_open_record(store_, row.open_id);
+    vantle_store_clear(store_, row.keep_open);
+    EXPECT_EQ(record_folders(), row.kept);
+    EXPECT_EQ(listed_ids(), row.kept);
+    EXPECT_EQ(running_lock()["open_record_id"], row.lock_open_id);
+  }
+}
+
+TEST_F(RecordStoreTest, ListIsTheMetaTextsNewestFirst) {
+  ASSERT_NE(open(), nullptr);
+  char* empty = vantle_store_list_records_json(store_);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_STREQ(empty, "[]");
+  vantle_free(empty);
+
+  add("middle", 200);
+  add("oldest", 100, 100, true);
+  add("newest", 300, 300, false, R"({"k":"v"})");
+  char* text = vantle_store_list_records_json(store_);
+  ASSERT_NE(text, nullptr);
+  const std::string expected = "[" + read_text(root() / "newest" / "meta.json") + "," +
+                               read_text(root() / "middle" / "meta.json") + "," +
+                               read_text(root() / "oldest" / "meta.json") + "]";
+  EXPECT_EQ(std::string(text), expected);
+  vantle_free(text);
+}
+
+TEST_F(RecordStoreTest, RecordFilesRoundTrip) {
+  ASSERT_NE(open(), nullptr);
+  const std::vector<uint8_t> bytes{0x89, 'P', 'N', 'G', 0, 1, 2};
+  ASSERT_TRUE(vantle_store_write_file(store_, "r", "image.png", bytes.data(), bytes.size()));
+  ASSERT_TRUE(vantle_store_write_file(store_, "r", "empty", nullptr, 0));
+
+  size_t length = 99;
+  uint8_t* read = vantle_store_read_file(store_, "r", "image.png", &length);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(read, read + length), bytes);
+  vantle_free(read);
+
+  length = 99;
+  uint8_t* empty = vantle_store_read_file(store_, "r", "empty", &length);
+  EXPECT_NE(empty, nullptr);
+  EXPECT_EQ(length, 0u);
+  vantle_free(empty);
+
+  length = 99;
+  EXPECT_EQ(vantle_store_read_file(store_, "r", "missing", &length), nullptr);
+  EXPECT_EQ(length, 0u);
+  uint8_t* without_length = vantle_store_read_file(store_, "r", "image.png", nullptr);
+  EXPECT_NE(without_length, nullptr);
+  vantle_free(without_length);
+
+  char* path = vantle_store_record_file_path(store_, "r", "image.png");
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(fs::path(path), root() / "r" / "image.png");
+  vantle_free(path);
+  EXPECT_TRUE(vantle_store_ensure_record_dir(store_, "r"));
+  EXPECT_EQ(entry_names(root() / "r"), (Ids{"empty", "image.png"}));
+}
+
+TEST_F(RecordStoreTest, NamesThatLeaveTheRecordFolderAreRefused) {
+  ASSERT_NE(open(), nullptr);
+  const uint8_t byte = 1;
+  const struct {
+    const char* id;
+    const char* name;
+  } cases[] = {
+      {"..", "meta.json"},         // the folder above the root
+      {"", "image.png"},           // the root itself
+      {"a/b", "image.png"},        // two levels
+      {"r", "../escape"},          // a file name that climbs out
+      {"r", ""},                   // the folder as a file
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(std::string(row.id) + " | " + row.name);
+    EXPECT_EQ(vantle_store_record_file_path(store_, row.id, row.name), nullptr);
+    EXPECT_FALSE(vantle_store_write_file(store_, row.id, row.name, &byte, 1));
+    EXPECT_EQ(vantle_store_read_file(store_, row.id, row.name, nullptr), nullptr);
+  }
+  EXPECT_FALSE(vantle_store_ensure_record_dir(store_, ".."));
+  EXPECT_FALSE(vantle_store_put_record(store_, "..", 1, 1, false, nullptr));
+  EXPECT_FALSE(vantle_store_put_record(store_, "\xFF", 1, 1, false, nullptr));
+  EXPECT_FALSE(fs::exists(root().parent_path() / "meta.json"));
+  EXPECT_EQ(entry_names(root()), Ids{"running.lock"});
+}
+
+TEST_F(RecordStoreTest, AFailedWriteKeepsTheSavedFile) {
+  ASSERT_NE(open(), nullptr);
+  add("r", 1);
+  write_text(root() / "file-not-folder", "");
+  const uint8_t byte = 1;
+  EXPECT_FALSE(vantle_store_write_file(store_, "file-not-folder", "image.png", &byte, 1));
+
+  const std::vector<uint8_t> large(256 * 1024, 7);
+  const int exit_code = run_in_child([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1024, 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    const bool written = vantle_store_write_file(store_, "r", "image.png", large.data(), large.size());
+    const std::string large_app = R"({"pad":")" + std::string(4096, 'p') + R"("})";
+    const bool put = vantle_store_put_record(store_, "r", 1, 2, false, large_app.c_str());
+    return written || put ? 1 : 0;
+  });
+  EXPECT_EQ(exit_code, 0) << "writes beyond the size limit should fail";
+  EXPECT_EQ(read_text(root() / "r" / "image.png"), "image of r");
+  EXPECT_EQ(entry_names(root() / "r"), (Ids{"image.png", "meta.json"}));
+}
+
+}  // namespace
+}  // namespace vantle::test
