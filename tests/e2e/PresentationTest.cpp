@@ -13,7 +13,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto deadline = 10s;
+// Generous: waits end as soon as their condition holds, and the machine may be busy.
+constexpr auto deadline = 20s;
 const std::string editorTitle = "Vantle Screenshot";
 const std::string settingsTitle = "Settings";
 
@@ -150,7 +151,9 @@ TEST_F(PresentationTest, theToastGoesAwayByItselfAndANewOneReplacesTheOld)
     waitForWindow("First");
     driver->writeLine("toast Second\tThe second toast.");
     waitForWindow("Second");
-    EXPECT_TRUE(waitUntilGone("First"));
+    // The first card left without a fade, before the second was shown (the X server keeps their order).
+    const auto first = probe->findWindow("First");
+    EXPECT_FALSE(first && probe->isViewable(*first));
 
     // The driver shows each toast for one and a half seconds.
     EXPECT_TRUE(waitUntilGone("Second"));

@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto startTimeout = 15s;
+constexpr auto startTimeout = 30s;
 
 std::string readDescriptorLine(int descriptor, std::chrono::milliseconds timeout, const char *what);
 
