@@ -5,9 +5,13 @@
 #include "X11Session.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -28,15 +32,21 @@ protected:
         expectLine("ready");
     }
 
+    // Runs also after a failed test, and after a SetUp that threw part-way.
     void TearDown() override
     {
-        const pid_t driverGroup = driver->pid();
+        const pid_t driverGroup = driver ? driver->pid() : 0;
         driver.reset();
         probe.reset();
-        session->stop();
-        // Nothing we started may be left running, also after a failed test.
-        EXPECT_TRUE(waitForGone(driverGroup));
-        EXPECT_TRUE(session->allStopped());
+        if (session)
+            session->stop();
+        // Nothing we started may be left running.
+        if (driverGroup > 0) {
+            EXPECT_TRUE(waitForGone(driverGroup));
+        }
+        if (session) {
+            EXPECT_TRUE(session->allStopped());
+        }
     }
 
     static bool waitForGone(pid_t group)
