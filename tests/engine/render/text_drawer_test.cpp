@@ -126,6 +126,33 @@ TEST_F(TextDrawing, AlwaysModeOutlinesWhateverLiesBeneath) {
   EXPECT_LE(darkest_channel(canvas), 40);
 }
 
+TEST_F(TextDrawing, GlowAndShadowScaleWithTheCanvas) {
+  // Always mode: glow sigma 3, shadow offset (2, 3) with sigma 12 at alpha 200, all in document
+  // pixels, so a canvas drawn at twice the size shows the same picture at twice the size.
+  const Snapshot scene = one_text(text_box(20, 10, "HIH", 30), kWhiteText);
+  TestCanvas small(140, 80, kWhite), large(280, 160, kWhite);
+  SceneRenderer::draw(scene, with_outline_mode(1), small.cr(), nullptr);
+  cairo_scale(large.cr(), 2, 2);
+  SceneRenderer::draw(scene, with_outline_mode(1), large.cr(), nullptr);
+  const testing::InkBounds ink = pixels_unlike(small, kWhitePixel, 100);
+  ASSERT_FALSE(ink.empty());
+  const int below = std::min(small.height() - 1, ink.y1 + 8);
+  EXPECT_LT(small.at((ink.x0 + ink.x1) / 2, below).r, 248) << "the shadow reaches below the text";
+  // Below the glyphs only the shadow's tail lies: compared with the large canvas averaged down.
+  double difference = 0;
+  int count = 0;
+  for (int y = ink.y1 + 2; y < std::min(small.height(), ink.y1 + 24); ++y) {
+    for (int x = ink.x0; x <= ink.x1; ++x) {
+      int large_red = 0;
+      for (int k = 0; k < 4; ++k) large_red += large.at(2 * x + k % 2, 2 * y + k / 2).r;
+      difference += std::abs(small.at(x, y).r - large_red / 4.0);
+      ++count;
+    }
+  }
+  ASSERT_GT(count, 0);
+  EXPECT_LT(difference / count, 1.5) << "mean difference per pixel";
+}
+
 TEST_F(TextDrawing, ShadowFlagOffDropsOnlyTheShadow) {
   for (uint8_t mode : {0, 1, 2}) {
     SCOPED_TRACE(int(mode));
