@@ -79,7 +79,7 @@ cairo_surface_t* ViewImage::level(int level) {
 
 int ViewImage::level_for_zoom(float zoom) {
   if (!(zoom < 1.0f) || !(zoom > 0.0f)) return 0;
-  return std::clamp(static_cast<int>(std::floor(std::log2(1.0f / zoom))), 0, kMaxLevel);
+  return std::clamp(static_cast<int>(std::lround(std::log2(1.0f / zoom))), 0, kMaxLevel);
 }
 
 cairo_surface_t* ViewImage::zoomed(float zoom) {
@@ -91,16 +91,16 @@ cairo_surface_t* ViewImage::zoomed(float zoom) {
   CairoSurface copy(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
   if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_surface_t* source = level(level_for_zoom(zoom));
-  cairo_t* canvas = cairo_create(copy.get());
-  cairo_scale(canvas, double(width) / cairo_image_surface_get_width(source),
+  CairoContext canvas(cairo_create(copy.get()));
+  cairo_scale(canvas.get(), double(width) / cairo_image_surface_get_width(source),
               double(height) / cairo_image_surface_get_height(source));
-  cairo_set_source_surface(canvas, source, 0, 0);
-  cairo_pattern_set_extend(cairo_get_source(canvas), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(canvas), CAIRO_FILTER_BILINEAR);
-  cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(canvas);
-  const bool drawn = cairo_status(canvas) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(canvas);
+  cairo_set_source_surface(canvas.get(), source, 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(canvas.get()), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(canvas.get()), CAIRO_FILTER_BILINEAR);
+  cairo_set_operator(canvas.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_paint(canvas.get());
+  const bool drawn = cairo_status(canvas.get()) == CAIRO_STATUS_SUCCESS;
+  canvas.reset();
   if (!drawn) return nullptr;
   cairo_surface_flush(copy.get());
   zoomed_ = std::move(copy);
@@ -122,6 +122,10 @@ void fill_with_surface(cairo_t* canvas, cairo_surface_t* source, double width, d
 
 void draw_view_document(cairo_t* canvas, cairo_surface_t* surface, ViewImage* image, const ViewFrameParams& params,
                         bool nearest, DrawCallback callback, void* context) {
+  // A transform Cairo cannot invert would put the canvas into an error state for the rest of the frame.
+  if (!(params.zoom > 0.0f) || !std::isfinite(params.zoom) || !std::isfinite(params.offset_x) ||
+      !std::isfinite(params.offset_y))
+    return;
   cairo_surface_t* zoomed = (image != nullptr && !nearest) ? image->zoomed(params.zoom) : nullptr;
   cairo_save(canvas);
   if (zoomed != nullptr) {
