@@ -270,6 +270,25 @@ TEST_F(TextDrawing, EditedShapeShowsTheEditTextNotTheStoredOne) {
   EXPECT_GT(pixels_unlike(edited, kWhitePixel, 128).x1, 100);
 }
 
+TEST_F(TextDrawing, DebugViewTintsTheCachedGlyphMask) {
+  const Snapshot scene = one_text(text_box(20, 20, "HIH", 30), kBlackText, false);
+  TestCanvas base(160, 80, kWhite);
+  RenderOptions options = with_outline_mode(0);
+  options.show_text_masks = 1;
+  TestCanvas first(160, 80, kWhite), second(160, 80, kWhite);
+  // The mask is made while the first frame draws the text, so the tint shows from the next one.
+  draw_over(first, base, scene, options);
+  draw_over(second, base, scene, options);
+  const testing::InkBounds plain = pixels_unlike(first, kWhitePixel, 128);
+  ASSERT_FALSE(plain.empty());
+  // Just beside the first stem, inside the dilation: cyan over white, the glyphs left dark.
+  const Pixel tint = second.at(plain.x0 - 1, (plain.y0 + plain.y1) / 2);
+  EXPECT_LT(tint.r, 150) << tint;
+  EXPECT_GT(tint.g, 200) << tint;
+  EXPECT_GT(tint.b, 200) << tint;
+  EXPECT_TRUE(near(second.at(5, 5), kWhitePixel, 0)) << "outside the mask";
+}
+
 TEST_F(TextDrawing, AlignmentMovesLinesWithinTheBox) {
   struct Case {
     const char* name;
