@@ -199,6 +199,22 @@ TEST_F(TextDrawing, CaretStaysVisibleWithOutlinesOff) {
   EXPECT_LE(ink.x1 - ink.x0, 12) << "only the caret, not the text, is outlined";
 }
 
+TEST_F(TextDrawing, EmptyEditShowsOnlyTheCaretAtTheBoxStart) {
+  const Snapshot scene = one_text(text_box(30, 20, "", 30), kBlackText, false);
+  TextEditOverlay edit;
+  edit.shape_id = scene.shapes.front().id;
+  edit.caret_visible = true;  // no text at all: a null text of length 0
+  RenderOptions options = with_outline_mode(2);
+  options.text_edit = &edit;
+  TestCanvas base(120, 80, kWhite), canvas(120, 80, kWhite);
+  draw_over(canvas, base, scene, options);
+  const testing::InkBounds ink = pixels_unlike(canvas, kWhitePixel, 128);
+  ASSERT_FALSE(ink.empty());
+  EXPECT_NEAR((ink.x0 + ink.x1) / 2.0, 30, 2.0);
+  EXPECT_GE(ink.y0, 19);
+  EXPECT_GT(ink.y1 - ink.y0, 25) << "a line high";
+}
+
 TEST_F(TextDrawing, SelectionAcrossTwoLinesTintsTheEndOfOneAndTheStartOfTheNext) {
   const std::u16string units = u"ab\ncd";
   const Snapshot scene = one_text(text_box(10, 10, "ab\ncd", 40), kBlackText, false);
