@@ -41,6 +41,7 @@ bool parse_small(std::string_view text, uint8_t& out) {
   return true;
 }
 
+// The names --format takes; WebP is named with its compression since one extension serves both.
 bool parse_format(std::string_view text, std::optional<OutputFormat>& out) {
   static constexpr struct {
     std::string_view name;
