@@ -1,21 +1,26 @@
 // Prints how long exporting a 5120 × 2880 screenshot takes per format (render, encode, file write,
-// decode) and the file sizes, and how long a view frame of it takes on a 2880 × 1800 drawable, on a
-// generated image with text-like strokes, gradients and flat areas.
+// decode) and the file sizes, the same with ten annotations drawn over it, and how long a view frame
+// of it takes on a 2880 × 1800 drawable, on a generated image with text-like strokes, gradients and
+// flat areas.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "annotation/document/scene_json.h"
 #include "annotation/image/image_decode.h"
 #include "annotation/image/image_encode.h"
 #include "annotation/image/image_export.h"
 #include "annotation/image/image_scale.h"
+#include "annotation/render/render_options.h"
+#include "annotation/render/scene_renderer.h"
 #include "annotation/render/view_renderer.h"
 
 using namespace vantle::annotation;
@@ -87,6 +92,96 @@ struct Format {
   bool lossless;
 };
 
+constexpr Format kFormats[] = {
+    {"png", ".png", ImageFormat::png, 100, true},
+    {"jpeg q90", ".jpg", ImageFormat::jpeg, 90, false},
+    {"webp lossless", ".webp", ImageFormat::webp, 100, true},
+    {"webp lossy q90", ".webp", ImageFormat::webp, 90, false},
+};
+
+// A pen stroke of a few hundred points, as a hand draws one under a line of text.
+std::string pen_points() {
+  std::string points;
+  for (int i = 0; i < 300; ++i) {
+    const double x = 1400 + i * 6, y = 1900 + 40 * std::sin(i * 0.15) + 10 * std::sin(i * 0.9);
+    points += (i == 0 ? "[" : ", [") + std::to_string(x) + ", " + std::to_string(y) + "]";
+  }
+  return points;
+}
+
+// Ten annotations spread over the screenshot: two rectangles (one filled), an ellipse, three arrows,
+// a line, a pen stroke and two highlights. Text and redactions are left out while they draw nothing.
+std::optional<Snapshot> annotated_scene() {
+  const std::string json = R"({"format_version": 1, "shapes": [
+    {"kind": "rect", "id": 1, "color": "#FF3B30FF", "stroke_width": 8, "x": 900, "y": 200, "w": 1800, "h": 900},
+    {"kind": "rect", "id": 2, "color": "#0A84FF80", "stroke_width": 4, "x": 3600, "y": 300, "w": 700, "h": 400,
+     "filled": true},
+    {"kind": "ellipse", "id": 3, "color": "#FFCC00FF", "stroke_width": 10, "x": 3500, "y": 1600, "w": 1200, "h": 900},
+    {"kind": "arrow", "id": 4, "color": "#FF2D55FF", "stroke_width": 12, "x1": 600, "y1": 2600, "x2": 1500, "y2": 1300,
+     "head_style": "end"},
+    {"kind": "arrow", "id": 5, "color": "#AF52DECC", "stroke_width": 8, "x1": 4900, "y1": 150, "x2": 4400, "y2": 650,
+     "head_style": "end"},
+    {"kind": "arrow", "id": 6, "color": "#34C759FF", "stroke_width": 16, "x1": 2400, "y1": 2700, "x2": 3300,
+     "y2": 2000, "head_style": "end"},
+    {"kind": "arrow", "id": 7, "color": "#1C1C1EFF", "stroke_width": 6, "x1": 900, "y1": 1200, "x2": 2700, "y2": 1200,
+     "head_style": "none"},
+    {"kind": "freehand", "id": 8, "color": "#FF9500FF", "stroke_width": 9, "points": [)" + pen_points() + R"(]},
+    {"kind": "highlight", "id": 9, "color": "#FFE600FF", "stroke_width": 0, "x": 1000, "y": 440, "w": 1400, "h": 36},
+    {"kind": "highlight", "id": 10, "color": "#FFE600FF", "stroke_width": 0, "x": 1000, "y": 800, "w": 900, "h": 36}
+  ]})";
+  return read_scene_json(json.data(), json.size());
+}
+
+struct SceneDraw {
+  const Snapshot* snapshot;
+  RenderOptions options;
+};
+
+void draw_scene(cairo_t* canvas, cairo_surface_t* base_image, const ViewFrameParams&, void* context) {
+  const auto* draw = static_cast<const SceneDraw*>(context);
+  SceneRenderer::draw(*draw->snapshot, draw->options, canvas, base_image);
+}
+
+// The export of the annotated screenshot at full size into canvas, over the margin colour of path.
+bool render_annotated(const Image& image, SceneDraw& scene, const char* path, std::vector<uint8_t>& canvas) {
+  return export_image(image.pixels.data(), image.width, image.height, image.stride, 0, 0, 1.0f, image.width,
+                      image.height, export_margin_color(0, path), draw_scene, &scene,
+                      canvas.data(), image.stride);
+}
+
+// The render with each arrowhead style, then render and encode together per format with the default style.
+void print_annotated_exports(const Image& image) {
+  const std::optional<Snapshot> snapshot = annotated_scene();
+  if (!snapshot) {
+    std::printf("\nthe annotated scene does not read\n");
+    return;
+  }
+  std::printf("\nwith %zu annotations\n", snapshot->shapes.size());
+  std::vector<uint8_t> canvas(image.pixels.size());
+  SceneDraw scene{&*snapshot, {}};
+  for (uint8_t style = 0; style < kArrowHeadStyleCount; ++style) {
+    scene.options.arrow_head_style = style;
+    bool drawn = false;
+    const double ms = milliseconds_of([&] { drawn = render_annotated(image, scene, ".png", canvas); });
+    std::printf("render, arrowhead style %u: %8.1f ms%s\n", unsigned(style), ms, drawn ? "" : "  (render failed)");
+  }
+  scene.options = RenderOptions{};
+  std::printf("\n%-16s %18s %14s\n", "format", "render+encode ms", "size bytes");
+  for (const Format& format : kFormats) {
+    std::optional<std::vector<uint8_t>> bytes;
+    const double ms = milliseconds_of([&] {
+      bytes.reset();
+      if (render_annotated(image, scene, format.extension, canvas))
+        bytes = encode_image(canvas.data(), image.width, image.height, image.stride, format.format, format.quality,
+                             format.lossless);
+    });
+    if (bytes)
+      std::printf("%-16s %18.1f %14zu\n", format.name, ms, bytes->size());
+    else
+      std::printf("%-16s render or encoding failed\n", format.name);
+  }
+}
+
 double elapsed_ms(const std::chrono::steady_clock::time_point& start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -154,15 +249,9 @@ int main() {
   });
   std::printf("resample to %d x %d:                    %8.1f ms\n", half_width, half_height, scale_ms);
 
-  const Format formats[] = {
-      {"png", ".png", ImageFormat::png, 100, true},
-      {"jpeg q90", ".jpg", ImageFormat::jpeg, 90, false},
-      {"webp lossless", ".webp", ImageFormat::webp, 100, true},
-      {"webp lossy q90", ".webp", ImageFormat::webp, 90, false},
-  };
   std::printf("\n%-16s %12s %12s %14s %12s\n", "format", "encode ms", "write ms", "size bytes", "decode ms");
   const std::string path_stem = "/tmp/vantle-export-bench-" + std::to_string(getpid());
-  for (const Format& format : formats) {
+  for (const Format& format : kFormats) {
     std::optional<std::vector<uint8_t>> bytes;
     const double encode_ms = milliseconds_of([&] {
       bytes = encode_image(image.pixels.data(), kWidth, kHeight, image.stride, format.format, format.quality,
@@ -186,6 +275,7 @@ int main() {
     std::printf("%-16s %12.1f %12.1f %14zu %12.1f%s\n", format.name, encode_ms, write_ms, bytes->size(), decode_ms,
                 written && decoded ? "" : "  (write or decode failed)");
   }
+  print_annotated_exports(image);
   print_view_frames(image);
   return 0;
 }

@@ -1,8 +1,10 @@
 // vantle-render: a development tool that draws a scene over an image like an export, or prints a
 // scene as it is written. Errors are one line on standard error and exit status 1.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,11 +12,14 @@
 
 namespace {
 
+using vantle::annotation::ImageFormat;
+using vantle::tools::OutputFormat;
 using vantle::tools::RenderRequest;
 
 constexpr const char* kUsage =
     "usage: vantle-render render --image BASE.png --scene SCENE.json --out OUT.png [--zoom Z] "
-    "[--display-scale S] [--selected ID] [--hovered ID] [--arrow-style N] [--outline-mode N] [--shadow-mode N]\n"
+    "[--display-scale S] [--selected ID] [--hovered ID] [--arrow-style N] [--outline-mode N] [--shadow-mode N] "
+    "[--format png|jpeg|webp-lossless|webp-lossy] [--quality Q] [--scale S]\n"
     "       vantle-render scene --scene SCENE.json\n";
 
 int fail(const std::string& message) {
@@ -33,6 +38,34 @@ bool parse_small(std::string_view text, uint8_t& out) {
   unsigned value = 0;
   if (!parse_number(text, value) || value > 255) return false;
   out = static_cast<uint8_t>(value);
+  return true;
+}
+
+// The names --format takes; WebP is named with its compression since one extension serves both.
+bool parse_format(std::string_view text, std::optional<OutputFormat>& out) {
+  static constexpr struct {
+    std::string_view name;
+    OutputFormat format;
+  } kFormats[] = {
+      {"png", {ImageFormat::png, false}},
+      {"jpeg", {ImageFormat::jpeg, false}},
+      {"webp-lossless", {ImageFormat::webp, true}},
+      {"webp-lossy", {ImageFormat::webp, false}},
+  };
+  for (const auto& entry : kFormats) {
+    if (entry.name == text) {
+      out = entry.format;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A reduction factor: the export is never enlarged, and nothing is left of a zero or negative one.
+bool parse_scale(std::string_view text, float& out) {
+  float value = 0;
+  if (!parse_number(text, value) || !std::isfinite(value) || value <= 0 || value > 1) return false;
+  out = value;
   return true;
 }
 
@@ -66,6 +99,12 @@ bool parse_render_options(int argc, char** argv, RenderRequest& request, std::st
       ok = parse_small(value, request.outline_mode);
     } else if (name == "--shadow-mode") {
       ok = parse_small(value, request.shadow_mode);
+    } else if (name == "--format") {
+      ok = parse_format(value, request.format);
+    } else if (name == "--quality") {
+      ok = parse_number(value, request.quality);
+    } else if (name == "--scale") {
+      ok = parse_scale(value, request.scale);
     } else {
       error = "unknown option " + std::string(name);
       return false;

@@ -1,5 +1,6 @@
 // The export path of the tool: the crop window of the base image, grown to take in annotations
-// that reach past it, drawn at full size with the scene over it and written as PNG.
+// that reach past it, drawn at full size with the scene over it and written, reduced when asked, in
+// the format the request or the file's extension names.
 #include "render_command.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include "annotation/document/scene_json.h"
 #include "annotation/document/snapshot.h"
 #include "annotation/image/image_decode.h"
-#include "annotation/image/image_encode.h"
 #include "annotation/image/image_export.h"
 #include "annotation/render/render_options.h"
 #include "annotation/render/scene_renderer.h"
@@ -25,6 +25,8 @@ using annotation::Snapshot;
 
 constexpr float kExportMargin = 10;
 constexpr double kMaxCanvasSide = 32767;
+// The tool draws no margin colour: the margin stays transparent, or becomes white in a JPEG.
+constexpr uint32_t kNoMarginColor = 0;
 
 struct Picture {
   std::vector<uint8_t> pixels;
@@ -80,9 +82,27 @@ annotation::RenderOptions options_of(const RenderRequest& request) {
   return options;
 }
 
+// The format to write: the extension of out decides, as it does for the engine's writer, so a
+// requested format must agree with it rather than put one format's bytes under another's name.
+std::optional<OutputFormat> output_format(const RenderRequest& request, std::string& error) {
+  const std::optional<annotation::ImageFormat> named = annotation::image_format_for_path(request.out.c_str());
+  if (!named) {
+    error = request.out + " does not end in .png, .jpg, .jpeg or .webp";
+    return std::nullopt;
+  }
+  if (!request.format) return OutputFormat{*named, false};
+  if (request.format->format != *named) {
+    error = "the format asked for does not match the extension of " + request.out;
+    return std::nullopt;
+  }
+  return request.format;
+}
+
 }  // namespace
 
 bool run_render(const RenderRequest& request, std::string& error) {
+  const std::optional<OutputFormat> format = output_format(request, error);
+  if (!format) return false;
   Picture image;
   std::optional<std::vector<uint8_t>> pixels =
       annotation::decode_image_file(request.image.c_str(), &image.width, &image.height);
@@ -112,14 +132,15 @@ bool run_render(const RenderRequest& request, std::string& error) {
   DrawContext context{&*snapshot, &options};
   const bool drawn = annotation::export_image(
       base->pixels.data(), base->width, base->height, base->width * 4, int32_t(std::lround(window.x - bounds.x)),
-      int32_t(std::lround(window.y - bounds.y)), 1.0f, canvas.width, canvas.height, 0, draw_scene, &context,
-      canvas.pixels.data(), canvas.width * 4);
+      int32_t(std::lround(window.y - bounds.y)), 1.0f, canvas.width, canvas.height,
+      annotation::export_margin_color(kNoMarginColor, request.out.c_str()), draw_scene, &context, canvas.pixels.data(),
+      canvas.width * 4);
   if (!drawn) {
     error = "cannot render the scene";
     return false;
   }
-  if (!annotation::encode_image_file(canvas.pixels.data(), canvas.width, canvas.height, canvas.width * 4,
-                                     request.out.c_str(), 90, 0)) {
+  if (!annotation::write_export_file(canvas.pixels.data(), canvas.width, canvas.height, canvas.width * 4,
+                                     request.scale, request.out.c_str(), request.quality, format->lossless)) {
     error = "cannot write " + request.out;
     return false;
   }

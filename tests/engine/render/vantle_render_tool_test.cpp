@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "annotation/image/image_decode.h"
@@ -74,8 +75,41 @@ class VantleRenderTool : public ::testing::Test {
     return path;
   }
 
+  // The render command over the image and scene with further options, writing out.
+  ToolRun render(const fs::path& image, const fs::path& scene, const fs::path& out,
+                 const std::string& options) const {
+    return run("render --image " + image.string() + " --scene " + scene.string() + " --out " + out.string() + " " +
+               options);
+  }
+
   fs::path dir_;
 };
+
+struct Decoded {
+  std::vector<uint8_t> pixels;
+  int32_t width = 0;
+  int32_t height = 0;
+  const uint8_t* pixel(int32_t x, int32_t y) const { return &pixels[(size_t(y) * width + x) * 4]; }
+};
+
+bool has_bytes_at(const std::string& text, size_t at, std::string_view bytes) {
+  return text.size() >= at + bytes.size() && text.compare(at, bytes.size(), bytes) == 0;
+}
+
+// The file through the engine's decoder; an empty picture when it does not decode.
+Decoded decode(const fs::path& path) {
+  Decoded picture;
+  if (auto pixels = decode_image_file(path.c_str(), &picture.width, &picture.height)) picture.pixels = *pixels;
+  return picture;
+}
+
+// Blue, green, red and alpha of a pixel each within tolerance of the expected bytes.
+void expect_pixel_near(const uint8_t* pixel, const uint8_t (&expected)[4], int tolerance) {
+  for (int channel = 0; channel < 4; ++channel) {
+    SCOPED_TRACE(channel);
+    EXPECT_NEAR(pixel[channel], expected[channel], tolerance);
+  }
+}
 
 constexpr const char* kOneRectangle = R"({"format_version": 1, "shapes": [
   {"kind": "rect", "id": 1, "color": "#0000FFFF", "stroke_width": 2, "x": 20, "y": 20, "w": 20, "h": 20,
@@ -115,6 +149,112 @@ TEST_F(VantleRenderTool, RendersTheSampleSceneInEveryHeadStyle) {
   }
 }
 
+TEST_F(VantleRenderTool, WritesEachFormatAtTheRequestedSize) {
+  const fs::path image = grey_png("base.png", 60, 60);
+  const fs::path scene = write("scene.json", kOneRectangle);
+  constexpr uint8_t kBlue[4] = {255, 0, 0, 255};
+  // Saturated blue loses most to the lossy encoders' halved colour resolution.
+  constexpr int kLossy = 40;
+  struct Case {
+    const char* name;
+    const char* out;
+    const char* options;
+    std::string_view signature;  // the bytes that name the written format
+    size_t signature_at;
+    int32_t width, height;
+    int tolerance;  // of the rectangle's blue at the centre; negative: too small to tell
+  } cases[] = {
+      {"png by its extension", "o.png", "", "\x89PNG", 0, 60, 60, 0},
+      {"png", "o.png", "--format png", "\x89PNG", 0, 60, 60, 0},
+      {"jpeg", "o.jpg", "--format jpeg --quality 80", "\xFF\xD8\xFF", 0, 60, 60, kLossy},
+      {"jpeg by its longer extension", "o.jpeg", "--format jpeg", "\xFF\xD8\xFF", 0, 60, 60, kLossy},
+      {"jpeg by its extension", "o.JPG", "", "\xFF\xD8\xFF", 0, 60, 60, kLossy},
+      {"webp lossless", "o.webp", "--format webp-lossless", "VP8L", 12, 60, 60, 0},
+      {"webp lossy", "o.webp", "--format webp-lossy --quality 75", "VP8 ", 12, 60, 60, kLossy},
+      {"webp by its extension is lossy", "o.webp", "", "VP8 ", 12, 60, 60, kLossy},
+      {"scale 1 keeps the size", "o.png", "--scale 1", "\x89PNG", 0, 60, 60, 0},
+      {"png at half size", "o.png", "--scale 0.5", "\x89PNG", 0, 30, 30, 2},
+      {"jpeg at half size", "o.jpg", "--format jpeg --scale 0.5", "\xFF\xD8\xFF", 0, 30, 30, kLossy},
+      {"webp lossless at a quarter", "o.webp", "--format webp-lossless --scale 0.25", "VP8L", 12, 15, 15, 2},
+      {"a tiny scale keeps a pixel a side", "o.png", "--scale 0.001", "\x89PNG", 0, 1, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir_ / c.out;
+    const ToolRun result = render(image, scene, out, c.options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(has_bytes_at(slurp(out), c.signature_at, c.signature));
+    const Decoded picture = decode(out);
+    ASSERT_FALSE(picture.pixels.empty());
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+    if (c.tolerance >= 0) expect_pixel_near(picture.pixel(c.width / 2, c.height / 2), kBlue, c.tolerance);
+    fs::remove(out);
+  }
+}
+
+// Each pair of options must give the same file, or different ones where the quality counts.
+TEST_F(VantleRenderTool, QualityIsLimitedToOneToHundred) {
+  const std::string fixtures = std::string(VANTLE_SOURCE_DIR) + "/tests/fixtures/render/";
+  const fs::path image = fixtures + "landscape.png", scene = fixtures + "sample_scene.json";
+  struct Case {
+    const char* name;
+    const char* extension;
+    const char* first;
+    const char* second;
+    bool same;
+  } cases[] = {
+      {"jpeg quality 0 is 1", ".jpg", "--quality 0", "--quality 1", true},
+      {"jpeg quality 250 is 100", ".jpg", "--format jpeg --quality 250", "--format jpeg --quality 100", true},
+      {"jpeg quality counts", ".jpg", "--quality 1", "--quality 100", false},
+      {"webp lossy quality -7 is 1", ".webp", "--format webp-lossy --quality -7", "--format webp-lossy --quality 1",
+       true},
+      {"webp lossy quality counts", ".webp", "--format webp-lossy --quality 1", "--format webp-lossy --quality 100",
+       false},
+      {"webp lossless ignores quality", ".webp", "--format webp-lossless --quality 5",
+       "--format webp-lossless --quality 100", true},
+      {"png ignores quality", ".png", "--quality 1", "--quality 100", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path first = dir_ / (std::string("first") + c.extension);
+    const fs::path second = dir_ / (std::string("second") + c.extension);
+    ASSERT_EQ(render(image, scene, first, c.first).status, 0);
+    ASSERT_EQ(render(image, scene, second, c.second).status, 0);
+    EXPECT_EQ(slurp(first) == slurp(second), c.same);
+  }
+}
+
+// A rectangle past the right edge of the image grows the canvas by a margin the image does not cover.
+TEST_F(VantleRenderTool, JpegMarginIsOpaqueWhite) {
+  const fs::path image = grey_png("base.png", 60, 60);
+  const fs::path scene = write("scene.json", R"({"format_version": 1, "shapes": [
+    {"kind": "rect", "id": 1, "color": "#0000FFFF", "stroke_width": 2, "x": 50, "y": 10, "w": 30, "h": 10,
+     "filled": true}]})");
+  struct Case {
+    const char* name;
+    const char* out;
+    const char* options;
+    uint8_t margin[4];
+    int tolerance;
+  } cases[] = {
+      {"png keeps it transparent", "o.png", "", {0, 0, 0, 0}, 0},
+      {"webp lossless keeps it transparent", "o.webp", "--format webp-lossless", {0, 0, 0, 0}, 0},
+      {"jpeg makes it white", "o.jpg", "--format jpeg --quality 90", {255, 255, 255, 255}, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir_ / c.out;
+    const ToolRun result = render(image, scene, out, c.options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Decoded picture = decode(out);
+    ASSERT_GT(picture.width, 80);
+    ASSERT_GE(picture.height, 60);
+    expect_pixel_near(picture.pixel(picture.width - 3, picture.height - 10), c.margin, c.tolerance);
+    expect_pixel_near(picture.pixel(10, 40), {128, 128, 128, 255}, c.tolerance);
+  }
+}
+
 TEST_F(VantleRenderTool, FailuresAreOneLineAndExitStatusOne) {
   const fs::path image = grey_png("base.png", 10, 10);
   const fs::path scene = write("scene.json", kOneRectangle);
@@ -141,6 +281,21 @@ TEST_F(VantleRenderTool, FailuresAreOneLineAndExitStatusOne) {
       {"unknown option", "render" + good + " --out " + (dir_ / "o.png").string() + " --colour red"},
       {"option without value", "render" + good + " --out"},
       {"scene of a missing file", "scene --scene " + (dir_ / "none.json").string()},
+      {"unknown format", "render" + good + " --out " + (dir_ / "o.png").string() + " --format gif"},
+      {"format in capitals", "render" + good + " --out " + (dir_ / "o.png").string() + " --format PNG"},
+      {"format against the extension", "render" + good + " --out " + (dir_ / "o.png").string() + " --format jpeg"},
+      {"webp format against the extension", "render" + good + " --out " + (dir_ / "o.png").string() +
+                                                " --format webp-lossless"},
+      {"extension of no format", "render" + good + " --out " + (dir_ / "o.gif").string()},
+      {"quality that is not a number", "render" + good + " --out " + (dir_ / "o.png").string() + " --quality high"},
+      {"quality with a fraction", "render" + good + " --out " + (dir_ / "o.png").string() + " --quality 80.5"},
+      {"quality beyond 32 bits", "render" + good + " --out " + (dir_ / "o.png").string() + " --quality 9999999999"},
+      {"scale zero", "render" + good + " --out " + (dir_ / "o.png").string() + " --scale 0"},
+      {"negative scale", "render" + good + " --out " + (dir_ / "o.png").string() + " --scale -0.5"},
+      {"scale above one", "render" + good + " --out " + (dir_ / "o.png").string() + " --scale 1.5"},
+      {"scale not a number", "render" + good + " --out " + (dir_ / "o.png").string() + " --scale nan"},
+      {"infinite scale", "render" + good + " --out " + (dir_ / "o.png").string() + " --scale inf"},
+      {"scale in words", "render" + good + " --out " + (dir_ / "o.png").string() + " --scale half"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +304,7 @@ TEST_F(VantleRenderTool, FailuresAreOneLineAndExitStatusOne) {
     EXPECT_FALSE(result.err.empty());
   }
   EXPECT_FALSE(fs::exists(dir_ / "o.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "o.gif"));
 }
 
 TEST_F(VantleRenderTool, SceneIsPrintedAsTheEngineWritesIt) {
