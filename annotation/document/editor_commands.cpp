@@ -8,6 +8,7 @@
 
 #include "annotation/document/editor.h"
 #include "annotation/document/shape_geometry.h"
+#include "annotation/text/blank_text.h"
 #include "annotation/text/utf16.h"
 
 namespace vantle::annotation {
@@ -15,12 +16,6 @@ namespace vantle::annotation {
 namespace {
 
 constexpr float kDuplicateOffset = 10;
-
-bool is_blank(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t unit) {
-    return unit == u'\t' || unit == u'\n' || unit == u'\r' || unit == u' ';
-  });
-}
 
 // Touching counts as overlapping; a rectangle of negative size spans the area between its edges.
 bool overlaps(const Rect& a, const Rect& b) {
