@@ -9,6 +9,7 @@
 #include "annotation/render/text_outline_cache.h"
 #include "annotation/render/text_shaper.h"
 #include "tests/engine/render/adaptive_scene.h"
+#include "tests/engine/render/fresh_render_caches.h"
 #include "tests/engine/render/test_canvas.h"
 
 namespace vantle::annotation {
@@ -31,11 +32,7 @@ constexpr Pixel kBlackPixel{0, 0, 0, 255};
 constexpr RgbaColor kWhiteText{255, 255, 255, 255};
 constexpr RgbaColor kBlackText{0, 0, 0, 255};
 
-class TextDrawing : public ::testing::Test {
- protected:
-  void SetUp() override { clear_render_caches(); }
-  void TearDown() override { clear_render_caches(); }
-};
+class TextDrawing : public testing::FreshRenderCaches {};
 
 Snapshot one_text(const TextShape& text, RgbaColor color, bool shadow = true) {
   Snapshot snapshot;
