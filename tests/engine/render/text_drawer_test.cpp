@@ -41,6 +41,17 @@ Snapshot one_text(const TextShape& text, RgbaColor color, bool shadow = true) {
   return snapshot;
 }
 
+// An edit of the scene's first shape holding the units, caret and selection at the start.
+TextEditOverlay editing(const Snapshot& scene, const std::u16string& units) {
+  TextEditOverlay edit;
+  edit.shape_id = scene.shapes.front().id;
+  edit.text = units.data();
+  edit.length = units.size();
+  return edit;
+}
+// The edit points into the units, so they must outlive it.
+TextEditOverlay editing(const Snapshot& scene, std::u16string&& units) = delete;
+
 TEST_F(TextDrawing, WhiteTextOnWhiteGainsADarkOutlineOnlyInAdaptiveMode) {
   const Snapshot scene = one_text(text_box(20, 20, "HIH", 40), kWhiteText, false);
   TestCanvas base(200, 90, kWhite);
@@ -172,10 +183,7 @@ float advance_of(const std::u16string& units, float font_size) {
 TEST_F(TextDrawing, CaretStaysVisibleWithOutlinesOff) {
   const std::u16string units = u"HIH";
   const Snapshot scene = one_text(text_box(20, 20, "HIH", 40), kWhiteText);
-  TextEditOverlay edit;
-  edit.shape_id = scene.shapes.front().id;
-  edit.text = units.data();
-  edit.length = units.size();
+  TextEditOverlay edit = editing(scene, units);
   edit.caret = units.size();
   RenderOptions options = with_outline_mode(2);
   options.text_edit = &edit;
@@ -215,10 +223,7 @@ TEST_F(TextDrawing, EmptyEditShowsOnlyTheCaretAtTheBoxStart) {
 TEST_F(TextDrawing, SelectionAcrossTwoLinesTintsTheEndOfOneAndTheStartOfTheNext) {
   const std::u16string units = u"ab\ncd";
   const Snapshot scene = one_text(text_box(10, 10, "ab\ncd", 40), kBlackText, false);
-  TextEditOverlay edit;
-  edit.shape_id = scene.shapes.front().id;
-  edit.text = units.data();
-  edit.length = units.size();
+  TextEditOverlay edit = editing(scene, units);
   edit.sel_location = 1;  // "b", the line feed and "c"
   edit.sel_length = 3;
   RenderOptions options = with_outline_mode(2);
@@ -243,10 +248,7 @@ TEST_F(TextDrawing, SelectionAcrossTwoLinesTintsTheEndOfOneAndTheStartOfTheNext)
 TEST_F(TextDrawing, MarkedTextIsUnderlinedInTheTextColour) {
   const std::u16string units = u"ab";
   const Snapshot scene = one_text(text_box(10, 10, "ab", 40), {200, 0, 0, 255}, false);
-  TextEditOverlay edit;
-  edit.shape_id = scene.shapes.front().id;
-  edit.text = units.data();
-  edit.length = units.size();
+  TextEditOverlay edit = editing(scene, units);
   RenderOptions options = with_outline_mode(2);
   options.text_edit = &edit;
   const ShapedText shaped = shape_text(u"ab", 2, nullptr, 40);
@@ -270,10 +272,7 @@ TEST_F(TextDrawing, MarkedTextIsUnderlinedInTheTextColour) {
 TEST_F(TextDrawing, EditedShapeShowsTheEditTextNotTheStoredOne) {
   const std::u16string typed = u"HHHHHH";
   const Snapshot scene = one_text(text_box(10, 10, "H", 30), kBlackText, false);
-  TextEditOverlay edit;
-  edit.shape_id = scene.shapes.front().id;
-  edit.text = typed.data();
-  edit.length = typed.size();
+  TextEditOverlay edit = editing(scene, typed);
   RenderOptions options = with_outline_mode(2);
   TestCanvas base(200, 60, kWhite), stored(200, 60, kWhite), edited(200, 60, kWhite);
   draw_over(stored, base, scene, options);
