@@ -11,6 +11,7 @@
 
 #include "annotation/render/arrow_geometry.h"
 #include "annotation/render/base_image_pixels.h"
+#include "annotation/render/cached_analysis.h"
 #include "annotation/render/buffer_limits.h"
 #include "annotation/render/cairo_handles.h"
 #include "annotation/render/packed_mask.h"
@@ -214,15 +215,8 @@ ShadowParams shape_shadow_params(const Shape& shape, const RenderOptions& option
   return adaptive_shadow(shape, options, base_image, ox, oy);
 }
 
-bool shape_shadows_pending() {
-  return cache().any_of([](const ShapeShadowEntry& entry) { return entry.has_analysis && entry.provisional; });
-}
+bool shape_shadows_pending() { return provisional_analysis_pending(cache()); }
 
-bool shape_shadow_analysis(uint64_t shape_id, BackgroundStats* out) {
-  const ShapeShadowEntry* entry = cache().find(shape_id);
-  if (entry == nullptr) return false;
-  if (out != nullptr) *out = entry->analysis;
-  return true;
-}
+bool shape_shadow_analysis(uint64_t shape_id, BackgroundStats* out) { return stored_analysis(cache(), shape_id, out); }
 
 }  // namespace vantle::annotation
