@@ -38,14 +38,7 @@ constexpr uint8_t kCropHandleOrder[] = {kHandleTopLeft,    kHandleTopRight, kHan
 }  // namespace
 
 void Editor::begin_crop() {
-  end_text_edit();
-  angle_label_.reset();
-  guides_.clear();
-  if (crop_state_) {
-    cancel_crop();
-  } else {
-    drop_gesture();
-  }
+  end_interaction();
   const Snapshot& snapshot = history_.current();
   const Rect bounds = snapshot.has_crop ? snapshot.crop : Rect{0, 0, image_width_, image_height_};
   if (bounds.w > 0 && bounds.h > 0) {

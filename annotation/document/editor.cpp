@@ -39,7 +39,7 @@ uint64_t system_random_seed() {
 Editor::Editor(History& history, TextMeasureFn measure, void* measure_context)
     : history_(history), measure_(measure), measure_context_(measure_context) {}
 
-void Editor::set_tool(uint8_t tool) {
+void Editor::end_interaction() {
   end_text_edit();
   angle_label_.reset();
   guides_.clear();
@@ -48,6 +48,10 @@ void Editor::set_tool(uint8_t tool) {
   } else {
     drop_gesture();
   }
+}
+
+void Editor::set_tool(uint8_t tool) {
+  end_interaction();
   tool_ = tool;
 }
 

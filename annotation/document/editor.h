@@ -259,6 +259,9 @@ class Editor {
   void finish_resize(const PointerGesture& gesture);
   uint8_t crop_cursor(Point point) const;
   bool commands_allowed() const;
+  // Before a new tool or crop mode: ends the text edit, clears the angle label and guides, and leaves
+  // crop mode or else drops the gesture.
+  void end_interaction();
 
   History& history_;
   uint8_t tool_ = 0;

@@ -8,6 +8,7 @@
 
 #include "annotation/document/editor.h"
 #include "annotation/document/shape_geometry.h"
+#include "annotation/text/blank_text.h"
 #include "annotation/text/utf16.h"
 
 namespace vantle::annotation {
@@ -16,18 +17,31 @@ namespace {
 
 constexpr float kDuplicateOffset = 10;
 
-bool is_blank(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t unit) {
-    return unit == u'\t' || unit == u'\n' || unit == u'\r' || unit == u' ';
-  });
-}
-
 // Touching counts as overlapping; a rectangle of negative size spans the area between its edges.
 bool overlaps(const Rect& a, const Rect& b) {
   const auto lo = [](float origin, float extent) { return std::min(origin, origin + extent); };
   const auto hi = [](float origin, float extent) { return std::max(origin, origin + extent); };
   return lo(a.x, a.w) <= hi(b.x, b.w) && lo(b.x, b.w) <= hi(a.x, a.w) &&
          lo(a.y, a.h) <= hi(b.y, b.h) && lo(b.y, b.h) <= hi(a.y, a.h);
+}
+
+// The first shape after the selected one in [first, last) that is in its layer class and overlaps
+// it; 0 when there is none or nothing is selected. Walking the list backwards finds the one below.
+template <typename Iterator>
+uint64_t next_overlapping(Iterator first, Iterator last, uint64_t selected_id, TextMeasureFn measure,
+                          void* measure_context) {
+  const auto self =
+      std::find_if(first, last, [selected_id](const Shape& shape) { return shape.id == selected_id; });
+  if (selected_id == 0 || self == last) {
+    return 0;
+  }
+  const Rect bounds = self->outer_bounds(measure, measure_context);
+  for (auto it = self + 1; it != last; ++it) {
+    if (it->layer() == self->layer() && overlaps(bounds, it->outer_bounds(measure, measure_context))) {
+      return it->id;
+    }
+  }
+  return 0;
 }
 
 // One z-order step; a move that changes nothing leaves no step behind.
@@ -186,36 +200,12 @@ bool Editor::paste_text(const char* utf8, size_t length, bool centre, float x, f
 
 uint64_t Editor::shape_above_overlapping() const {
   const auto& shapes = history_.current().shapes;
-  const auto self = std::find_if(shapes.begin(), shapes.end(),
-                                 [this](const Shape& shape) { return shape.id == selected_id_; });
-  if (selected_id_ == 0 || self == shapes.end()) {
-    return 0;
-  }
-  const Rect bounds = self->outer_bounds(measure_, measure_context_);
-  for (auto it = self + 1; it != shapes.end(); ++it) {
-    if (it->layer() == self->layer() &&
-        overlaps(bounds, it->outer_bounds(measure_, measure_context_))) {
-      return it->id;
-    }
-  }
-  return 0;
+  return next_overlapping(shapes.begin(), shapes.end(), selected_id_, measure_, measure_context_);
 }
 
 uint64_t Editor::shape_below_overlapping() const {
   const auto& shapes = history_.current().shapes;
-  const auto self = std::find_if(shapes.rbegin(), shapes.rend(),
-                                 [this](const Shape& shape) { return shape.id == selected_id_; });
-  if (selected_id_ == 0 || self == shapes.rend()) {
-    return 0;
-  }
-  const Rect bounds = self->outer_bounds(measure_, measure_context_);
-  for (auto it = self + 1; it != shapes.rend(); ++it) {
-    if (it->layer() == self->layer() &&
-        overlaps(bounds, it->outer_bounds(measure_, measure_context_))) {
-      return it->id;
-    }
-  }
-  return 0;
+  return next_overlapping(shapes.rbegin(), shapes.rend(), selected_id_, measure_, measure_context_);
 }
 
 bool Editor::bring_to_front() {

@@ -1,21 +1,9 @@
 // Opening and closing the in-canvas text edit: the history edit that makes the whole edit one
 // undo step, and the rule that a box left blank disappears.
-#include <algorithm>
-
 #include "annotation/document/editor.h"
+#include "annotation/text/blank_text.h"
 
 namespace vantle::annotation {
-
-namespace {
-
-// Blank text leaves nothing to see, so the box goes. A no-break space is not blank.
-bool is_blank(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t unit) {
-    return unit == u'\t' || unit == u'\n' || unit == u'\r' || unit == u' ';
-  });
-}
-
-}  // namespace
 
 void Editor::start_text_edit(uint64_t id) {
   end_text_edit();

@@ -252,14 +252,21 @@ Rect read_box(const Json& object) {
           required_float(object, "h")};
 }
 
+// A shape of a box kind with its x, y, w and h read; the kind's other fields keep their defaults.
 template <typename Box>
-Box read_filled_box(const Json& object) {
+Box read_boxed(const Json& object) {
   const Rect box = read_box(object);
   Box shape;
   shape.x = box.x;
   shape.y = box.y;
   shape.w = box.w;
   shape.h = box.h;
+  return shape;
+}
+
+template <typename Box>
+Box read_filled_box(const Json& object) {
+  Box shape = read_boxed<Box>(object);
   shape.filled = optional_boolean(object, "filled", false);
   return shape;
 }
@@ -304,16 +311,6 @@ TextShape read_text(const Json& object) {
   return text;
 }
 
-HighlightShape read_highlight(const Json& object) {
-  const Rect box = read_box(object);
-  HighlightShape highlight;
-  highlight.x = box.x;
-  highlight.y = box.y;
-  highlight.w = box.w;
-  highlight.h = box.h;
-  return highlight;
-}
-
 // Older scenes name the secure look after the effects it grew out of.
 RedactionStyle read_redaction_style(const Json& object) {
   const Json* value = optional(object, "style");
@@ -331,12 +328,7 @@ RedactionStyle read_redaction_style(const Json& object) {
 }
 
 BlurShape read_blur(const Json& object) {
-  const Rect box = read_box(object);
-  BlurShape blur;
-  blur.x = box.x;
-  blur.y = box.y;
-  blur.w = box.w;
-  blur.h = box.h;
+  BlurShape blur = read_boxed<BlurShape>(object);
   blur.style = read_redaction_style(object);
   blur.strength = optional_float(object, "strength", kDefaultRedactionStrength);
   const Json* seed = optional(object, "seed");
@@ -365,7 +357,7 @@ std::optional<ShapeKind> read_kind(const Json& object, std::string_view name) {
   if (name == "ellipse") return read_filled_box<EllipseShape>(object);
   if (name == "arrow") return read_arrow(object);
   if (name == "text") return read_text(object);
-  if (name == "highlight") return read_highlight(object);
+  if (name == "highlight") return read_boxed<HighlightShape>(object);
   if (name == "blur") return read_blur(object);
   if (name == "freehand") return read_freehand(object);
   return std::nullopt;

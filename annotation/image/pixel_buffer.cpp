@@ -4,6 +4,22 @@
 #include <cstring>
 
 namespace vantle::annotation {
+namespace {
+
+// One row of 4-byte pixels with each colour channel passed through convert (value, alpha), red
+// and blue trading places (BGRA and RGBA); the alpha byte follows when the output has a fourth.
+template <int kOutputBytes, uint8_t (*convert)(uint8_t, uint8_t)>
+void convert_row_swapping_red_and_blue(const uint8_t* in, int32_t width, uint8_t* out) {
+  for (int32_t x = 0; x < width; ++x, in += 4, out += kOutputBytes) {
+    const uint8_t alpha = in[3];
+    out[0] = convert(in[2], alpha);
+    out[1] = convert(in[1], alpha);
+    out[2] = convert(in[0], alpha);
+    if constexpr (kOutputBytes == 4) out[3] = alpha;
+  }
+}
+
+}  // namespace
 
 bool image_size_allowed(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
@@ -25,22 +41,11 @@ bool bgra_is_opaque(const uint8_t* pixels, int32_t width, int32_t height, int32_
 }
 
 void unpremultiply_row_to_rgba(const uint8_t* bgra, int32_t width, uint8_t* rgba) {
-  for (int32_t x = 0; x < width; ++x, bgra += 4, rgba += 4) {
-    const uint8_t alpha = bgra[3];
-    rgba[0] = unpremultiply_channel(bgra[2], alpha);
-    rgba[1] = unpremultiply_channel(bgra[1], alpha);
-    rgba[2] = unpremultiply_channel(bgra[0], alpha);
-    rgba[3] = alpha;
-  }
+  convert_row_swapping_red_and_blue<4, unpremultiply_channel>(bgra, width, rgba);
 }
 
 void unpremultiply_row_to_rgb(const uint8_t* bgra, int32_t width, uint8_t* rgb) {
-  for (int32_t x = 0; x < width; ++x, bgra += 4, rgb += 3) {
-    const uint8_t alpha = bgra[3];
-    rgb[0] = unpremultiply_channel(bgra[2], alpha);
-    rgb[1] = unpremultiply_channel(bgra[1], alpha);
-    rgb[2] = unpremultiply_channel(bgra[0], alpha);
-  }
+  convert_row_swapping_red_and_blue<3, unpremultiply_channel>(bgra, width, rgb);
 }
 
 void premultiply_bgra_row(uint8_t* bgra, int32_t width) {
@@ -54,13 +59,7 @@ void premultiply_bgra_row(uint8_t* bgra, int32_t width) {
 }
 
 void premultiply_rgba_row_to_bgra(const uint8_t* rgba, int32_t width, uint8_t* bgra) {
-  for (int32_t x = 0; x < width; ++x, rgba += 4, bgra += 4) {
-    const uint8_t alpha = rgba[3];
-    bgra[0] = premultiply_channel(rgba[2], alpha);
-    bgra[1] = premultiply_channel(rgba[1], alpha);
-    bgra[2] = premultiply_channel(rgba[0], alpha);
-    bgra[3] = alpha;
-  }
+  convert_row_swapping_red_and_blue<4, premultiply_channel>(rgba, width, bgra);
 }
 
 std::vector<uint8_t> unpremultiplied_bgra_copy(const uint8_t* pixels, int32_t width, int32_t height,

@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <string>
 
 #include "annotation/render/canvas_color.h"
+#include "annotation/render/round_rect_path.h"
 #include "annotation/render/text_blob.h"
 #include "annotation/render/text_shaper.h"
 
@@ -19,16 +19,6 @@ constexpr float kPaddingXPoints = 8;
 constexpr float kPaddingYPoints = 4;
 constexpr float kDistancePoints = 18;
 constexpr float kCornerPoints = 5;
-
-void append_rounded_rect(cairo_t* cr, const Rect& r, double radius) {
-  const double half_pi = std::numbers::pi / 2;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, r.right() - radius, r.y + radius, radius, -half_pi, 0);
-  cairo_arc(cr, r.right() - radius, r.bottom() - radius, radius, 0, half_pi);
-  cairo_arc(cr, r.x + radius, r.bottom() - radius, radius, half_pi, 2 * half_pi);
-  cairo_arc(cr, r.x + radius, r.y + radius, radius, 2 * half_pi, 3 * half_pi);
-  cairo_close_path(cr);
-}
 
 }  // namespace
 
@@ -68,7 +58,8 @@ void draw_angle_label(cairo_t* cr, const AngleLabel& label, const RenderOptions&
   cairo_new_path(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  append_rounded_rect(cr, layout.box, points(options, kCornerPoints));
+  const Rect& box = layout.box;
+  append_round_rect(cr, box.x, box.y, box.right(), box.bottom(), points(options, kCornerPoints));
   set_source_argb(cr, black_at(210));
   cairo_fill(cr);
   if (const std::optional<TextBlob> blob = make_text_blob(shaped, font_size)) {

@@ -1,4 +1,4 @@
-// A rounded rectangle as a Cairo path, for the redaction box, blocks and round elements.
+// A rounded rectangle as a Cairo path, shared by everything the renderer draws with round corners.
 #pragma once
 
 #include <cairo.h>

@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "annotation/render/arrow_geometry.h"
 #include "annotation/render/base_image_pixels.h"
+#include "annotation/render/cached_analysis.h"
 #include "annotation/render/buffer_limits.h"
 #include "annotation/render/cairo_handles.h"
+#include "annotation/render/packed_mask.h"
 #include "annotation/render/shape_cache.h"
 #include "annotation/render/shape_painter.h"
 #include "annotation/render/text_shaper.h"
@@ -109,13 +110,7 @@ std::vector<uint8_t> shadow_ring_mask(const Shape& shape, uint8_t arrow_head_sty
     cairo_translate(cr.get(), -(double{ox} + double(mask_rect.x)), -(double{oy} + double(mask_rect.y)));
     draw_stroked_shape(cr.get(), shape, arrow_head_style, ShadowParams{});
   }
-  cairo_surface_flush(surface.get());
-  std::vector<uint8_t> ink(size_t(width) * size_t(height));
-  const uint8_t* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  for (int32_t y = 0; y < height; ++y) {
-    std::memcpy(ink.data() + size_t(y) * size_t(width), data + int64_t{y} * stride, size_t(width));
-  }
+  std::vector<uint8_t> ink = packed_mask(surface.get(), width, height);
   std::vector<uint8_t> ring = ink;
   dilate_mask(ring.data(), width, height, reach, reach);
   for (size_t i = 0; i < ring.size(); ++i) {
@@ -220,15 +215,8 @@ ShadowParams shape_shadow_params(const Shape& shape, const RenderOptions& option
   return adaptive_shadow(shape, options, base_image, ox, oy);
 }
 
-bool shape_shadows_pending() {
-  return cache().any_of([](const ShapeShadowEntry& entry) { return entry.has_analysis && entry.provisional; });
-}
+bool shape_shadows_pending() { return provisional_analysis_pending(cache()); }
 
-bool shape_shadow_analysis(uint64_t shape_id, BackgroundStats* out) {
-  const ShapeShadowEntry* entry = cache().find(shape_id);
-  if (entry == nullptr) return false;
-  if (out != nullptr) *out = entry->analysis;
-  return true;
-}
+bool shape_shadow_analysis(uint64_t shape_id, BackgroundStats* out) { return stored_analysis(cache(), shape_id, out); }
 
 }  // namespace vantle::annotation

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -16,6 +15,7 @@
 #include "annotation/render/background_analysis.h"
 #include "annotation/render/buffer_limits.h"
 #include "annotation/render/cairo_handles.h"
+#include "annotation/render/packed_mask.h"
 #include "annotation/render/shape_cache.h"
 #include "annotation/render/text_blob.h"
 #include "annotation/render/text_box_layout.h"
@@ -68,14 +68,7 @@ std::vector<uint8_t> draw_glyph_coverage(const TextBoxLayout& box, const TextSha
                      margin + double(i) * box.line_height + line.shaped.ascent);
     }
   }
-  cairo_surface_flush(surface.get());
-  std::vector<uint8_t> mask(size_t(width) * size_t(height));
-  const uint8_t* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  for (int32_t y = 0; y < height; ++y) {
-    std::memcpy(mask.data() + size_t(y) * size_t(width), data + int64_t{y} * stride, size_t(width));
-  }
-  return mask;
+  return packed_mask(surface.get(), width, height);
 }
 
 void rebuild(TextAnalysis& entry, const TextShape& text, uint64_t key) {

@@ -11,6 +11,7 @@
 #include "annotation/render/cairo_handles.h"
 #include "annotation/render/canvas_color.h"
 #include "annotation/render/legibility_passes.h"
+#include "annotation/render/round_rect_path.h"
 #include "annotation/render/text_analysis_cache.h"
 #include "annotation/render/text_box_layout.h"
 #include "annotation/render/text_outline_cache.h"
@@ -109,15 +110,9 @@ void fill_rect(cairo_t* cr, double x, double y, double w, double h, uint32_t arg
 }
 
 void fill_rounded_rect(cairo_t* cr, double x0, double y0, double x1, double y1, double radius, uint32_t argb) {
-  const double r = std::max(0.0, std::min({radius, (x1 - x0) / 2, (y1 - y0) / 2}));
   cairo_save(cr);
   cairo_new_path(cr);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x1 - r, y0 + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x1 - r, y1 - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x0 + r, y1 - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
+  append_round_rect(cr, x0, y0, x1, y1, radius);
   set_source_argb(cr, argb);
   cairo_fill(cr);
   cairo_restore(cr);

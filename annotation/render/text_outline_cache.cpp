@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "annotation/render/base_image_pixels.h"
+#include "annotation/render/cached_analysis.h"
 #include "annotation/render/shape_cache.h"
 #include "annotation/render/text_analysis_cache.h"
 
@@ -97,15 +98,8 @@ TextOutlineParams text_outline_params(const Shape& shape, const TextShape& text,
   return apply_shadow_flag(params, shape.shadow);
 }
 
-bool text_outlines_pending() {
-  return cache().any_of([](const TextOutlineEntry& entry) { return entry.has_analysis && entry.provisional; });
-}
+bool text_outlines_pending() { return provisional_analysis_pending(cache()); }
 
-bool text_outline_analysis(uint64_t shape_id, BackgroundStats* out) {
-  const TextOutlineEntry* entry = cache().find(shape_id);
-  if (entry == nullptr) return false;
-  if (out != nullptr) *out = entry->analysis;
-  return true;
-}
+bool text_outline_analysis(uint64_t shape_id, BackgroundStats* out) { return stored_analysis(cache(), shape_id, out); }
 
 }  // namespace vantle::annotation

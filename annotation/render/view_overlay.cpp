@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "annotation/render/font_manager.h"
+#include "annotation/render/round_rect_path.h"
 #include "annotation/render/text_blob.h"
 #include "annotation/render/text_shaper.h"
 #include "annotation/text/utf16.h"
@@ -17,17 +18,8 @@ constexpr double kPanelRadius = 6.0;
 constexpr float kRateTextSize = 14.0f;
 constexpr float kTimingTextSize = 12.0f;
 
-void rounded_rectangle(cairo_t* canvas, double left, double top, double right, double bottom, double radius) {
-  cairo_new_sub_path(canvas);
-  cairo_arc(canvas, right - radius, top + radius, radius, -M_PI / 2, 0);
-  cairo_arc(canvas, right - radius, bottom - radius, radius, 0, M_PI / 2);
-  cairo_arc(canvas, left + radius, bottom - radius, radius, M_PI / 2, M_PI);
-  cairo_arc(canvas, left + radius, top + radius, radius, M_PI, 3 * M_PI / 2);
-  cairo_close_path(canvas);
-}
-
 void fill_panel(cairo_t* canvas, double left, double top, double right, double bottom) {
-  rounded_rectangle(canvas, left, top, right, bottom, kPanelRadius);
+  append_round_rect(canvas, left, top, right, bottom, kPanelRadius);
   cairo_set_source_rgba(canvas, 0, 0, 0, 180 / 255.0);
   cairo_fill(canvas);
 }

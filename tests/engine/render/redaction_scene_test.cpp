@@ -21,16 +21,8 @@ constexpr std::int64_t kWhite = 0xFFFFFF;
 constexpr Pixel kRed{255, 0, 0, 255};
 constexpr Pixel kBlue{0, 0, 255, 255};
 
-BlurShape blur_at(float x, float y, float w, float h, RedactionStyle style, std::uint64_t seed = 5) {
-  BlurShape blur;
-  blur.x = x;
-  blur.y = y;
-  blur.w = w;
-  blur.h = h;
-  blur.style = style;
-  blur.strength = 16;
-  blur.seed = seed;
-  return blur;
+BlurShape blur_at(float x, float y, float w, float h, RedactionStyle style) {
+  return testing::redaction_blur(x, y, w, h, style, 5);
 }
 
 TEST(RedactionScene, DrawnBeneathEveryOtherShapeWhateverTheOrder) {

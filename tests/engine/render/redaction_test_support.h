@@ -15,8 +15,8 @@
 
 namespace vantle::annotation::testing {
 
-inline Shape redaction_shape(float x, float y, float w, float h, RedactionStyle style, std::uint64_t seed = 7,
-                             float strength = 16, std::uint64_t id = 1, RgbaColor color = {20, 40, 200, 255}) {
+inline BlurShape redaction_blur(float x, float y, float w, float h, RedactionStyle style, std::uint64_t seed = 7,
+                                float strength = 16) {
   BlurShape blur;
   blur.x = x;
   blur.y = y;
@@ -25,10 +25,15 @@ inline Shape redaction_shape(float x, float y, float w, float h, RedactionStyle 
   blur.style = style;
   blur.strength = strength;
   blur.seed = seed;
+  return blur;
+}
+
+inline Shape redaction_shape(float x, float y, float w, float h, RedactionStyle style, std::uint64_t seed = 7,
+                             float strength = 16, std::uint64_t id = 1, RgbaColor color = {20, 40, 200, 255}) {
   Shape shape;
   shape.id = id;
   shape.color = color;
-  shape.kind = blur;
+  shape.kind = redaction_blur(x, y, w, h, style, seed, strength);
   return shape;
 }
 

@@ -8,6 +8,7 @@
 #include "annotation/render/adaptive_refresh.h"
 #include "annotation/render/text_outline_cache.h"
 #include "tests/engine/render/adaptive_scene.h"
+#include "tests/engine/render/fresh_render_caches.h"
 #include "tests/engine/render/test_canvas.h"
 
 namespace vantle::annotation {
@@ -25,11 +26,7 @@ constexpr int64_t kDark = 0x202020;
 constexpr Pixel kWhitePixel{255, 255, 255, 255};
 constexpr RgbaColor kBlue{0, 0, 255, 255};
 
-class ShapeShadows : public ::testing::Test {
- protected:
-  void SetUp() override { clear_render_caches(); }
-  void TearDown() override { clear_render_caches(); }
-};
+class ShapeShadows : public testing::FreshRenderCaches {};
 
 RenderOptions with_shadow_mode(uint8_t mode) {
   RenderOptions options;

@@ -11,6 +11,7 @@
 #include "annotation/render/text_shaper.h"
 #include "annotation/render/text_outline_cache.h"
 #include "tests/engine/render/adaptive_scene.h"
+#include "tests/engine/render/fresh_render_caches.h"
 #include "tests/engine/render/test_canvas.h"
 
 namespace vantle::annotation {
@@ -28,11 +29,7 @@ using testing::with_outline_mode;
 constexpr int64_t kWhite = 0xFFFFFF;
 constexpr Pixel kWhitePixel{255, 255, 255, 255};
 
-class TextAnalysisCache : public ::testing::Test {
- protected:
-  void SetUp() override { clear_render_caches(); }
-  void TearDown() override { clear_render_caches(); }
-};
+class TextAnalysisCache : public testing::FreshRenderCaches {};
 
 TEST_F(TextAnalysisCache, MarginAndDilationFollowTheFontSize) {
   EXPECT_FLOAT_EQ(text_mask_margin(40), 21.0f);  // ceil(3.2 + 14) + 3

@@ -9,6 +9,7 @@
 #include "annotation/render/text_outline_cache.h"
 #include "annotation/render/text_shaper.h"
 #include "tests/engine/render/adaptive_scene.h"
+#include "tests/engine/render/fresh_render_caches.h"
 #include "tests/engine/render/test_canvas.h"
 
 namespace vantle::annotation {
@@ -31,11 +32,7 @@ constexpr Pixel kBlackPixel{0, 0, 0, 255};
 constexpr RgbaColor kWhiteText{255, 255, 255, 255};
 constexpr RgbaColor kBlackText{0, 0, 0, 255};
 
-class TextDrawing : public ::testing::Test {
- protected:
-  void SetUp() override { clear_render_caches(); }
-  void TearDown() override { clear_render_caches(); }
-};
+class TextDrawing : public testing::FreshRenderCaches {};
 
 Snapshot one_text(const TextShape& text, RgbaColor color, bool shadow = true) {
   Snapshot snapshot;
@@ -43,6 +40,17 @@ Snapshot one_text(const TextShape& text, RgbaColor color, bool shadow = true) {
   snapshot.find_shape(id)->shadow = shadow;
   return snapshot;
 }
+
+// An edit of the scene's first shape holding the units, caret and selection at the start.
+TextEditOverlay editing(const Snapshot& scene, const std::u16string& units) {
+  TextEditOverlay edit;
+  edit.shape_id = scene.shapes.front().id;
+  edit.text = units.data();
+  edit.length = units.size();
+  return edit;
+}
+// The edit points into the units, so they must outlive it.
+TextEditOverlay editing(const Snapshot& scene, std::u16string&& units) = delete;
 
 TEST_F(TextDrawing, WhiteTextOnWhiteGainsADarkOutlineOnlyInAdaptiveMode) {
   const Snapshot scene = one_text(text_box(20, 20, "HIH", 40), kWhiteText, false);
@@ -175,10 +183,7 @@ float advance_of(const std::u16string& units, float font_size) {
 TEST_F(TextDrawing, CaretStaysVisibleWithOutlinesOff) {
   const std::u16string units = u"HIH";
   const Snapshot scene = one_text(text_box(20, 20, "HIH", 40), kWhiteText);
-  TextEditOverlay edit;
-  edit.shape_id = scene.shapes.front().id;
-  edit.text = units.data();
-  edit.length = units.size();
+  TextEditOverlay edit = editing(scene, units);
   edit.caret = units.size();
   RenderOptions options = with_outline_mode(2);
   options.text_edit = &edit;
@@ -218,10 +223,7 @@ TEST_F(TextDrawing, EmptyEditShowsOnlyTheCaretAtTheBoxStart) {
 TEST_F(TextDrawing, SelectionAcrossTwoLinesTintsTheEndOfOneAndTheStartOfTheNext) {
   const std::u16string units = u"ab\ncd";
   const Snapshot scene = one_text(text_box(10, 10, "ab\ncd", 40), kBlackText, false);
-  TextEditOverlay edit;
-  edit.shape_id = scene.shapes.front().id;
-  edit.text = units.data();
-  edit.length = units.size();
+  TextEditOverlay edit = editing(scene, units);
   edit.sel_location = 1;  // "b", the line feed and "c"
   edit.sel_length = 3;
   RenderOptions options = with_outline_mode(2);
@@ -246,10 +248,7 @@ TEST_F(TextDrawing, SelectionAcrossTwoLinesTintsTheEndOfOneAndTheStartOfTheNext)
 TEST_F(TextDrawing, MarkedTextIsUnderlinedInTheTextColour) {
   const std::u16string units = u"ab";
   const Snapshot scene = one_text(text_box(10, 10, "ab", 40), {200, 0, 0, 255}, false);
-  TextEditOverlay edit;
-  edit.shape_id = scene.shapes.front().id;
-  edit.text = units.data();
-  edit.length = units.size();
+  TextEditOverlay edit = editing(scene, units);
   RenderOptions options = with_outline_mode(2);
   options.text_edit = &edit;
   const ShapedText shaped = shape_text(u"ab", 2, nullptr, 40);
@@ -273,10 +272,7 @@ TEST_F(TextDrawing, MarkedTextIsUnderlinedInTheTextColour) {
 TEST_F(TextDrawing, EditedShapeShowsTheEditTextNotTheStoredOne) {
   const std::u16string typed = u"HHHHHH";
   const Snapshot scene = one_text(text_box(10, 10, "H", 30), kBlackText, false);
-  TextEditOverlay edit;
-  edit.shape_id = scene.shapes.front().id;
-  edit.text = typed.data();
-  edit.length = typed.size();
+  TextEditOverlay edit = editing(scene, typed);
   RenderOptions options = with_outline_mode(2);
   TestCanvas base(200, 60, kWhite), stored(200, 60, kWhite), edited(200, 60, kWhite);
   draw_over(stored, base, scene, options);

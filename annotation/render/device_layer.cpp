@@ -1,0 +1,79 @@
+// The layer spans the ink grown by the offset and the blur's reach, cut to the clip grown by the
+// same spill, so a filtered pass costs what the ink covers rather than what the canvas covers.
+#include "annotation/render/device_layer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "annotation/render/buffer_limits.h"
+#include "annotation/render/image_filters.h"
+
+namespace vantle::annotation {
+
+DeviceBox device_box(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  double xs[4] = {x0, x1, x1, x0};
+  double ys[4] = {y0, y0, y1, y1};
+  DeviceBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (int i = 0; i < 4; ++i) {
+    cairo_user_to_device(cr, &xs[i], &ys[i]);
+    box.x0 = std::min(box.x0, xs[i]);
+    box.y0 = std::min(box.y0, ys[i]);
+    box.x1 = std::max(box.x1, xs[i]);
+    box.y1 = std::max(box.y1, ys[i]);
+  }
+  return box;
+}
+
+double device_scale(cairo_t* cr) {
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  return std::sqrt(std::abs(matrix.xx * matrix.yy - matrix.xy * matrix.yx));
+}
+
+DeviceLayer make_device_layer(cairo_t* cr, const DeviceBox& ink, double dx, double dy, double sigma) {
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  const DeviceBox clip = device_box(cr, cx0, cy0, cx1, cy1);
+  const double reach = blur_extent(static_cast<float>(sigma)) + 1.0;
+  // Ink just outside the clip still glows or casts its shadow into it, so the layer keeps that much of it.
+  const double spill = reach + std::max(std::abs(dx), std::abs(dy));
+  const double x0 = std::max(std::min(ink.x0, ink.x0 + dx) - reach, clip.x0 - spill);
+  const double y0 = std::max(std::min(ink.y0, ink.y0 + dy) - reach, clip.y0 - spill);
+  const double x1 = std::min(std::max(ink.x1, ink.x1 + dx) + reach, clip.x1 + spill);
+  const double y1 = std::min(std::max(ink.y1, ink.y1 + dy) + reach, clip.y1 + spill);
+  DeviceLayer layer;
+  if (!(x1 > x0 && y1 > y0)) return layer;
+  const double left = std::floor(x0), top = std::floor(y0);
+  const double width = std::ceil(x1) - left, height = std::ceil(y1) - top;
+  const bool placeable = std::abs(left) < 1e9 && std::abs(top) < 1e9 && width < 1e9 && height < 1e9;
+  if (!placeable || !raster_size_ok(static_cast<int64_t>(width), static_cast<int64_t>(height))) return layer;
+  layer.x = static_cast<int32_t>(left);
+  layer.y = static_cast<int32_t>(top);
+  layer.width = static_cast<int32_t>(width);
+  layer.height = static_cast<int32_t>(height);
+  layer.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layer.width, layer.height));
+  if (cairo_surface_status(layer.surface.get()) != CAIRO_STATUS_SUCCESS) layer.surface.reset();
+  return layer;
+}
+
+CairoContext layer_context(cairo_t* cr, const DeviceLayer& layer) {
+  CairoContext context(cairo_create(layer.surface.get()));
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  matrix.x0 -= layer.x;
+  matrix.y0 -= layer.y;
+  cairo_set_matrix(context.get(), &matrix);
+  cairo_set_antialias(context.get(), cairo_get_antialias(cr));
+  return context;
+}
+
+void composite_layer(cairo_t* cr, const DeviceLayer& layer) {
+  cairo_surface_mark_dirty(layer.surface.get());
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, layer.surface.get(), layer.x, layer.y);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace vantle::annotation
