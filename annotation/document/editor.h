@@ -167,6 +167,70 @@ class Editor {
   // so no NaN or infinity ever reaches a shape.
   Point finite_pointer(float x, float y);
 
+  // --- Pointer gestures (pointer_gesture.cpp) ---------------------------------------------
+  // Modifiers are the kModifier* bits of pointer_modifiers.h.
+
+  // False only when the select tool pressed on empty canvas.
+  bool pointer_down(float x, float y, uint32_t modifiers);
+  void pointer_dragged(float x, float y, uint32_t modifiers);
+  void pointer_up(float x, float y, uint32_t modifiers);
+  // A crop drag in crop mode; otherwise a gesture that is drawing, moving or resizing.
+  bool is_dragging() const;
+  // Leaves crop mode, else cancels the text edit, else drops the gesture; the tool stays.
+  void cancel_gesture();
+  // Applies the pointer to the shape being drawn; final at pointer-up (no guides then).
+  void grow_new_shape(float x, float y, uint32_t modifiers, bool final);
+  // The width of a text box that was clicked rather than dragged out.
+  float default_text_box_width(float text_x, float font_size) const;
+
+  // --- Crop mode (crop_state.cpp) ---------------------------------------------------------
+
+  // Bounds are the committed crop, else the whole image; an empty image leaves the mode off.
+  void begin_crop();
+  // Commits the live rectangle as one undo step and leaves the mode; true when the crop changed.
+  bool apply_crop();
+  // The live rectangle inside the bounds, in whole pixels; (0, 0, 0, 0) when there is none.
+  Rect live_crop_rect() const;
+  void crop_pointer_down(float x, float y);
+  void crop_drag(float x, float y);
+  void crop_pointer_up(float x, float y);
+
+  // --- Hover and selection by point (editor_hover.cpp) ------------------------------------
+
+  // The VantleCursor to show at the point; follows the pointer with the hovered shape.
+  uint8_t hover(float x, float y);
+  void clear_hover() { hovered_id_ = 0; }
+  // For a context menu: the shape selected at the point, 0 (selection kept) when none.
+  uint64_t select_at(float x, float y);
+  // Opens a text edit on the top-most text box at the point with the caret there.
+  bool begin_text_edit_at(float x, float y);
+
+  // --- Commands (editor_commands.cpp) -----------------------------------------------------
+
+  // Ends the text edit, else leaves crop mode, else drops the gesture, else deselects.
+  bool escape();
+  // Before a context menu: leaves crop mode, or takes back the running interaction, or
+  // deselects.
+  void abort_interaction();
+  void delete_selection();
+  void duplicate_selection();
+  void nudge_selection(float dx, float dy);
+  // Adds the text as a new box: centred on the point and kept inside the canvas, or with its
+  // first line centred on the point's y. False for blank text or while something else runs.
+  bool paste_text(const char* utf8, size_t length, bool centre, float x, float y);
+  // Z-order within the selection's layer class, relative to the shapes it overlaps.
+  bool bring_to_front();
+  bool bring_forward();
+  bool send_backward();
+  bool send_to_back();
+  bool can_bring_forward() const;
+  bool can_send_backward() const;
+  // The nearest shape above (below) the selection in its layer class that overlaps it; 0 none.
+  uint64_t shape_above_overlapping() const;
+  uint64_t shape_below_overlapping() const;
+  bool undo();
+  bool redo();
+
  private:
   // The target of the setters that leave an open text edit alone.
   uint64_t selection_target_id() const;
@@ -178,6 +242,23 @@ class Editor {
   void recolor_step(uint64_t id, RgbaColor color);
   void apply_text_style(const std::string* family, const float* size);
   void forget_text_edit_gesture();
+
+  // Gestures, crop mode and commands.
+  bool edited_box_under(Point point) const;
+  void start_gesture(GestureKind kind, const Shape& shape, Point point, bool in_text_edit);
+  bool press_in_text_edit(Point point, uint32_t modifiers);
+  bool press_by_tool(Point point);
+  void create_shape(Point point);
+  void create_text_shape(Point point);
+  void move_gesture_shape(Point point, uint32_t modifiers);
+  void resize_gesture_shape(Point point, uint32_t modifiers);
+  void drag_arrow_end_at_angle(Shape& live, Point point, uint32_t modifiers);
+  void drag_handle_with_snapping(Shape& live, Point point, uint32_t modifiers);
+  void snap_pen_stroke(Shape& live);
+  void finish_create(const PointerGesture& gesture);
+  void finish_resize(const PointerGesture& gesture);
+  uint8_t crop_cursor(Point point) const;
+  bool commands_allowed() const;
 
   History& history_;
   uint8_t tool_ = 0;
