@@ -1,0 +1,26 @@
+// Decoding PNG, JPEG, WebP (first frame), GIF (first frame) and BMP files or bytes into packed
+// premultiplied BGRA pixels. The format is recognised from the bytes, not from a file name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vantle::annotation {
+
+// Files larger than this are not read.
+inline constexpr int64_t kMaxEncodedImageBytes = int64_t{1} << 31;
+
+// The pixels (stride 4 × width), with width and height stored through the out-parameters that are
+// given. Nothing for an unknown format, a damaged or truncated file, or an image over 32767 pixels
+// a side or 2^28 pixels; the out-parameters are then left alone.
+std::optional<std::vector<uint8_t>> decode_image_data(const uint8_t* data, size_t size, int32_t* out_width,
+                                                      int32_t* out_height);
+
+std::optional<std::vector<uint8_t>> decode_image_file(const char* path, int32_t* out_width, int32_t* out_height);
+
+std::optional<std::vector<uint8_t>> decode_image_bytes(const void* bytes, size_t count, int32_t* out_width,
+                                                       int32_t* out_height);
+
+}  // namespace vantle::annotation

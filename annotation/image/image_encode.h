@@ -1,0 +1,28 @@
+// Encoding premultiplied BGRA pixels to PNG, JPEG or WebP, into memory or into a file whose
+// extension names the format.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "annotation/image/image_format.h"
+
+namespace vantle::annotation {
+
+// The file bytes of the image in the given format; quality applies to JPEG and lossy WebP, lossless to
+// WebP. Nothing when the geometry is invalid or the encoder fails (a WebP over 16383 pixels a side).
+std::optional<std::vector<uint8_t>> encode_image(const uint8_t* pixels, int32_t width, int32_t height,
+                                                 int32_t stride, ImageFormat format, int32_t quality,
+                                                 bool lossless);
+
+// PNG bytes with the engine's PNG settings.
+std::optional<std::vector<uint8_t>> encode_png(const uint8_t* pixels, int32_t width, int32_t height,
+                                               int32_t stride);
+
+// Encodes in the format the path's extension names and writes the file atomically: an unknown
+// extension touches nothing, and a failed encode or write leaves any existing file as it was.
+bool encode_image_file(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, const char* path,
+                       int32_t quality, uint8_t lossless);
+
+}  // namespace vantle::annotation

@@ -1,0 +1,38 @@
+// The offscreen export pipeline: the full-size render of a base image with the document drawn over
+// it, the export's margin colour and reduced size, and copying a rectangle out of a pixel buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "annotation/render/view_frame.h"
+
+namespace vantle::annotation {
+
+// Renders the source (placed at offset × scale) and what callback draws over it onto a destination
+// of the given size filled with background (0xAARRGGBB). A scale below 1 shrinks the drawing with a
+// smoothing filter; scales of 1 or more draw at full size with nearest sampling. False on invalid
+// arguments, a destination or source over 32767 pixels a side, or when a surface cannot be made.
+bool export_image(const uint8_t* source, int32_t source_width, int32_t source_height, int32_t source_stride,
+                  int32_t offset_x, int32_t offset_y, float scale, int32_t destination_width,
+                  int32_t destination_height, uint32_t background, DrawCallback callback, void* context,
+                  uint8_t* destination, int32_t destination_stride);
+
+// The margin colour an export to path uses: a JPEG has no alpha, so its margin becomes opaque
+// (white when the margin is fully transparent, else the same colour at full alpha).
+uint32_t export_margin_color(uint32_t margin, const char* path);
+
+struct ExportSize {
+  int32_t width = 0;
+  int32_t height = 0;
+  bool resample = false;
+};
+
+// The size a canvas is written at: reduced by a scale strictly between 0 and 1 (each side rounded and
+// at least 1), else unchanged without resampling.
+ExportSize export_target_size(int32_t canvas_width, int32_t canvas_height, float scale);
+
+// Copies the rectangle (x, y, w, h) of the source into destination rows destination_stride apart.
+bool copy_bgra_rect(const uint8_t* source, int32_t source_width, int32_t source_height, int32_t source_stride,
+                    int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* destination, int32_t destination_stride);
+
+}  // namespace vantle::annotation

@@ -1,0 +1,19 @@
+// PNG through libpng: encoding premultiplied BGRA into PNG bytes and decoding PNG bytes into it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "annotation/image/decoded_image.h"
+
+namespace vantle::annotation {
+
+// All five row filters, zlib level 6, no text chunks; an opaque image is written without alpha.
+std::optional<std::vector<uint8_t>> encode_png_bytes(const uint8_t* pixels, int32_t width, int32_t height,
+                                                     int32_t stride);
+
+std::optional<DecodedImage> decode_png(const uint8_t* data, size_t size);
+
+}  // namespace vantle::annotation

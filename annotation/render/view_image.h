@@ -1,0 +1,49 @@
+// The capture as the live view draws it: an opaque copy of the caller's pixels and, for zooms below
+// 1, a copy at the zoom's own size made from halved copies, so that frames at that zoom (a drag, a
+// redraw) only copy pixels instead of filtering 15 million of them again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "annotation/render/view_backdrop.h"
+
+namespace vantle::annotation {
+
+class ViewImage {
+ public:
+  // Copies the pixels (alpha bytes ignored). False, keeping nothing, on a null pointer, a size below 1
+  // or over 32767 a side, or a stride below 4 × width.
+  bool assign(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
+
+  bool empty() const { return !full_; }
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  cairo_surface_t* surface() const { return full_.get(); }
+
+  // The copy halved level times (level 0 is the image itself), made on first use.
+  cairo_surface_t* level(int level);
+
+  // The level a zoom draws from: the most reduced copy still at least as large as the zoom needs.
+  static int level_for_zoom(float zoom);
+
+  // The image reduced to zoom (below 1): round(width × zoom) × round(height × zoom) pixels, each
+  // side at least 1; kept until another zoom is asked for or the image is replaced.
+  cairo_surface_t* zoomed(float zoom);
+
+ private:
+  CairoSurface full_;
+  std::vector<CairoSurface> reduced_;  // levels 1, 2, ...
+  CairoSurface zoomed_;
+  float zoomed_zoom_ = 0.0f;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+};
+
+// Draws the base image and then the callback's document for params' zoom and offset, sampling
+// nearest-neighbour when nearest is set. With a ViewImage, zooms below 1 draw its zoomed copy at the
+// whole-pixel position nearest to the offset; a bare surface is filtered bilinearly.
+void draw_view_document(cairo_t* canvas, cairo_surface_t* surface, ViewImage* image, const ViewFrameParams& params,
+                        bool nearest, DrawCallback callback, void* context);
+
+}  // namespace vantle::annotation

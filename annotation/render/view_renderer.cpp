@@ -1,0 +1,120 @@
+// One frame of the live view, drawn with Cairo over the canvas's drawable buffer.
+#include "annotation/render/view_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "annotation/render/view_sampling.h"
+
+namespace vantle::annotation {
+namespace {
+
+struct ContextDestroy {
+  void operator()(cairo_t* context) const { cairo_destroy(context); }
+};
+using CairoContext = std::unique_ptr<cairo_t, ContextDestroy>;
+
+bool drawable_usable(const DrawableBuffer& drawable) {
+  return drawable.pixels != nullptr && drawable.width > 0 && drawable.height > 0 &&
+         int64_t{drawable.stride} >= int64_t{drawable.width} * 4 && drawable.stride % 4 == 0;
+}
+
+// A translucent backdrop would let the previous frame show through, so the buffer is cleared first.
+bool backdrop_opaque(const ViewFrameParams& params) {
+  if (params.backdrop_top == 0) return true;
+  const uint32_t bottom = params.backdrop_bottom != 0 ? params.backdrop_bottom : params.backdrop_top;
+  return (params.backdrop_top >> 24) == 0xFF && (bottom >> 24) == 0xFF;
+}
+
+// The part of the drawable the opaque image covers whole pixels of is left out of the backdrop, which
+// would otherwise be filled only to be overwritten.
+void clip_out_image(cairo_t* canvas, const ViewImage& image, const ViewFrameParams& params, float width,
+                    float height) {
+  const double left = std::ceil(std::max<double>(params.offset_x, 0.0));
+  const double top = std::ceil(std::max<double>(params.offset_y, 0.0));
+  const double right = std::floor(std::min<double>(params.offset_x + double(image.width()) * params.zoom, width));
+  const double bottom = std::floor(std::min<double>(params.offset_y + double(image.height()) * params.zoom, height));
+  if (!(right > left && bottom > top)) return;
+  cairo_set_antialias(canvas, CAIRO_ANTIALIAS_NONE);
+  cairo_set_fill_rule(canvas, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_rectangle(canvas, 0, 0, width, height);
+  cairo_rectangle(canvas, left, top, right - left, bottom - top);
+  cairo_clip(canvas);
+  cairo_set_fill_rule(canvas, CAIRO_FILL_RULE_WINDING);
+  cairo_set_antialias(canvas, CAIRO_ANTIALIAS_DEFAULT);
+}
+
+}  // namespace
+
+bool ViewRenderer::set_image(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
+  return image_.assign(pixels, width, height, stride);
+}
+
+void ViewRenderer::set_capture_timings(const OverlayTimings* timings) {
+  timings_valid_ = timings != nullptr;
+  if (timings != nullptr) timings_ = *timings;
+}
+
+void ViewRenderer::set_draw_callback(DrawCallback callback, void* context) {
+  callback_ = callback;
+  callback_context_ = context;
+}
+
+bool ViewRenderer::draw_frame(const DrawableBuffer& drawable, const ViewFrameParams& params) {
+  if (!drawable_usable(drawable)) return false;
+  CairoSurface target(cairo_image_surface_create_for_data(drawable.pixels, CAIRO_FORMAT_ARGB32, drawable.width,
+                                                          drawable.height, drawable.stride));
+  if (cairo_surface_status(target.get()) != CAIRO_STATUS_SUCCESS) return false;
+  CairoContext canvas(cairo_create(target.get()));
+  if (!backdrop_opaque(params)) {
+    cairo_set_operator(canvas.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(canvas.get());
+    cairo_set_operator(canvas.get(), CAIRO_OPERATOR_OVER);
+  }
+  const float width = static_cast<float>(drawable.width);
+  const float height = static_cast<float>(drawable.height);
+  cairo_save(canvas.get());
+  if (!image_.empty() && std::isfinite(params.zoom) && params.zoom > 0.0f)
+    clip_out_image(canvas.get(), image_, params, width, height);
+  draw_backdrop(backdrop_, canvas.get(), params, width, height);
+  cairo_restore(canvas.get());
+  if (!image_.empty()) {
+    nearest_sampling_ = next_nearest_sampling(nearest_sampling_, params.zoom);
+    draw_view_document(canvas.get(), image_.surface(), &image_, params, nearest_sampling_, callback_,
+                       callback_context_);
+  }
+  frame_rate_.add_frame(params.time);
+  if (stats_overlay_)
+    draw_overlay(canvas.get(), width, frame_rate_.mean_interval(), timings_valid_ ? &timings_ : nullptr);
+  canvas.reset();
+  cairo_surface_flush(target.get());
+  return true;
+}
+
+void draw_view(BackdropCache& cache, cairo_t* canvas, float width, float height, cairo_surface_t* base_image,
+               const ViewFrameParams& params, DrawCallback callback, void* context) {
+  const bool has_viewport = params.viewport_x != 0 || params.viewport_y != 0 || params.viewport_w != 0 ||
+                            params.viewport_h != 0;
+  const double left = has_viewport ? params.viewport_x : 0.0;
+  const double top = has_viewport ? params.viewport_y : 0.0;
+  const double viewport_width = has_viewport ? params.viewport_w : width;
+  const double viewport_height = has_viewport ? params.viewport_h : height;
+  if (viewport_width < 1 || viewport_height < 1) return;
+  constexpr double kLargestEdge = 2147483647.0;
+  const double right = std::min(left + viewport_width, kLargestEdge);
+  const double bottom = std::min(top + viewport_height, kLargestEdge);
+  cairo_save(canvas);
+  cairo_set_antialias(canvas, CAIRO_ANTIALIAS_NONE);
+  cairo_rectangle(canvas, left, top, right - left, bottom - top);
+  cairo_clip(canvas);
+  cairo_set_antialias(canvas, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_translate(canvas, left, top);
+  draw_backdrop(cache, canvas, params, static_cast<float>(viewport_width), static_cast<float>(viewport_height));
+  if (base_image != nullptr && cairo_surface_get_type(base_image) == CAIRO_SURFACE_TYPE_IMAGE) {
+    cache.nearest_sampling = next_nearest_sampling(cache.nearest_sampling, params.zoom);
+    draw_view_document(canvas, base_image, nullptr, params, cache.nearest_sampling, callback, context);
+  }
+  cairo_restore(canvas);
+}
+
+}  // namespace vantle::annotation

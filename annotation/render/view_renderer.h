@@ -1,0 +1,59 @@
+// The live view's renderer: draws one frame at a time on the CPU into a drawable buffer that the
+// canvas presents: backdrop, the capture placed by zoom and pan, the document through its draw
+// callback, and the optional frame-rate and capture-timing overlay.
+#pragma once
+
+#include <cstdint>
+
+#include "annotation/render/view_backdrop.h"
+#include "annotation/render/view_frame.h"
+#include "annotation/render/view_image.h"
+#include "annotation/render/view_overlay.h"
+
+namespace vantle::annotation {
+
+// The buffer a frame is drawn into: premultiplied BGRA rows stride bytes apart.
+struct DrawableBuffer {
+  uint8_t* pixels = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t stride = 0;
+};
+
+class ViewRenderer {
+ public:
+  // Replaces the base image with a copy of the pixels; false keeps the previous image.
+  bool set_image(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
+  // Shows the capture timings in the overlay; null hides them.
+  void set_capture_timings(const OverlayTimings* timings);
+  void set_stats_overlay(bool on) { stats_overlay_ = on; }
+  bool stats_overlay() const { return stats_overlay_; }
+  void set_draw_callback(DrawCallback callback, void* context);
+
+  // Draws one frame. False, drawing nothing and counting no frame, when the drawable has no size,
+  // no pixels, or a stride Cairo cannot use (below 4 × width or not a multiple of 4).
+  bool draw_frame(const DrawableBuffer& drawable, const ViewFrameParams& params);
+
+  bool nearest_sampling() const { return nearest_sampling_; }
+  const FrameRateMeter& frame_rate() const { return frame_rate_; }
+  bool timings_valid() const { return timings_valid_; }
+  const OverlayTimings& timings() const { return timings_; }
+
+ private:
+  BackdropCache backdrop_;
+  ViewImage image_;
+  bool nearest_sampling_ = false;
+  FrameRateMeter frame_rate_;
+  bool stats_overlay_ = false;
+  bool timings_valid_ = false;
+  OverlayTimings timings_;
+  DrawCallback callback_ = nullptr;
+  void* callback_context_ = nullptr;
+};
+
+// Draws the same composition (without overlay or frame counting) into a caller's canvas of
+// width × height, restricted to the params' viewport when one is given.
+void draw_view(BackdropCache& cache, cairo_t* canvas, float width, float height, cairo_surface_t* base_image,
+               const ViewFrameParams& params, DrawCallback callback, void* context);
+
+}  // namespace vantle::annotation

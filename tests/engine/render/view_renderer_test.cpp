@@ -1,0 +1,277 @@
+// The live view's frames: image placement and sampling, callback, drawables that cannot be drawn,
+// image replacement, the frame-rate meter and overlay texts and panels, and draw_view's viewport.
+#include "annotation/render/view_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace vantle::annotation {
+namespace {
+
+constexpr uint32_t kLightFirst = 0xFFC8C8C8u;  // top-left square of the light checkerboard
+
+struct Frame {
+  std::vector<uint32_t> pixels;
+  int32_t width, height;
+  Frame(int32_t w, int32_t h) : pixels(size_t(w) * h, 0xDEADBEEFu), width(w), height(h) {}
+  DrawableBuffer drawable() { return {reinterpret_cast<uint8_t*>(pixels.data()), width, height, width * 4}; }
+  uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * width + x]; }
+};
+
+// Packed BGRA pixels of one colour word per pixel.
+std::vector<uint32_t> solid(int32_t count, uint32_t argb) { return std::vector<uint32_t>(size_t(count), argb); }
+
+const uint8_t* bytes(const std::vector<uint32_t>& pixels) { return reinterpret_cast<const uint8_t*>(pixels.data()); }
+
+ViewFrameParams at_zoom(float zoom, float x = 0, float y = 0) {
+  ViewFrameParams params;
+  params.zoom = zoom;
+  params.offset_x = x;
+  params.offset_y = y;
+  return params;
+}
+
+TEST(ViewRenderer, imageIsPlacedByOffsetAndZoom) {
+  ViewRenderer renderer;
+  const std::vector<uint32_t> red = solid(4 * 4, 0xFFFF0000u);
+  ASSERT_TRUE(renderer.set_image(bytes(red), 4, 4, 16));
+  Frame frame(40, 40);
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(2, 10, 20)));
+  EXPECT_EQ(frame.at(10, 20), 0xFFFF0000u);
+  EXPECT_EQ(frame.at(17, 27), 0xFFFF0000u);
+  EXPECT_EQ(frame.at(18, 20), 0xFFC8C8C8u);  // checkerboard beside the image
+  EXPECT_EQ(frame.at(9, 20), 0xFFDCDCDCu);
+  EXPECT_EQ(frame.at(0, 0), kLightFirst);
+}
+
+TEST(ViewRenderer, alphaBytesOfTheCaptureAreIgnored) {
+  ViewRenderer renderer;
+  const std::vector<uint32_t> pixels = solid(2 * 2, 0x00336699u);
+  ASSERT_TRUE(renderer.set_image(bytes(pixels), 2, 2, 8));
+  Frame frame(8, 8);
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(1)));
+  EXPECT_EQ(frame.at(0, 0), 0xFF336699u);
+  EXPECT_EQ(frame.at(1, 1), 0xFF336699u);
+}
+
+TEST(ViewRenderer, nearestSamplingKeepsPixelsSharpWhenZoomedIn) {
+  ViewRenderer renderer;
+  const std::vector<uint32_t> pixels = {0xFF000000u, 0xFFFFFFFFu};
+  ASSERT_TRUE(renderer.set_image(bytes(pixels), 2, 1, 8));
+  Frame frame(16, 8);
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(4)));
+  EXPECT_TRUE(renderer.nearest_sampling());
+  for (int32_t x = 0; x < 8; ++x) {
+    EXPECT_EQ(frame.at(x, 2), x < 4 ? 0xFF000000u : 0xFFFFFFFFu) << x;
+  }
+  // Zooming back to 3.8 keeps nearest; 3.6 switches to smooth, which blends across the edge.
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(3.8f)));
+  EXPECT_TRUE(renderer.nearest_sampling());
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(3.6f)));
+  EXPECT_FALSE(renderer.nearest_sampling());
+  const uint32_t blended = frame.at(3, 2) & 0xFF;
+  EXPECT_GT(blended, 0u);
+  EXPECT_LT(blended, 255u);
+}
+
+TEST(ViewRenderer, zoomedOutFramesAverageFineDetail) {
+  // Columns 2–5 of every 8 black, the rest white: one eighth of a pixel each at zoom 1/8.
+  ViewRenderer renderer;
+  std::vector<uint32_t> stripes(64 * 64);
+  for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = ((i % 64) % 8 >= 2 && (i % 64) % 8 < 6) ? 0xFF000000u : 0xFFFFFFFFu;
+  ASSERT_TRUE(renderer.set_image(bytes(stripes), 64, 64, 256));
+  Frame frame(8, 8);
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(0.125f)));
+  for (int32_t x = 1; x < 7; ++x) EXPECT_NEAR(double(frame.at(x, 4) & 0xFF), 127.5, 12.0) << x;
+}
+
+struct CallbackRecord {
+  int calls = 0;
+  float zoom = 0;
+};
+
+void draw_blue_pixel(cairo_t* canvas, cairo_surface_t*, const ViewFrameParams& params, void* context) {
+  auto* record = static_cast<CallbackRecord*>(context);
+  ++record->calls;
+  record->zoom = params.zoom;
+  cairo_set_source_rgb(canvas, 0, 0, 1);
+  cairo_rectangle(canvas, 1, 1, 1, 1);  // document pixel (1, 1)
+  cairo_fill(canvas);
+}
+
+TEST(ViewRenderer, callbackDrawsInDocumentPixelsOnlyWithAnImage) {
+  ViewRenderer renderer;
+  CallbackRecord record;
+  renderer.set_draw_callback(draw_blue_pixel, &record);
+  Frame frame(32, 32);
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(2, 4, 4)));
+  EXPECT_EQ(record.calls, 0);  // without an image only the backdrop is drawn
+  EXPECT_EQ(frame.at(6, 6), kLightFirst);
+
+  const std::vector<uint32_t> white = solid(8 * 8, 0xFFFFFFFFu);
+  ASSERT_TRUE(renderer.set_image(bytes(white), 8, 8, 32));
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(2, 4, 4)));
+  EXPECT_EQ(record.calls, 1);
+  EXPECT_EQ(record.zoom, 2.0f);
+  EXPECT_EQ(frame.at(6, 6), 0xFF0000FFu);
+  EXPECT_EQ(frame.at(7, 7), 0xFF0000FFu);
+  EXPECT_EQ(frame.at(8, 8), 0xFFFFFFFFu);
+}
+
+TEST(ViewRenderer, imageWithShortStrideIsRefusedAndTheOldOneKept) {
+  ViewRenderer renderer;
+  const std::vector<uint32_t> red = solid(4, 0xFFFF0000u);
+  const std::vector<uint32_t> green = solid(4, 0xFF00FF00u);
+  ASSERT_TRUE(renderer.set_image(bytes(red), 2, 2, 8));
+  EXPECT_FALSE(renderer.set_image(bytes(green), 2, 2, 7));
+  EXPECT_FALSE(renderer.set_image(nullptr, 2, 2, 8));
+  EXPECT_FALSE(renderer.set_image(bytes(green), 0, 2, 8));
+  Frame frame(4, 4);
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(1)));
+  EXPECT_EQ(frame.at(0, 0), 0xFFFF0000u);
+  ASSERT_TRUE(renderer.set_image(bytes(green), 2, 2, 8));
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(1)));
+  EXPECT_EQ(frame.at(0, 0), 0xFF00FF00u);
+}
+
+TEST(ViewRenderer, undrawableBuffersDrawNothingAndCountNoFrame) {
+  ViewRenderer renderer;
+  Frame frame(4, 4);
+  struct Case {
+    DrawableBuffer drawable;
+    const char* why;
+  } cases[] = {
+      {{frame.drawable().pixels, 0, 4, 16}, "no width"},
+      {{frame.drawable().pixels, 4, 0, 16}, "no height"},
+      {{nullptr, 4, 4, 16}, "no pixels"},
+      {{frame.drawable().pixels, 4, 4, 15}, "stride below 4 × width"},
+      {{frame.drawable().pixels, 3, 4, 14}, "stride not a multiple of 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_FALSE(renderer.draw_frame(c.drawable, at_zoom(1)));
+  }
+  EXPECT_EQ(renderer.frame_rate().frame_count(), 0u);
+  EXPECT_EQ(frame.at(0, 0), 0xDEADBEEFu);
+}
+
+TEST(ViewRenderer, frameRateOverTheLastSixtyFrames) {
+  FrameRateMeter meter;
+  EXPECT_EQ(overlay_rate_text(meter.mean_interval()), "FPS:   0.0    0.00 ms");
+  meter.add_frame(5.0);
+  EXPECT_EQ(overlay_rate_text(meter.mean_interval()), "FPS:   0.0    0.00 ms");  // one frame: no interval
+  for (int i = 1; i < 60; ++i) meter.add_frame(5.0 + i / 60.0);
+  EXPECT_EQ(overlay_rate_text(meter.mean_interval()), "FPS:  60.0   16.67 ms");
+  // The window slides: after thirty more frames up to time 7 the oldest kept frame is the 31st (5.5).
+  for (int i = 0; i < 30; ++i) meter.add_frame(6.0 + (i + 1) / 30.0);
+  EXPECT_NEAR(meter.mean_interval(), (7.0 - 5.5) / 59, 1e-9);
+  EXPECT_EQ(meter.frame_count(), 90u);
+  // A clock that does not move gives no rate rather than a division by zero.
+  FrameRateMeter stuck;
+  stuck.add_frame(1.0);
+  stuck.add_frame(1.0);
+  EXPECT_EQ(stuck.mean_interval(), 0.0);
+}
+
+TEST(ViewRenderer, timingRowsArePaddedAndTotalled) {
+  const auto rows = overlay_timing_rows({1.0, 2.0, 3.0, 4.0});
+  const char* labels[] = {"list", "grab", "copy", "crop", "total"};
+  const char* values[] = {"   1.0 ms", "   2.0 ms", "   3.0 ms", "   4.0 ms", "  10.0 ms"};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(labels[i]);
+    EXPECT_STREQ(rows[size_t(i)].first, labels[i]);
+    EXPECT_EQ(rows[size_t(i)].second, values[i]);
+  }
+}
+
+TEST(ViewRenderer, overlayPanelsFollowTheSwitchAndTimings) {
+  ViewRenderer renderer;
+  Frame frame(300, 200);
+  // Probes left of where the texts start (x = W − 210), inside the panels (x from W − 220).
+  const auto darkened = [&](int32_t x, int32_t y) { return (frame.at(x, y) & 0xFF) < 0x80; };
+  renderer.set_stats_overlay(true);
+  EXPECT_TRUE(renderer.stats_overlay());
+  const OverlayTimings timings{1, 2, 3, 4};
+  renderer.set_capture_timings(&timings);
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(1)));
+  EXPECT_TRUE(darkened(85, 40));   // frame-rate panel
+  EXPECT_TRUE(darkened(85, 100));  // timing panel
+  EXPECT_FALSE(darkened(60, 50));  // left of the panels
+
+  renderer.set_capture_timings(nullptr);
+  EXPECT_FALSE(renderer.timings_valid());
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(1)));
+  EXPECT_TRUE(darkened(85, 40));
+  EXPECT_FALSE(darkened(85, 100));
+
+  renderer.set_stats_overlay(false);
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(1)));
+  EXPECT_FALSE(darkened(85, 40));
+}
+
+// The leftmost and rightmost columns within the rows top…bottom that hold white text ink; -1 when none.
+std::pair<int32_t, int32_t> white_ink_columns(const Frame& frame, int32_t top, int32_t bottom) {
+  int32_t left = -1, right = -1;
+  for (int32_t y = top; y <= bottom; ++y)
+    for (int32_t x = 0; x < frame.width; ++x)
+      if ((frame.at(x, y) & 0xFF) > 0xC0) {
+        if (left < 0 || x < left) left = x;
+        right = std::max(right, x);
+      }
+  return {left, right};
+}
+
+TEST(ViewRenderer, overlayTextsStartAndEndWhereTheirPanelsPlaceThem) {
+  ViewRenderer renderer;
+  renderer.set_stats_overlay(true);
+  const OverlayTimings timings{1, 2, 3, 4};
+  renderer.set_capture_timings(&timings);
+  ViewFrameParams params = at_zoom(1);
+  params.dark = 1;  // dark checkerboard, so only the text is bright
+  Frame frame(300, 200);
+  ASSERT_TRUE(renderer.draw_frame(frame.drawable(), params));
+  const auto [rate_left, rate_right] = white_ink_columns(frame, 38, 60);
+  EXPECT_GE(rate_left, 90);  // the frame-rate line starts at W − 210
+  EXPECT_LE(rate_left, 93);
+  EXPECT_GT(rate_right, 150);
+  const auto [rows_left, rows_right] = white_ink_columns(frame, 74, 160);
+  EXPECT_GE(rows_left, 90);  // labels start at W − 210
+  EXPECT_LE(rows_left, 93);
+  EXPECT_GE(rows_right, 266);  // values end at W − 30
+  EXPECT_LE(rows_right, 271);
+}
+
+TEST(ViewRenderer, drawViewStaysInsideItsViewport) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
+  cairo_t* canvas = cairo_create(surface);
+  BackdropCache cache;
+  ViewFrameParams params = at_zoom(1, 0, 0);
+  params.dark = 1;
+  params.viewport_x = 8;
+  params.viewport_y = 4;
+  params.viewport_w = 40;
+  params.viewport_h = 30;
+  CallbackRecord record;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2, 2);
+  draw_view(cache, canvas, 64, 64, image, params, draw_blue_pixel, &record);
+  cairo_surface_flush(surface);
+  const auto at = [&](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface))[x];
+  };
+  EXPECT_EQ(at(7, 4), 0u);               // left of the viewport: untouched
+  EXPECT_EQ(at(48, 10), 0u);             // right of it
+  EXPECT_EQ(at(20, 34), 0u);             // below it
+  EXPECT_EQ(at(20, 4), 0xFF373737u);     // backdrop anchored at the viewport's origin (local x 12)
+  EXPECT_EQ(at(30, 4), 0xFF464646u);     // local x 22: the second square
+  EXPECT_EQ(at(9, 5), 0xFF0000FFu);      // document pixel (1, 1) from the viewport's origin
+  EXPECT_EQ(record.calls, 1);
+  EXPECT_FALSE(cache.nearest_sampling);
+  cairo_surface_destroy(image);
+  cairo_destroy(canvas);
+  cairo_surface_destroy(surface);
+}
+
+}  // namespace
+}  // namespace vantle::annotation
