@@ -48,7 +48,8 @@ class FileDescriptor {
 };
 
 std::optional<std::vector<uint8_t>> read_whole_file(const char* path) {
-  FileDescriptor file(open(path, O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a named pipe given as an image is refused below instead of waiting for a writer.
+  FileDescriptor file(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) return std::nullopt;
   struct stat status {};
   if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaxEncodedImageBytes)

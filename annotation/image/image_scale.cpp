@@ -54,11 +54,11 @@ AxisTaps axis_taps(int32_t source_length, int32_t destination_length) {
   return taps;
 }
 
-uint8_t to_byte(float value, float limit) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, limit))); }
+// Values are clamped to be non-negative first, so adding one half and truncating rounds to nearest.
+uint8_t to_byte(float value, float limit) { return static_cast<uint8_t>(std::clamp(value, 0.0f, limit) + 0.5f); }
 
 void store_pixel(const float* sums, uint8_t* pixel) {
-  const float alpha = std::clamp(sums[3], 0.0f, 255.0f);
-  pixel[3] = static_cast<uint8_t>(std::lround(alpha));
+  pixel[3] = to_byte(sums[3], 255.0f);
   const float limit = static_cast<float>(pixel[3]);
   for (int channel = 0; channel < 3; ++channel) pixel[channel] = to_byte(sums[channel], limit);
 }

@@ -79,7 +79,7 @@ cairo_surface_t* ViewImage::level(int level) {
 
 int ViewImage::level_for_zoom(float zoom) {
   if (!(zoom < 1.0f) || !(zoom > 0.0f)) return 0;
-  return std::clamp(static_cast<int>(std::floor(std::log2(1.0f / zoom))), 0, kMaxLevel);
+  return std::clamp(static_cast<int>(std::lround(std::log2(1.0f / zoom))), 0, kMaxLevel);
 }
 
 cairo_surface_t* ViewImage::zoomed(float zoom) {
@@ -122,6 +122,10 @@ void fill_with_surface(cairo_t* canvas, cairo_surface_t* source, double width, d
 
 void draw_view_document(cairo_t* canvas, cairo_surface_t* surface, ViewImage* image, const ViewFrameParams& params,
                         bool nearest, DrawCallback callback, void* context) {
+  // A transform Cairo cannot invert would put the canvas into an error state for the rest of the frame.
+  if (!(params.zoom > 0.0f) || !std::isfinite(params.zoom) || !std::isfinite(params.offset_x) ||
+      !std::isfinite(params.offset_y))
+    return;
   cairo_surface_t* zoomed = (image != nullptr && !nearest) ? image->zoomed(params.zoom) : nullptr;
   cairo_save(canvas);
   if (zoomed != nullptr) {

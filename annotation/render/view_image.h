@@ -24,7 +24,8 @@ class ViewImage {
   // The copy halved level times (level 0 is the image itself), made on first use.
   cairo_surface_t* level(int level);
 
-  // The level a zoom draws from: the most reduced copy still at least as large as the zoom needs.
+  // The level a zoom draws from: the one nearest to it in halvings, so the bilinear step after it
+  // scales by a factor between 0.71 and 1.41 and skips no source pixels.
   static int level_for_zoom(float zoom);
 
   // The image reduced to zoom (below 1): round(width × zoom) × round(height × zoom) pixels, each
@@ -42,7 +43,9 @@ class ViewImage {
 
 // Draws the base image and then the callback's document for params' zoom and offset, sampling
 // nearest-neighbour when nearest is set. With a ViewImage, zooms below 1 draw its zoomed copy at the
-// whole-pixel position nearest to the offset; a bare surface is filtered bilinearly.
+// whole-pixel position nearest to the offset; a bare surface is filtered bilinearly. Nothing is
+// drawn, and the callback is not called, for a zoom that is not a positive finite number or an
+// offset that is not finite.
 void draw_view_document(cairo_t* canvas, cairo_surface_t* surface, ViewImage* image, const ViewFrameParams& params,
                         bool nearest, DrawCallback callback, void* context);
 

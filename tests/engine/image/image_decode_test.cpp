@@ -8,6 +8,8 @@
 
 #include <gif_lib.h>
 #include <png.h>
+#include <webp/mux.h>
+#include <sys/stat.h>
 
 #include "annotation/image/image_encode.h"
 #include "test_images.h"
@@ -208,9 +210,61 @@ TEST(ImageDecode, pngFormsDecodeWithoutColourConversion) {
   }
 }
 
+// ---- Animated WebP, assembled from two encoded frames ----
+
+Bytes encoded(ImageFormat format, bool lossless, int32_t width = 64, int32_t height = 48);
+
+Bytes solid_webp(int32_t width, int32_t height, uint32_t argb) {
+  const testing::TestImage image = testing::solid_image(width, height, argb);
+  return *encode_image(image.pixels.data(), width, height, image.stride, ImageFormat::webp, 100, true);
+}
+
+Bytes make_animated_webp() {
+  // An 8 × 6 canvas whose first frame is a 4 × 2 red patch at (2, 2); the second covers it all in blue.
+  const Bytes first = solid_webp(4, 2, 0xFFFF0000u);
+  const Bytes second = solid_webp(8, 6, 0xFF0000FFu);
+  WebPMux* mux = WebPMuxNew();
+  WebPMuxSetCanvasSize(mux, 8, 6);
+  WebPMuxAnimParams animation{0, 0};
+  WebPMuxSetAnimationParams(mux, &animation);
+  WebPMuxFrameInfo frame{};
+  frame.bitstream = {first.data(), first.size()};
+  frame.x_offset = 2;
+  frame.y_offset = 2;
+  frame.duration = 100;
+  frame.id = WEBP_CHUNK_ANMF;
+  frame.dispose_method = WEBP_MUX_DISPOSE_NONE;
+  frame.blend_method = WEBP_MUX_NO_BLEND;
+  WebPMuxPushFrame(mux, &frame, 1);
+  frame.bitstream = {second.data(), second.size()};
+  frame.x_offset = 0;
+  frame.y_offset = 0;
+  WebPMuxPushFrame(mux, &frame, 1);
+  WebPData assembled{};
+  WebPMuxAssemble(mux, &assembled);
+  Bytes out(assembled.bytes, assembled.bytes + assembled.size);
+  WebPDataClear(&assembled);
+  WebPMuxDelete(mux);
+  return out;
+}
+
+TEST(ImageDecode, animatedWebpGivesFirstFrameOnItsCanvas) {
+  const Bytes file = make_animated_webp();
+  int32_t width = 0, height = 0;
+  const auto pixels = decode_image_data(file.data(), file.size(), &width, &height);
+  ASSERT_TRUE(pixels);
+  ASSERT_EQ(width, 8);
+  ASSERT_EQ(height, 6);
+  EXPECT_EQ(pixel_at(*pixels, 8, 2, 2), kRed);
+  EXPECT_EQ(pixel_at(*pixels, 8, 5, 3), kRed);
+  EXPECT_EQ(pixel_at(*pixels, 8, 0, 0), 0u);  // outside the first frame: transparent
+  EXPECT_EQ(pixel_at(*pixels, 8, 6, 2), 0u);
+  EXPECT_EQ(pixel_at(*pixels, 8, 7, 5), 0u);
+}
+
 // ---- Files that must fail ----
 
-Bytes encoded(ImageFormat format, bool lossless, int32_t width = 64, int32_t height = 48) {
+Bytes encoded(ImageFormat format, bool lossless, int32_t width, int32_t height) {
   const testing::TestImage image = testing::screenshot_like_image(width, height);
   return *encode_image(image.pixels.data(), width, height, image.stride, format, 90, lossless);
 }
@@ -255,6 +309,7 @@ TEST(ImageDecode, damagedAndOversizedFilesFail) {
       {"webp header only", cut(webp_lossy, 12)},
       {"gif header only", cut(gif, 13)},
       {"gif cut before its last rows", cut(gif, gif.size() - 8)},
+      {"animated webp cut in half", cut(make_animated_webp(), make_animated_webp().size() / 2)},
       {"gif declaring 20000 × 20000 pixels", make_gif(20000, 20000, {{0, 0, 1, 1, false, -1, {0}}})},
       {"bmp header only", cut(bmp, 54)},
       {"bmp cut inside the pixel data", cut(bmp, bmp.size() - 5)},
@@ -285,8 +340,9 @@ TEST(ImageDecode, unreadableFilesGiveNothing) {
   testing::ScratchFolder folder;
   testing::write_file(folder.path("empty.png"), {});
   testing::write_file(folder.path("notes.png"), text("plain text"));
+  ASSERT_EQ(mkfifo(folder.path("pipe.png").c_str(), 0600), 0);
   for (const std::string& path : {folder.path("empty.png"), folder.path("notes.png"), folder.path("missing.png"),
-                                  folder.path("")}) {
+                                  folder.path(""), folder.path("pipe.png")}) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(decode_image_file(path.c_str(), nullptr, nullptr));
   }

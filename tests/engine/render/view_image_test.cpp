@@ -13,7 +13,8 @@ TEST(ViewImage, levelForZoom) {
     float zoom;
     int level;
   } cases[] = {
-      {4.0f, 0}, {1.0f, 0}, {0.75f, 0}, {0.5f, 1}, {0.3f, 1}, {0.25f, 2}, {0.1f, 3}, {0.0f, 0}, {-1.0f, 0}, {1e-9f, 8},
+      {4.0f, 0},  {1.0f, 0},   {0.75f, 0}, {0.7f, 1},  {0.5625f, 1}, {0.5f, 1},
+      {0.3f, 2},  {0.25f, 2},  {0.1f, 3},  {0.0f, 0}, {-1.0f, 0},   {1e-9f, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zoom);

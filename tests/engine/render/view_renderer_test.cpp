@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace vantle::annotation {
@@ -118,6 +119,36 @@ TEST(ViewRenderer, callbackDrawsInDocumentPixelsOnlyWithAnImage) {
   EXPECT_EQ(frame.at(6, 6), 0xFF0000FFu);
   EXPECT_EQ(frame.at(7, 7), 0xFF0000FFu);
   EXPECT_EQ(frame.at(8, 8), 0xFFFFFFFFu);
+}
+
+TEST(ViewRenderer, unusableZoomOrOffsetDrawsOnlyTheBackdrop) {
+  ViewRenderer renderer;
+  CallbackRecord record;
+  renderer.set_draw_callback(draw_blue_pixel, &record);
+  const std::vector<uint32_t> white = solid(8 * 8, 0xFFFFFFFFu);
+  ASSERT_TRUE(renderer.set_image(bytes(white), 8, 8, 32));
+  renderer.set_stats_overlay(true);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    ViewFrameParams params;
+    const char* why;
+  } cases[] = {
+      {at_zoom(0), "zero zoom"},
+      {at_zoom(-2), "negative zoom"},
+      {at_zoom(nan), "zoom not a number"},
+      {at_zoom(inf), "infinite zoom"},
+      {at_zoom(1, nan, 0), "offset not a number"},
+      {at_zoom(1, 0, inf), "infinite offset"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Frame frame(240, 80);
+    ASSERT_TRUE(renderer.draw_frame(frame.drawable(), c.params));
+    EXPECT_EQ(frame.at(2, 2), kLightFirst);
+    EXPECT_LT(frame.at(25, 40) & 0xFF, 0x80u);  // the overlay is still drawn after it
+  }
+  EXPECT_EQ(record.calls, 0);
 }
 
 TEST(ViewRenderer, imageWithShortStrideIsRefusedAndTheOldOneKept) {
