@@ -8,6 +8,10 @@
 #include "annotation/document/editor.h"
 #include "annotation/document/snapping.h"
 #include "annotation/render/adaptive_params.h"
+#include "annotation/render/shape_shadows.h"
+#include "annotation/render/text_analysis_cache.h"
+#include "annotation/render/text_drawer.h"
+#include "annotation/render/text_outline_cache.h"
 #include "annotation/render/angle_label_view.h"
 #include "annotation/render/canvas_color.h"
 #include "annotation/render/overlays.h"
@@ -49,19 +53,6 @@ void draw_margin(cairo_t* cr, const RenderOptions& options) {
   cairo_restore(cr);
 }
 
-// The drop shadow a stroked shape is painted with. The shadow's on/off rules and the fixed
-// shadow are settled here; the adaptive mode gives no shadow until the background analysis pass
-// (with its per-shape cache, swept below) decides it per shape.
-ShadowParams shape_shadow(const Shape& shape, const RenderOptions& options) {
-  const bool off = !shape.shadow || options.shape_shadow_mode == static_cast<uint8_t>(TextOutlineMode::kOff) ||
-                   (shape.kind.is<ArrowShape>() && !options.arrow_shadows);
-  if (off) return {};
-  if (options.shape_shadow_mode == static_cast<uint8_t>(TextOutlineMode::kAlways)) {
-    return fixed_shape_shadow(shape.stroke_width);
-  }
-  return {};
-}
-
 bool is_stroked_kind(const Shape& shape) {
   return shape.kind.is<RectShape>() || shape.kind.is<EllipseShape>() || shape.kind.is<ArrowShape>() ||
          shape.kind.is<FreehandShape>();
@@ -83,11 +74,15 @@ void draw_decorations(cairo_t* cr, const Snapshot& snapshot, const RenderOptions
 }  // namespace
 
 void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options, cairo_t* canvas,
-                         [[maybe_unused]] cairo_surface_t* base_image) {
+                         cairo_surface_t* base_image) {
   if (!canvas || cairo_status(canvas) != CAIRO_STATUS_SUCCESS) return;
   cairo_save(canvas);
+  // The crop's top-left is the canvas origin and the base image's first pixel.
+  float ox = 0, oy = 0;
   if (snapshot.has_crop && std::isfinite(snapshot.crop.x) && std::isfinite(snapshot.crop.y)) {
     cairo_translate(canvas, -snapshot.crop.x, -snapshot.crop.y);
+    ox = snapshot.crop.x;
+    oy = snapshot.crop.y;
   }
   draw_margin(canvas, options);
 
@@ -98,15 +93,24 @@ void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options,
     if (shape.kind.is<HighlightShape>()) draw_highlight(canvas, shape);
   }
 
-  // Text masks (debug) and text shapes come with the text drawing; text keeps its list position
-  // among the other shapes.
+  if (options.show_text_masks) {
+    for (const Shape& shape : snapshot.shapes) draw_text_mask_tint(canvas, shape);
+  }
+
   for (const Shape& shape : snapshot.shapes) {
     if (is_stroked_kind(shape)) {
-      draw_stroked_shape(canvas, shape, options.arrow_head_style, shape_shadow(shape, options));
+      draw_stroked_shape(canvas, shape, options.arrow_head_style,
+                         shape_shadow_params(shape, options, base_image, ox, oy));
+    } else if (shape.kind.is<TextShape>()) {
+      draw_text_shape(canvas, shape, options, base_image, ox, oy);
     }
   }
 
-  // The shadow, outline and text-analysis caches are swept here, once every shape had its turn.
+  // Once every shape had its turn: the work of shapes not drawn goes, and a glyph mask goes with
+  // its text shape.
+  sweep_shape_shadows();
+  sweep_text_outlines();
+  sweep_text_analysis(snapshot);
 
   if (options.guides && options.guide_count > 0) {
     draw_guides(canvas, std::span<const SnapGuide>(options.guides, options.guide_count), options);

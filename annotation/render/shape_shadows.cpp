@@ -1,0 +1,238 @@
+// The adaptive shadow pass of stroked shapes. The mask is the ring around the shape's ink, as far
+// as the fixed shadow reaches; it is drawn by the shape's own painter, so it matches the ink
+// exactly, and is rebuilt only when the shape's form or its cut against the image changes.
+#include "annotation/render/shape_shadows.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "annotation/render/arrow_geometry.h"
+#include "annotation/render/base_image_pixels.h"
+#include "annotation/render/buffer_limits.h"
+#include "annotation/render/shape_cache.h"
+#include "annotation/render/shape_painter.h"
+#include "annotation/render/text_shaper.h"
+
+namespace vantle::annotation {
+namespace {
+
+struct ShapeShadowEntry {
+  // The mask and what it was made for.
+  uint64_t key = 0;
+  int32_t mask_width = 0, mask_height = 0;
+  int64_t offset_x = 0, offset_y = 0;  // of the mask rectangle inside the sampling rectangle
+  std::vector<uint8_t> mask;
+  uint64_t mask_generation = 0;
+  // The analysis and what it was made for.
+  bool has_analysis = false;
+  uint64_t analysis_generation = 0;
+  int64_t analysis_x = 0, analysis_y = 0;
+  uint64_t image_id = 0;
+  uint32_t color = 0;
+  BackgroundStats analysis;
+  bool provisional = false;
+  // The previous frame, to tell movement.
+  bool has_previous = false;
+  uint64_t previous_key = 0;
+  int64_t previous_x = 0, previous_y = 0;
+};
+
+ShapeCache<ShapeShadowEntry>& cache() {
+  static ShapeCache<ShapeShadowEntry> entries;
+  return entries;
+}
+
+struct PixelRect {
+  int64_t x = 0, y = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+};
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+  const int64_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int64_t x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max<int64_t>(0, x1 - x0), std::max<int64_t>(0, y1 - y0)};
+}
+
+uint64_t combine(uint64_t key, uint64_t part) {
+  return key ^ (part + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2));
+}
+
+// Quarter units, rounded half away from zero, hashed as the float's bits (0 for either zero).
+uint64_t quantised(float value) {
+  const float q = std::round(value * 4.0f);
+  return q == 0.0f ? 0 : std::bit_cast<uint32_t>(q);
+}
+
+// The shape's form relative to its bounds: the same after a move, different after a reshape.
+uint64_t geometry_key(const Shape& shape, uint8_t arrow_head_style, const Rect& bounds) {
+  uint64_t key = shape.kind.index();
+  key = combine(key, quantised(shape.stroke_width));
+  key = combine(key, arrow_head_style);
+  auto add = [&key](float value) { key = combine(key, quantised(value)); };
+  if (const auto* rect = shape.kind.as<RectShape>()) {
+    add(rect->w);
+    add(rect->h);
+    key = combine(key, rect->filled ? 1 : 0);
+  } else if (const auto* ellipse = shape.kind.as<EllipseShape>()) {
+    add(ellipse->w);
+    add(ellipse->h);
+    key = combine(key, ellipse->filled ? 1 : 0);
+  } else if (const auto* arrow = shape.kind.as<ArrowShape>()) {
+    add(arrow->x1 - bounds.x);
+    add(arrow->y1 - bounds.y);
+    add(arrow->x2 - bounds.x);
+    add(arrow->y2 - bounds.y);
+    key = combine(key, arrow->head_at_end ? 1 : 0);
+  } else if (const auto* pen = shape.kind.as<FreehandShape>()) {
+    for (const Point& point : pen->points) {
+      add(point.x - bounds.x);
+      add(point.y - bounds.y);
+    }
+  }
+  return key;
+}
+
+// Draws the shape's ink onto an A8 raster of the mask rectangle, grows a copy by the shadow's
+// reach and keeps only the ring outside the ink. Empty when the raster cannot be made.
+std::vector<uint8_t> shadow_ring_mask(const Shape& shape, uint8_t arrow_head_style, const PixelRect& mask_rect,
+                                      float ox, float oy, int32_t reach) {
+  const auto width = static_cast<int32_t>(mask_rect.w), height = static_cast<int32_t>(mask_rect.h);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return {};
+  }
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, -(double{ox} + double(mask_rect.x)), -(double{oy} + double(mask_rect.y)));
+  draw_stroked_shape(cr, shape, arrow_head_style, ShadowParams{});
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  std::vector<uint8_t> ink(size_t(width) * size_t(height));
+  const uint8_t* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int32_t y = 0; y < height; ++y) {
+    std::memcpy(ink.data() + size_t(y) * size_t(width), data + int64_t{y} * stride, size_t(width));
+  }
+  cairo_surface_destroy(surface);
+  std::vector<uint8_t> ring = ink;
+  dilate_mask(ring.data(), width, height, reach, reach);
+  for (size_t i = 0; i < ring.size(); ++i) {
+    if (ink[i] >= 128) ring[i] = 0;
+  }
+  return ring;
+}
+
+float head_length_factor(const Shape& shape, uint8_t arrow_head_style) {
+  const auto* arrow = shape.kind.as<ArrowShape>();
+  if (arrow == nullptr || !arrow->head_at_end) return 0;
+  return arrow_head_style_spec(arrow_head_style).length_factor;
+}
+
+ShadowParams adaptive_shadow(const Shape& shape, const RenderOptions& options, cairo_surface_t* base_image, float ox,
+                             float oy) {
+  const float w = shape.stroke_width;
+  const ShadowParams fixed = fixed_shape_shadow(w);
+  const std::optional<BasePixels> base = readable_base_pixels(base_image);
+  if (!base) {
+    cache().erase(shape.id);
+    return fixed;
+  }
+  // How far the fixed shadow reaches beyond the ink, and the margin sampled around the bounds.
+  const double q = 2.0 * fixed.sigma + std::max(fixed.dx, fixed.dy);
+  const double reach_d = std::max(1.0, std::round(q));
+  const double margin = 0.5 * w + q + 1 + (0.75 * w + 2) * head_length_factor(shape, options.arrow_head_style);
+  const Rect bounds = shape.bounds(measure_text_run, nullptr);
+  const double left = std::floor(double{bounds.x} - margin - ox);
+  const double top = std::floor(double{bounds.y} - margin - oy);
+  const double width = std::ceil(double{bounds.w} + 2 * margin) + 2;
+  const double height = std::ceil(double{bounds.h} + 2 * margin) + 2;
+  constexpr double kLimit = 2147483647.0;
+  const bool representable = std::abs(left) < kLimit && std::abs(top) < kLimit && width > 0 && width < kLimit &&
+                             height > 0 && height < kLimit && reach_d < kLimit;
+  if (!representable) return fixed;
+  const auto reach = static_cast<int64_t>(reach_d);
+  const PixelRect sampling{int64_t(left), int64_t(top), int64_t(width), int64_t(height)};
+  const PixelRect image_area = intersect(sampling, {0, 0, base->width, base->height});
+  const PixelRect mask_rect = intersect(
+      sampling, {-reach - 1, -reach - 1, int64_t{base->width} + 2 * (reach + 1), int64_t{base->height} + 2 * (reach + 1)});
+  if (image_area.empty() || mask_rect.empty() || !raster_size_ok(mask_rect.w, mask_rect.h)) return fixed;
+
+  const uint64_t key = geometry_key(shape, options.arrow_head_style, bounds);
+  ShapeShadowEntry& entry = cache().use(shape.id);
+  const int64_t offset_x = mask_rect.x - sampling.x, offset_y = mask_rect.y - sampling.y;
+  if (entry.mask.empty() || entry.key != key || entry.mask_width != mask_rect.w || entry.mask_height != mask_rect.h ||
+      entry.offset_x != offset_x || entry.offset_y != offset_y) {
+    entry.mask = shadow_ring_mask(shape, options.arrow_head_style, mask_rect, ox, oy, static_cast<int32_t>(reach));
+    if (entry.mask.empty()) return fixed;
+    entry.key = key;
+    entry.mask_width = static_cast<int32_t>(mask_rect.w);
+    entry.mask_height = static_cast<int32_t>(mask_rect.h);
+    entry.offset_x = offset_x;
+    entry.offset_y = offset_y;
+    ++entry.mask_generation;
+  }
+
+  bool moving = entry.has_previous && (entry.previous_key != key || entry.previous_x != sampling.x ||
+                                       entry.previous_y != sampling.y);
+  entry.has_previous = true;
+  entry.previous_key = key;
+  entry.previous_x = sampling.x;
+  entry.previous_y = sampling.y;
+
+  const uint32_t color = shape.color.to_word();
+  bool analyse = false;
+  if (!entry.has_analysis || entry.image_id != base->id || entry.color != color) {
+    // A new picture or colour is judged at full quality at once, even mid-drag.
+    moving = false;
+    analyse = true;
+  } else {
+    analyse = entry.analysis_generation != entry.mask_generation || entry.analysis_x != mask_rect.x ||
+              entry.analysis_y != mask_rect.y || (entry.provisional && !moving);
+  }
+  if (analyse) {
+    const MaskPlacement placement{entry.mask.data(), entry.mask_width, entry.mask_height,
+                                  static_cast<int32_t>(mask_rect.x), static_cast<int32_t>(mask_rect.y)};
+    entry.analysis =
+        analyze_background(base->pixels, base->row_bytes, base->width, base->height, placement, color, moving ? 2 : 1);
+    entry.has_analysis = true;
+    entry.analysis_generation = entry.mask_generation;
+    entry.analysis_x = mask_rect.x;
+    entry.analysis_y = mask_rect.y;
+    entry.image_id = base->id;
+    entry.color = color;
+    entry.provisional = moving;
+  }
+  return adaptive_shape_shadow(color, entry.analysis, TextOutlineMode::kAdaptive, w);
+}
+
+}  // namespace
+
+ShadowParams shape_shadow_params(const Shape& shape, const RenderOptions& options, cairo_surface_t* base_image,
+                                 float ox, float oy) {
+  const bool off = !shape.shadow || options.shape_shadow_mode == static_cast<uint8_t>(TextOutlineMode::kOff) ||
+                   (shape.kind.is<ArrowShape>() && !options.arrow_shadows);
+  if (off) return {};
+  if (options.shape_shadow_mode == static_cast<uint8_t>(TextOutlineMode::kAlways) || base_image == nullptr) {
+    return fixed_shape_shadow(shape.stroke_width);
+  }
+  return adaptive_shadow(shape, options, base_image, ox, oy);
+}
+
+void sweep_shape_shadows() { cache().sweep_unused(); }
+
+bool shape_shadows_pending() {
+  return cache().any_of([](const ShapeShadowEntry& entry) { return entry.has_analysis && entry.provisional; });
+}
+
+bool shape_shadow_analysis(uint64_t shape_id, BackgroundStats* out) {
+  const ShapeShadowEntry* entry = cache().find(shape_id);
+  if (entry == nullptr) return false;
+  if (out != nullptr) *out = entry->analysis;
+  return true;
+}
+
+}  // namespace vantle::annotation

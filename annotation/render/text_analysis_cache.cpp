@@ -1,0 +1,156 @@
+// Glyph masks of text shapes, cached by shape id. The mask is drawn at the shape's own origin, so
+// moving a text box keeps it; sizes are worked out in 64 bits and refused past the raster limit,
+// leaving the entry without a mask (it is tried again on the next call).
+#include "annotation/render/text_analysis_cache.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+#include "annotation/document/hit_test.h"
+#include "annotation/render/background_analysis.h"
+#include "annotation/render/buffer_limits.h"
+#include "annotation/render/shape_cache.h"
+#include "annotation/render/text_blob.h"
+#include "annotation/render/text_box_layout.h"
+#include "annotation/text/utf16.h"
+
+namespace vantle::annotation {
+namespace {
+
+// Coverage at or above this counts as ink for the pointer.
+constexpr uint8_t kInkHitCoverage = 24;
+
+ShapeCache<TextAnalysis>& cache() {
+  static ShapeCache<TextAnalysis> entries;
+  return entries;
+}
+
+uint64_t combine(uint64_t key, uint64_t part) {
+  return key ^ (part + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2));
+}
+
+uint64_t float_bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+uint64_t content_key(const TextShape& text) {
+  uint64_t key = 0;
+  key = combine(key, std::hash<std::string_view>{}(text.text));
+  key = combine(key, std::hash<std::string_view>{}(text.font_family));
+  key = combine(key, float_bits(text.font_size));
+  key = combine(key, float_bits(text.box_w));
+  key = combine(key, text.sized ? 1 : 0);
+  key = combine(key, static_cast<uint64_t>(text.align));
+  return key;
+}
+
+// Draws every line's glyphs in white onto an A8 raster and returns its bytes packed row after
+// row; empty when the raster cannot be made.
+std::vector<uint8_t> draw_glyph_coverage(const TextBoxLayout& box, const TextShape& text, double margin,
+                                         int32_t width, int32_t height) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return {};
+  }
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgba(cr, 1, 1, 1, 1);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  const float size = drawn_font_size(text.font_size);
+  for (size_t i = 0; i < box.lines.size(); ++i) {
+    const TextBoxLine& line = box.lines[i];
+    const std::optional<TextBlob> blob = make_text_blob(line.shaped, size);
+    if (!blob) continue;
+    fill_text_blob(cr, *blob, margin + line.align_offset,
+                   margin + double(i) * box.line_height + line.shaped.ascent);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  std::vector<uint8_t> mask(size_t(width) * size_t(height));
+  const uint8_t* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int32_t y = 0; y < height; ++y) {
+    std::memcpy(mask.data() + size_t(y) * size_t(width), data + int64_t{y} * stride, size_t(width));
+  }
+  cairo_surface_destroy(surface);
+  return mask;
+}
+
+void rebuild(TextAnalysis& entry, const TextShape& text, uint64_t key) {
+  const std::u16string units = utf8_to_utf16(text.text);
+  const TextBoxLayout box = lay_out_text_box(units.data(), units.size(), text);
+  const double margin = text_mask_margin(text.font_size);
+  const double width = std::max(1.0, std::ceil(2 * margin + double{box.layout.content_width()}));
+  const double height = std::max(1.0, std::ceil(2 * margin + double(box.lines.size()) * box.line_height));
+  entry.key = key;
+  entry.margin = static_cast<float>(margin);
+  entry.mask.clear();
+  entry.width = 1;
+  entry.height = 1;
+  // Compared as doubles first: a size past the limit (or not a number) never reaches an integer.
+  if (!(width <= double(kMaxRasterSide) && height <= double(kMaxRasterSide))) return;
+  entry.width = static_cast<int32_t>(width);
+  entry.height = static_cast<int32_t>(height);
+  entry.mask = draw_glyph_coverage(box, text, margin, entry.width, entry.height);
+  if (entry.mask.empty()) return;
+  dilate_mask(entry.mask.data(), entry.width, entry.height, text_mask_radius_x(text.font_size),
+              text_mask_radius_y(text.font_size));
+}
+
+// Where the mask cannot be made the character boxes stand in, so a text too large for a mask can
+// still be picked.
+bool hit_character_boxes(const TextShape& text, float x, float y) {
+  for (const Rect& box : text_glyph_rects(text, measure_text_run, nullptr, 0)) {
+    if (x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+float text_mask_margin(float font_size) {
+  const double s = drawn_font_size(font_size);
+  return static_cast<float>(std::ceil(std::max(0.03 * s, 0.08 * s) + 0.35 * s) + 3);
+}
+
+int32_t text_mask_radius_x(float font_size) {
+  return static_cast<int32_t>(std::lround(0.08 * drawn_font_size(font_size)));
+}
+
+int32_t text_mask_radius_y(float font_size) {
+  return static_cast<int32_t>(std::lround(0.03 * drawn_font_size(font_size)));
+}
+
+const TextAnalysis& text_analysis(uint64_t shape_id, const TextShape& text) {
+  TextAnalysis& entry = cache().use(shape_id);
+  const uint64_t key = content_key(text);
+  if (entry.key != key || entry.mask.empty()) rebuild(entry, text, key);
+  return entry;
+}
+
+bool text_ink_hit(uint64_t shape_id, const TextShape& text, float x, float y, void*) {
+  const TextAnalysis& entry = text_analysis(shape_id, text);
+  if (entry.mask.empty()) return hit_character_boxes(text, x, y);
+  const double column = std::floor(double{x} - (double{text.x} - entry.margin));
+  const double row = std::floor(double{y} - (double{text.y} - entry.margin));
+  if (!(column >= 0 && column < entry.width && row >= 0 && row < entry.height)) return false;
+  const size_t index = size_t(row) * size_t(entry.width) + size_t(column);
+  return entry.mask[index] >= kInkHitCoverage;
+}
+
+void sweep_text_analysis(const Snapshot& snapshot) {
+  cache().erase_unless([&snapshot](uint64_t id) {
+    const Shape* shape = snapshot.find_shape(id);
+    return shape != nullptr && shape->kind.is<TextShape>();
+  });
+}
+
+const TextAnalysis* find_text_analysis(uint64_t shape_id) { return cache().find(shape_id); }
+
+size_t text_analysis_count() { return cache().size(); }
+
+}  // namespace vantle::annotation

@@ -1,0 +1,43 @@
+// The glyph mask of each text shape: where its dilated ink lies, relative to its top-left and a
+// margin around it. It answers the pointer's ink hit test and is the region the adaptive outline
+// analyses, and is rebuilt only when the text, its font or its box changes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "annotation/document/shape.h"
+#include "annotation/document/snapshot.h"
+
+namespace vantle::annotation {
+
+struct TextAnalysis {
+  uint64_t key = 0;     // of the content the mask was made from
+  int32_t width = 1;    // mask size in pixels, at least 1
+  int32_t height = 1;
+  float margin = 0;     // document pixels around the text
+  std::vector<uint8_t> mask;  // width × height bytes, row after row; empty when none could be made
+};
+
+// The shape's entry, rebuilt when its content changed or it has no mask yet.
+const TextAnalysis& text_analysis(uint64_t shape_id, const TextShape& text);
+
+// The ink hit test the renderer gives every document (an InkHitFn; the context is not used):
+// whether the point, in document pixels, lies on the text's dilated glyph coverage.
+bool text_ink_hit(uint64_t shape_id, const TextShape& text, float x, float y, void* context);
+
+// Drops the entries of ids that name no text shape of the snapshot.
+void sweep_text_analysis(const Snapshot& snapshot);
+
+// The cached entry without rebuilding it; null when there is none.
+const TextAnalysis* find_text_analysis(uint64_t shape_id);
+
+size_t text_analysis_count();
+
+// The margin a text of this size is given around its ink, and the dilation radii of its mask.
+float text_mask_margin(float font_size);
+int32_t text_mask_radius_x(float font_size);
+int32_t text_mask_radius_y(float font_size);
+
+}  // namespace vantle::annotation
