@@ -8,14 +8,25 @@
 #include "Sources/Bridge/VantleBoundary.h"
 #include "Sources/Bridge/VantleDocument.h"
 #include "Sources/Bridge/VantleExpect.h"
+#include "annotation/render/text_analysis_cache.h"
 #include "annotation/render/text_shaper.h"
 
 using namespace vantle::annotation;
 using vantle::bridge::guarded;
 
+namespace {
+
+// Hit tests on text ask the renderer's glyph masks; a mask that cannot be built counts as no hit.
+bool text_ink_hit_callback(uint64_t shape_id, const TextShape& text, float x, float y, void* context) {
+  return guarded(false, [&] { return text_ink_hit(shape_id, text, x, y, context); });
+}
+
+}  // namespace
+
 VantleDocHandle::VantleDocHandle(float width, float height)
     : editor(history, measure_text_run, nullptr), image_width(width), image_height(height) {
   editor.set_image_size(width, height);
+  editor.set_ink_hit_callback(text_ink_hit_callback, nullptr);
   ToolStyle style = editor.tool_style();
   style.font_family = "Helvetica Neue";
   editor.set_tool_style(style);

@@ -7,6 +7,7 @@
 #include "Sources/Bridge/VantleDocument.h"
 #include "Sources/Bridge/VantleExpect.h"
 #include "Sources/Bridge/VantleLiveDraw.h"
+#include "annotation/render/adaptive_refresh.h"
 #include "annotation/render/view_renderer.h"
 
 using namespace vantle::annotation;
@@ -88,4 +89,8 @@ extern "C" void vantle_render_draw_frame(VantleRenderer renderer, const VantleFr
   drawable.height = state->height;
   drawable.stride = state->stride;
   guarded([&] { renderer->renderer.draw_frame(drawable, frame_params(*state)); });
+}
+
+extern "C" bool vantle_render_has_provisional_results(void) {
+  return guarded(false, [] { return adaptive_refresh_pending(); });
 }

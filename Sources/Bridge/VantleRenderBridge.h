@@ -56,6 +56,9 @@ bool vantle_render_get_debug_overlay(VantleRenderer renderer);
 void vantle_doc_attach_renderer(VantleDoc doc, VantleRenderer renderer);
 /* Draws one frame into the state's drawable; nothing happens for a null renderer or drawable. */
 void vantle_render_draw_frame(VantleRenderer renderer, const VantleFrameState *state);
+/* True while outlines and shadows hold quick results made during a drag; the canvas then draws one more
+ * frame shortly, which replaces them with full analyses. */
+bool vantle_render_has_provisional_results(void);
 
 #ifdef __cplusplus
 }

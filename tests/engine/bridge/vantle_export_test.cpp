@@ -259,7 +259,9 @@ TEST_F(VantleExportCompletion, FailuresCompleteOnceWithFalse) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Doc doc = make_doc(40, 30);
-    if (c.scene) ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), c.scene));
+    if (c.scene) {
+      ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), c.scene));
+    }
     Completion done;
     done.ok = true;
     start(doc.get(), c.path, done);

@@ -33,12 +33,12 @@ TEST(VantleGesture, DrawSelectMoveAndUndo) {
   EXPECT_EQ(vantle_doc_select_at_point(d, 50, 80), shape["id"].get<uint64_t>());
   EXPECT_TRUE(vantle_doc_has_selection(d));
 
-  // Press on the left edge and move by (30, 20); command turns snapping off.
-  EXPECT_TRUE(vantle_doc_pointer_down(d, 50, 80, 4));
-  vantle_doc_pointer_dragged(d, 60, 90, 4);
+  // Press on the top edge between its handles and move by (30, 20); command turns snapping off.
+  EXPECT_TRUE(vantle_doc_pointer_down(d, 75, 50, 4));
+  vantle_doc_pointer_dragged(d, 85, 60, 4);
   EXPECT_TRUE(vantle_doc_is_dragging(d));
-  vantle_doc_pointer_dragged(d, 80, 100, 4);
-  vantle_doc_pointer_up(d, 80, 100, 4);
+  vantle_doc_pointer_dragged(d, 105, 70, 4);
+  vantle_doc_pointer_up(d, 105, 70, 4);
   EXPECT_FALSE(vantle_doc_is_dragging(d));
   shape = scene_of(d)["shapes"][0];
   EXPECT_EQ(shape["x"], 80.0);

@@ -142,7 +142,6 @@ const std::vector<Row>& rows() {
       {"set_text_align out of range", [](VantleDoc d) { vantle_doc_set_text_align(d, 3); }, false},
       {"set_text_align", [](VantleDoc d) { vantle_doc_set_text_align(d, 1); }, true},
       {"hover over empty canvas", [](VantleDoc d) { vantle_doc_hover(d, 390, 290); }, false},
-      {"hover onto the rectangle's edge", [](VantleDoc d) { vantle_doc_hover(d, 100, 50); }, true},
       {"clear_hover with nothing hovered", [](VantleDoc d) { vantle_doc_clear_hover(d); }, false},
       {"set_display_scale to the same", [](VantleDoc d) { vantle_doc_set_display_scale(d, 1); }, false},
       {"set_display_scale to another", [](VantleDoc d) { vantle_doc_set_display_scale(d, 2); }, true},
@@ -158,6 +157,18 @@ TEST(VantleRenderRevision, EachFunctionMovesItByOneOrNotAtAll) {
     row.call(doc.get());
     EXPECT_EQ(vantle_doc_get_render_revision(doc.get()), before + (row.moves ? 1 : 0));
   }
+}
+
+TEST(VantleRenderRevision, HoverMovesItOnlyWhenTheHoveredShapeChanges) {
+  Doc doc = doc_with_selected_rectangle();
+  vantle_doc_handle_escape(doc.get());
+  const uint64_t before = vantle_doc_get_render_revision(doc.get());
+  vantle_doc_hover(doc.get(), 75, 50);
+  EXPECT_EQ(vantle_doc_get_render_revision(doc.get()), before + 1);
+  vantle_doc_hover(doc.get(), 76, 50);
+  EXPECT_EQ(vantle_doc_get_render_revision(doc.get()), before + 1);
+  vantle_doc_hover(doc.get(), 390, 290);
+  EXPECT_EQ(vantle_doc_get_render_revision(doc.get()), before + 2);
 }
 
 TEST(VantleRenderRevision, ClearHoverMovesItWhenAShapeWasHovered) {

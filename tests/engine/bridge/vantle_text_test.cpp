@@ -1,6 +1,8 @@
 // In-canvas text editing through the text functions, marked text of an input method included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "bridge_test_support.h"
@@ -86,9 +88,11 @@ TEST(VantleText, Utf16CopyIsBoundedByTheText) {
   EXPECT_EQ(vantle_text_get_utf16(d, 4, 10, out), 2u);
   EXPECT_EQ(out[0], u'e');
   EXPECT_EQ(out[1], u'f');
+  std::fill(std::begin(out), std::end(out), 0xFFFF);
   EXPECT_EQ(vantle_text_get_utf16(d, 1, 2, out), 2u);
   EXPECT_EQ(out[0], u'b');
-  EXPECT_EQ(out[2], u'f');  // nothing written past the count
+  EXPECT_EQ(out[1], u'c');
+  EXPECT_EQ(out[2], 0xFFFF);  // nothing written past the count
 }
 
 TEST(VantleText, WithoutAnEditCallsDoNothingAndQueriesGiveZeros) {
