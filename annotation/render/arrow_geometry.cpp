@@ -31,7 +31,9 @@ std::optional<ArrowOutline> arrow_outline(const ArrowShape& arrow, float stroke_
   if (!(length >= 0.001f) || !std::isfinite(length) || !std::isfinite(stroke_width)) return std::nullopt;
 
   const ArrowHeadStyleSpec& spec = arrow_head_style_spec(style);
-  const float barb = arrow_head_length(stroke_width, style);
+  // A negative width (only a hand-edited scene has one) draws like width 0 rather than turning the
+  // head round and pushing the shaft past the tip.
+  const float barb = arrow_head_length(stroke_width > 0 ? stroke_width : 0.0f, style);
   const Point u{dx / length, dy / length};
   const Point n{-u.y, u.x};
   const Point tip{arrow.x2, arrow.y2};

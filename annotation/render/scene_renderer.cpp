@@ -8,14 +8,13 @@
 #include "annotation/document/editor.h"
 #include "annotation/document/snapping.h"
 #include "annotation/render/adaptive_params.h"
-#include "annotation/render/shape_shadows.h"
-#include "annotation/render/text_analysis_cache.h"
-#include "annotation/render/text_drawer.h"
-#include "annotation/render/text_outline_cache.h"
 #include "annotation/render/angle_label_view.h"
 #include "annotation/render/canvas_color.h"
 #include "annotation/render/overlays.h"
+#include "annotation/render/render_cache_sweep.h"
 #include "annotation/render/shape_painter.h"
+#include "annotation/render/shape_shadows.h"
+#include "annotation/render/text_drawer.h"
 
 namespace vantle::annotation {
 namespace {
@@ -86,8 +85,9 @@ void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options,
   }
   draw_margin(canvas, options);
 
-  // Redactions lie under everything, whatever their place in the list; their drawer reads the
-  // base image under each one and sweeps its own cache right after them.
+  // Redactions belong here, under everything whatever their place in the list, drawn from the
+  // base image; until the redaction drawer joins, a redaction draws nothing.
+  sweep_render_caches(SweepStep::kAfterRedactions, snapshot);
 
   for (const Shape& shape : snapshot.shapes) {
     if (shape.kind.is<HighlightShape>()) draw_highlight(canvas, shape);
@@ -106,11 +106,7 @@ void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options,
     }
   }
 
-  // Once every shape had its turn: the work of shapes not drawn goes, and a glyph mask goes with
-  // its text shape.
-  sweep_shape_shadows();
-  sweep_text_outlines();
-  sweep_text_analysis(snapshot);
+  sweep_render_caches(SweepStep::kAfterShapes, snapshot);
 
   if (options.guides && options.guide_count > 0) {
     draw_guides(canvas, std::span<const SnapGuide>(options.guides, options.guide_count), options);

@@ -1,5 +1,6 @@
-// A per-shape cache of the renderer: entries keyed by shape id, each marked when a frame uses it, so
-// the renderer's sweep drops the work of shapes it no longer draws in the same frame.
+// A per-shape cache of the renderer: entries keyed by shape id. Drawers mark the entries a frame
+// uses, and the frame sweep drops the work of shapes no longer drawn in that same frame, or, for
+// work kept per text, of shapes that are no longer text.
 #pragma once
 
 #include <cstddef>
@@ -7,12 +8,23 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "annotation/document/snapshot.h"
+#include "annotation/render/render_cache_sweep.h"
+
 namespace vantle::annotation {
 
+enum class SweepRule : uint8_t {
+  kUnusedEntries,  // entries no frame used since the last sweep
+  kNotText,        // entries whose id no longer names a text shape, used or not
+};
+
 template <typename Entry>
-class ShapeCache {
+class ShapeCache final : public SweptCache {
  public:
-  ShapeCache() { slots_.max_load_factor(1.0f); }
+  explicit ShapeCache(SweepStep step = SweepStep::kAfterShapes, SweepRule rule = SweepRule::kUnusedEntries)
+      : SweptCache(step), rule_(rule) {
+    slots_.max_load_factor(1.0f);
+  }
 
   // The shape's entry, made empty when missing, marked as used by this frame.
   Entry& use(uint64_t id) {
@@ -28,6 +40,17 @@ class ShapeCache {
   }
 
   void erase(uint64_t id) { slots_.erase(id); }
+
+  void sweep(const Snapshot& snapshot) override {
+    if (rule_ == SweepRule::kNotText) {
+      erase_unless([&snapshot](uint64_t id) {
+        const Shape* shape = snapshot.find_shape(id);
+        return shape && shape->kind.template is<TextShape>();
+      });
+    } else {
+      sweep_unused();
+    }
+  }
 
   // Drops every entry no frame used since the last sweep and clears the marks of the rest.
   void sweep_unused() {
@@ -65,6 +88,7 @@ class ShapeCache {
     Entry entry{};
     bool used = false;
   };
+  SweepRule rule_;
   std::unordered_map<uint64_t, Slot> slots_;
 };
 

@@ -14,6 +14,7 @@ void draw_stroked_shape(cairo_t* cr, const Shape& shape, uint8_t arrow_head_styl
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   if (const std::optional<InkStyle> style = append_shape_ink(cr, shape, arrow_head_style)) {
     paint_ink_with_shadow(cr, *style, argb_of(shape.color), shadow);
   }

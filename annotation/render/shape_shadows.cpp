@@ -222,8 +222,6 @@ ShadowParams shape_shadow_params(const Shape& shape, const RenderOptions& option
   return adaptive_shadow(shape, options, base_image, ox, oy);
 }
 
-void sweep_shape_shadows() { cache().sweep_unused(); }
-
 bool shape_shadows_pending() {
   return cache().any_of([](const ShapeShadowEntry& entry) { return entry.has_analysis && entry.provisional; });
 }

@@ -20,9 +20,6 @@ namespace vantle::annotation {
 ShadowParams shape_shadow_params(const Shape& shape, const RenderOptions& options, cairo_surface_t* base_image,
                                  float ox, float oy);
 
-// Drops the entries no frame used since the last sweep.
-void sweep_shape_shadows();
-
 // Whether some cached analysis is a provisional one.
 bool shape_shadows_pending();
 

@@ -27,7 +27,7 @@ namespace {
 constexpr uint8_t kInkHitCoverage = 24;
 
 ShapeCache<TextAnalysis>& cache() {
-  static ShapeCache<TextAnalysis> entries;
+  static ShapeCache<TextAnalysis> entries(SweepStep::kAfterShapes, SweepRule::kNotText);
   return entries;
 }
 
@@ -140,13 +140,6 @@ bool text_ink_hit(uint64_t shape_id, const TextShape& text, float x, float y, vo
   if (!(column >= 0 && column < entry.width && row >= 0 && row < entry.height)) return false;
   const size_t index = size_t(row) * size_t(entry.width) + size_t(column);
   return entry.mask[index] >= kInkHitCoverage;
-}
-
-void sweep_text_analysis(const Snapshot& snapshot) {
-  cache().erase_unless([&snapshot](uint64_t id) {
-    const Shape* shape = snapshot.find_shape(id);
-    return shape != nullptr && shape->kind.is<TextShape>();
-  });
 }
 
 const TextAnalysis* find_text_analysis(uint64_t shape_id) { return cache().find(shape_id); }

@@ -1,6 +1,7 @@
 // The glyph mask of each text shape: where its dilated ink lies, relative to its top-left and a
 // margin around it. It answers the pointer's ink hit test and is the region the adaptive outline
-// analyses, and is rebuilt only when the text, its font or its box changes.
+// analyses, and is rebuilt only when the text, its font or its box changes. An entry lives as long
+// as its id names a text shape of the drawn scene, drawn or not.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include "annotation/document/shape.h"
-#include "annotation/document/snapshot.h"
 
 namespace vantle::annotation {
 
@@ -26,9 +26,6 @@ const TextAnalysis& text_analysis(uint64_t shape_id, const TextShape& text);
 // The ink hit test the renderer gives every document (an InkHitFn; the context is not used):
 // whether the point, in document pixels, lies on the text's dilated glyph coverage.
 bool text_ink_hit(uint64_t shape_id, const TextShape& text, float x, float y, void* context);
-
-// Drops the entries of ids that name no text shape of the snapshot.
-void sweep_text_analysis(const Snapshot& snapshot);
 
 // The cached entry without rebuilding it; null when there is none.
 const TextAnalysis* find_text_analysis(uint64_t shape_id);

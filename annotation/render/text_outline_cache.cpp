@@ -97,8 +97,6 @@ TextOutlineParams text_outline_params(const Shape& shape, const TextShape& text,
   return apply_shadow_flag(params, shape.shadow);
 }
 
-void sweep_text_outlines() { cache().sweep_unused(); }
-
 bool text_outlines_pending() {
   return cache().any_of([](const TextOutlineEntry& entry) { return entry.has_analysis && entry.provisional; });
 }

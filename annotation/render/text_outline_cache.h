@@ -19,9 +19,6 @@ namespace vantle::annotation {
 TextOutlineParams text_outline_params(const Shape& shape, const TextShape& text, cairo_surface_t* base_image,
                                       uint8_t mode, float ox, float oy);
 
-// Drops the entries no frame used since the last sweep.
-void sweep_text_outlines();
-
 // Whether some cached analysis is a provisional one.
 bool text_outlines_pending();
 

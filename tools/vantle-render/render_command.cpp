@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "annotation/document/scene_json.h"
 #include "annotation/document/snapshot.h"
 #include "annotation/image/image_decode.h"
 #include "annotation/image/image_encode.h"
@@ -79,15 +80,6 @@ annotation::RenderOptions options_of(const RenderRequest& request) {
   return options;
 }
 
-std::optional<Snapshot> load_scene(const std::string& path, std::string& error) {
-  const std::optional<std::string> text = read_file(path, error);
-  if (!text) return std::nullopt;
-  std::string reason;
-  std::optional<Snapshot> snapshot = read_scene(*text, reason);
-  if (!snapshot) error = "cannot read scene " + path + ": " + reason;
-  return snapshot;
-}
-
 }  // namespace
 
 bool run_render(const RenderRequest& request, std::string& error) {
@@ -99,7 +91,7 @@ bool run_render(const RenderRequest& request, std::string& error) {
     return false;
   }
   image.pixels = std::move(*pixels);
-  const std::optional<Snapshot> snapshot = load_scene(request.scene, error);
+  const std::optional<Snapshot> snapshot = read_scene_file(request.scene, error);
   if (!snapshot) return false;
 
   const Rect window = crop_window(*snapshot, image.width, image.height);
@@ -135,9 +127,9 @@ bool run_render(const RenderRequest& request, std::string& error) {
 }
 
 bool run_scene(const std::string& scene_path, std::string& json, std::string& error) {
-  const std::optional<Snapshot> snapshot = load_scene(scene_path, error);
+  const std::optional<Snapshot> snapshot = read_scene_file(scene_path, error);
   if (!snapshot) return false;
-  json = write_scene(*snapshot);
+  json = annotation::write_scene_json(*snapshot);
   return true;
 }
 

@@ -492,6 +492,48 @@ TEST_F(PointerGesture, NonFinitePointerStandsForTheLastPosition) {
   EXPECT_EQ(box_of_shape(*only_shape()), (Rect{100, 100, 50, 50}));
 }
 
+// Dragging the edited box by its frame or a handle joins the text edit's one undo step.
+TEST_F(PointerGesture, DragsOfTheEditedBoxJoinItsTextEdit) {
+  const uint64_t id = add_text(100, 100, "Hi");
+  const size_t steps = history.snapshot_count();
+  ASSERT_TRUE(editor.begin_text_edit_at(125, 105));
+  type(u"!");
+  drag({99, 116}, {149, 116});  // the frame, away from its handles
+  EXPECT_EQ(shape(id)->kind.as<TextShape>()->x, 150);
+  // The right middle handle of the frame: 12 right of the 30-wide box, 8 below its top.
+  drag({192, 108}, {242, 108});
+  const TextShape& text = *shape(id)->kind.as<TextShape>();
+  EXPECT_TRUE(text.sized);
+  EXPECT_EQ(text.box_w, 80);
+  ASSERT_NE(editor.text_edit(), nullptr);
+  EXPECT_TRUE(history.edit_open());
+  editor.end_text_edit();
+  EXPECT_EQ(history.snapshot_count(), steps + 1);
+  EXPECT_TRUE(editor.undo());
+  EXPECT_EQ(*shape(id)->kind.as<TextShape>(), testing::text_at(100, 100, "Hi"));
+}
+
+TEST_F(PointerGesture, CancelGestureLeavesCropElseCancelsTextElseDropsTheDrag) {
+  editor.set_tool(VantleToolRectangle);
+  editor.pointer_down(100, 100, 0);
+  editor.pointer_dragged(150, 150, 0);
+  editor.cancel_gesture();
+  EXPECT_FALSE(editor.gesture().has_value());
+  EXPECT_TRUE(current().shapes.empty());
+  EXPECT_EQ(editor.tool(), VantleToolRectangle);
+
+  const uint64_t id = add_text(100, 100, "Hi");
+  ASSERT_TRUE(editor.begin_text_edit_at(125, 105));
+  type(u"!");
+  editor.cancel_gesture();
+  EXPECT_EQ(editor.text_edit(), nullptr);
+  EXPECT_EQ(shape(id)->kind.as<TextShape>()->text, "Hi");
+
+  editor.begin_crop();
+  editor.cancel_gesture();
+  EXPECT_FALSE(editor.in_crop_mode());
+}
+
 TEST(DefaultTextBoxWidth, FollowsFontImageCropAndView) {
   struct Case {
     const char* why;

@@ -107,5 +107,13 @@ TEST(ArrowGeometry, PlainLinesAndDegenerateArrowsHaveNoHead) {
   }
 }
 
+TEST(ArrowGeometry, NegativeWidthDrawsTheHeadOfWidthZero) {
+  const auto outline = arrow_outline(ArrowShape{0, 0, 100, 0, true}, -10, 0);
+  ASSERT_TRUE(outline.has_value());
+  // L = 2 × 6 = 12: the shaft stops 9 short of the tip, the barbs lie behind it.
+  EXPECT_NEAR(outline->shaft_end.x, 91, 1e-4);
+  EXPECT_LT(outline->head[1].x, 100);
+}
+
 }  // namespace
 }  // namespace vantle::annotation

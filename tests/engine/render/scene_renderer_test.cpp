@@ -23,6 +23,14 @@ constexpr Pixel kGreyPixel{128, 128, 128, 255};
 
 RgbaColor rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) { return {r, g, b, a}; }
 
+// Geometry probes look at the ink alone: without a base image the adaptive mode casts the fixed
+// shadow, so these draw with shadows off.
+void draw_shadowless(const Snapshot& snapshot, const TestCanvas& canvas) {
+  RenderOptions options;
+  options.shape_shadow_mode = 2;
+  SceneRenderer::draw(snapshot, options, canvas.cr(), nullptr);
+}
+
 TEST(SceneRenderer, TranslucentArrowHasNoDarkerBandWhereShaftMeetsHead) {
   // Blue at half alpha over white, covered once: (127, 127, 255); covered twice it would be darker.
   const Pixel once{127, 127, 255, 255};
@@ -36,6 +44,7 @@ TEST(SceneRenderer, TranslucentArrowHasNoDarkerBandWhereShaftMeetsHead) {
     snapshot.add_shape(ArrowShape{10, 30, 190, 30, true}, rgba(0, 0, 255, 128), 8);
     RenderOptions options;
     options.arrow_head_style = c.style;
+    options.shape_shadow_mode = 2;
     TestCanvas canvas(200, 60, kWhite);
     SceneRenderer::draw(snapshot, options, canvas.cr(), nullptr);
     // Along the axis, from the shaft through the overlap to just before the tip.
@@ -66,7 +75,7 @@ TEST(SceneRenderer, LinesHaveButtEndsAndNoHead) {
   Snapshot snapshot;
   snapshot.add_shape(ArrowShape{20, 20, 80, 20, false}, rgba(0, 0, 0), 10);
   TestCanvas canvas(100, 40, kWhite);
-  SceneRenderer::draw(snapshot, canvas.cr(), nullptr);
+  draw_shadowless(snapshot, canvas);
   EXPECT_TRUE(near(canvas.at(21, 20), {0, 0, 0, 255}, 1));
   EXPECT_TRUE(near(canvas.at(78, 16), {0, 0, 0, 255}, 1));
   // A round or square cap would reach 5 past each end.
@@ -86,7 +95,7 @@ TEST(SceneRenderer, OnePointPenStrokeIsADotAsWideAsTheStroke) {
   Snapshot snapshot;
   snapshot.add_shape(FreehandShape{{{20, 20}}}, rgba(0, 128, 0), 10);
   TestCanvas canvas(40, 40, kWhite);
-  SceneRenderer::draw(snapshot, canvas.cr(), nullptr);
+  draw_shadowless(snapshot, canvas);
   EXPECT_TRUE(near(canvas.at(20, 20), {0, 128, 0, 255}, 1));
   EXPECT_TRUE(near(canvas.at(23, 20), {0, 128, 0, 255}, 1));
   EXPECT_TRUE(near(canvas.at(26, 20), kWhitePixel, 1));
@@ -98,7 +107,7 @@ TEST(SceneRenderer, StrokedAndFilledBoxes) {
   snapshot.add_shape(RectShape{10, 10, 30, 30, false}, rgba(255, 0, 0), 4);
   snapshot.add_shape(EllipseShape{50, 10, 30, 30, true}, rgba(0, 0, 255), 4);
   TestCanvas canvas(90, 50, kWhite);
-  SceneRenderer::draw(snapshot, canvas.cr(), nullptr);
+  draw_shadowless(snapshot, canvas);
   EXPECT_TRUE(near(canvas.at(10, 25), {255, 0, 0, 255}, 1));  // on the outline
   EXPECT_TRUE(near(canvas.at(25, 25), kWhitePixel, 1));        // an outline leaves the inside alone
   EXPECT_TRUE(near(canvas.at(8, 8), {255, 0, 0, 255}, 1));     // mitred corner

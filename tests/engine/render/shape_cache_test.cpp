@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "annotation/render/scene_renderer.h"
+
 namespace vantle::annotation {
 namespace {
 
@@ -55,6 +57,65 @@ TEST(ShapeCache, AnyOfSeesEveryEntry) {
   EXPECT_TRUE(cache.any_of([](const Entry& e) { return e.provisional; }));
   cache.erase(9);
   EXPECT_FALSE(cache.any_of([](const Entry& e) { return e.provisional; }));
+}
+
+// One frame of the scene renderer, on a canvas nobody looks at.
+void draw_frame(const Snapshot& snapshot) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  cairo_t* cr = cairo_create(surface);
+  SceneRenderer::draw(snapshot, cr, nullptr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+TEST(ShapeCache, EveryFrameSweepsEveryLiveCache) {
+  Snapshot snapshot;
+  const uint64_t rect = snapshot.add_shape(RectShape{1, 1, 4, 4, false}, {0, 0, 0, 255}, 1);
+  TextShape letter;
+  letter.text = "a";
+  letter.font_size = 12;
+  const uint64_t text = snapshot.add_shape(letter, {}, 1);
+  ShapeCache<Entry> shadows;
+  ShapeCache<Entry> redactions(SweepStep::kAfterRedactions);
+  ShapeCache<Entry> glyph_masks(SweepStep::kAfterShapes, SweepRule::kNotText);
+
+  shadows.use(rect);
+  shadows.use(42);
+  redactions.use(7);
+  glyph_masks.use(text);
+  glyph_masks.use(rect);
+  draw_frame(snapshot);
+  EXPECT_EQ(shadows.size(), 2u) << "used in this frame";
+  EXPECT_EQ(redactions.size(), 1u);
+  EXPECT_EQ(glyph_masks.find(rect), nullptr) << "no longer names a text shape";
+  EXPECT_NE(glyph_masks.find(text), nullptr);
+
+  shadows.use(rect);
+  draw_frame(snapshot);
+  EXPECT_EQ(shadows.find(42), nullptr) << "not drawn in this frame";
+  EXPECT_NE(shadows.find(rect), nullptr);
+  EXPECT_EQ(redactions.size(), 0u);
+  EXPECT_NE(glyph_masks.find(text), nullptr) << "text work stays while the shape is text";
+
+  snapshot.remove_shape(text);
+  draw_frame(snapshot);
+  EXPECT_EQ(glyph_masks.size(), 0u) << "a deleted text loses its mask in the first frame without it";
+}
+
+TEST(ShapeCache, ADestroyedCacheLeavesTheSweep) {
+  Snapshot snapshot;
+  {
+    ShapeCache<Entry> gone;
+    gone.use(1);
+    draw_frame(snapshot);
+  }
+  // Sweeping after the cache is gone must not reach it.
+  draw_frame(snapshot);
+  ShapeCache<Entry> live;
+  live.use(3);
+  draw_frame(snapshot);
+  draw_frame(snapshot);
+  EXPECT_EQ(live.size(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+// The adaptive shadow of shapes and the provisional analyses made while a shape or a text moves:
+// shadows beside a rectangle over light and dark pages, the modes, huge shapes, and the flag that
+// asks for one more frame after a drag.
+#include "annotation/render/shape_shadows.h"
+
+#include <gtest/gtest.h>
+
+#include "annotation/render/adaptive_refresh.h"
+#include "annotation/render/text_outline_cache.h"
+#include "tests/engine/render/adaptive_scene.h"
+#include "tests/engine/render/test_canvas.h"
+
+namespace vantle::annotation {
+namespace {
+
+using testing::clear_render_caches;
+using testing::draw_over;
+using testing::near;
+using testing::Pixel;
+using testing::TestCanvas;
+using testing::text_box;
+
+constexpr int64_t kWhite = 0xFFFFFF;
+constexpr int64_t kDark = 0x202020;
+constexpr Pixel kWhitePixel{255, 255, 255, 255};
+constexpr RgbaColor kBlue{0, 0, 255, 255};
+
+class ShapeShadows : public ::testing::Test {
+ protected:
+  void SetUp() override { clear_render_caches(); }
+  void TearDown() override { clear_render_caches(); }
+};
+
+RenderOptions with_shadow_mode(uint8_t mode) {
+  RenderOptions options;
+  options.shape_shadow_mode = mode;
+  return options;
+}
+
+TEST_F(ShapeShadows, RectangleOverALightPageCastsItsShadowOnlyInAdaptiveMode) {
+  Snapshot scene;
+  scene.add_shape(RectShape{20, 20, 40, 40, true}, kBlue, 10);
+  TestCanvas base(100, 100, kWhite);
+  TestCanvas adaptive(100, 100, kWhite), off(100, 100, kWhite);
+  draw_over(off, base, scene, with_shadow_mode(2));
+  draw_over(adaptive, base, scene, with_shadow_mode(0));
+  // Below and right of the box, where the shadow's offset carries it.
+  const Pixel beside = adaptive.at(45, 64);
+  EXPECT_LT(beside.r, 235) << beside;
+  EXPECT_EQ(beside.r, beside.b) << "a black shadow only darkens";
+  EXPECT_TRUE(near(off.at(45, 64), kWhitePixel, 0));
+  EXPECT_TRUE(near(adaptive.at(40, 40), {0, 0, 255, 255}, 1)) << "the box itself";
+  BackgroundStats stats;
+  ASSERT_TRUE(shape_shadow_analysis(scene.shapes.front().id, &stats));
+  EXPECT_EQ(stats.valid, 1);
+  EXPECT_NEAR(stats.mean_lightness, 100.0f, 0.5f) << "the ring around the box sees only the white page";
+  EXPECT_FALSE(adaptive_refresh_pending());
+}
+
+TEST_F(ShapeShadows, DarkShapeOverADarkPageCastsALightShadow) {
+  Snapshot scene;
+  scene.add_shape(RectShape{20, 20, 40, 40, true}, {0, 0, 0, 255}, 10);
+  TestCanvas base(100, 100, kDark), canvas(100, 100, kDark);
+  draw_over(canvas, base, scene, with_shadow_mode(0));
+  const Pixel beside = canvas.at(45, 62);
+  EXPECT_GT(beside.r, 0x20 + 20) << beside;
+}
+
+TEST_F(ShapeShadows, ParamsFollowTheMode) {
+  Snapshot scene;
+  const uint64_t id = scene.add_shape(RectShape{20, 20, 40, 40, false}, kBlue, 10);
+  const Shape& shape = *scene.find_shape(id);
+  TestCanvas base(100, 100, kWhite);
+  struct Case {
+    const char* name;
+    uint8_t mode;
+    bool with_base;
+    float dx;
+    uint32_t color;
+  } cases[] = {
+      {"always: the fixed shadow", 1, true, 2.0f, 0x5A000000},
+      {"adaptive without a base image: the fixed shadow", 0, false, 2.0f, 0x5A000000},
+      {"adaptive over a flat white page: the fixed geometry", 0, true, 2.0f, 0x5A000000},
+      {"off: none", 2, true, 0.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShadowParams params =
+        shape_shadow_params(shape, with_shadow_mode(c.mode), c.with_base ? base.surface() : nullptr, 0, 0);
+    EXPECT_FLOAT_EQ(params.dx, c.dx);
+    EXPECT_EQ(params.color, c.color);
+  }
+}
+
+TEST_F(ShapeShadows, ShapeOutsideTheImageGetsTheFixedShadow) {
+  Snapshot scene;
+  const uint64_t id = scene.add_shape(RectShape{500, 500, 40, 40, false}, kBlue, 10);
+  TestCanvas base(100, 100, kWhite);
+  const ShadowParams params = shape_shadow_params(*scene.find_shape(id), with_shadow_mode(0), base.surface(), 0, 0);
+  EXPECT_EQ(params.color, 0x5A000000u);
+  EXPECT_FALSE(shape_shadow_analysis(id, nullptr)) << "nothing to analyse, nothing cached";
+}
+
+TEST_F(ShapeShadows, HugeShapesDrawWithoutOversizedBuffers) {
+  struct Case {
+    const char* name;
+    float stroke_width;
+    bool analysed;
+  } cases[] = {
+      // Only the part of the ring near the image is analysed, so the mask stays small.
+      {"a box far wider than a raster", 10, true},
+      // The shadow's reach alone passes the raster limit: the fixed shadow, no mask.
+      {"a stroke far wider than a raster", 100000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_render_caches();
+    Snapshot scene;
+    const uint64_t id = scene.add_shape(RectShape{-50000, 10, 100000, 30, true}, kBlue, c.stroke_width);
+    TestCanvas base(100, 100, kWhite), canvas(100, 100, kWhite);
+    draw_over(canvas, base, scene, with_shadow_mode(0));
+    EXPECT_TRUE(near(canvas.at(50, 25), {0, 0, 255, 255}, 1)) << canvas.at(50, 25);
+    EXPECT_EQ(shape_shadow_analysis(id, nullptr), c.analysed);
+    const ShadowParams params = shape_shadow_params(*scene.find_shape(id), with_shadow_mode(0), base.surface(), 0, 0);
+    EXPECT_EQ(params.color, 0x5A000000u);
+  }
+}
+
+// One frame of a scene: drawn over the base in adaptive modes.
+void frame(const Snapshot& scene, const TestCanvas& base) {
+  TestCanvas canvas(base.width(), base.height(), kWhite);
+  draw_over(canvas, base, scene, RenderOptions{});
+}
+
+TEST_F(ShapeShadows, DragFramesAreProvisionalUntilTheFirstStillFrame) {
+  struct Case {
+    const char* name;
+    ShapeKind kind;
+  } cases[] = {{"rectangle", RectShape{20, 20, 30, 30, false}}, {"text", text_box(20, 20, "Drag", 24)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_render_caches();
+    TestCanvas base(160, 120, kWhite);
+    Snapshot scene;
+    const uint64_t id = scene.add_shape(c.kind, {255, 255, 255, 255}, 4);
+    frame(scene, base);
+    EXPECT_FALSE(adaptive_refresh_pending()) << "a still first frame is analysed in full";
+
+    for (int step = 0; step < 3; ++step) {
+      scene.find_shape(id)->kind.translate(5, 3);
+      frame(scene, base);
+      EXPECT_TRUE(adaptive_refresh_pending()) << "drag frame " << step;
+    }
+    frame(scene, base);
+    EXPECT_FALSE(adaptive_refresh_pending()) << "the first still frame redoes it in full";
+    frame(scene, base);
+    EXPECT_FALSE(adaptive_refresh_pending());
+  }
+}
+
+TEST_F(ShapeShadows, ColourChangeMidDragIsAnalysedInFull) {
+  TestCanvas base(160, 120, kWhite);
+  Snapshot scene;
+  const uint64_t rect = scene.add_shape(RectShape{20, 20, 30, 30, false}, kBlue, 4);
+  frame(scene, base);
+  Shape& shape = *scene.find_shape(rect);
+  shape.kind.translate(4, 0);
+  shape.color = {255, 0, 0, 255};
+  frame(scene, base);
+  EXPECT_FALSE(adaptive_refresh_pending());
+}
+
+TEST_F(ShapeShadows, ProvisionalEntryOfADeletedShapeIsSweptAway) {
+  TestCanvas base(160, 120, kWhite);
+  Snapshot scene;
+  const uint64_t id = scene.add_shape(text_box(20, 20, "Drag", 24), {255, 255, 255, 255}, 0);
+  frame(scene, base);
+  scene.find_shape(id)->kind.translate(6, 0);
+  frame(scene, base);
+  ASSERT_TRUE(adaptive_refresh_pending());
+  scene.remove_shape(id);
+  frame(scene, base);
+  EXPECT_FALSE(adaptive_refresh_pending());
+  EXPECT_FALSE(text_outline_analysis(id, nullptr));
+}
+
+}  // namespace
+}  // namespace vantle::annotation
