@@ -131,19 +131,19 @@ bool Editor::pointer_down(float x, float y, uint32_t modifiers) {
   const float tolerance = handle_tolerance();
   if (const Shape* selected = find(selected_id_)) {
     if (const uint8_t handle = handle_at(*selected, measure_, measure_context_, point, tolerance)) {
-      history_.begin_edit();
       start_gesture(GestureKind::kResize, *selected, point, false);
       gesture_->handle = handle;
+      history_.begin_edit();
       return true;
     }
   }
   const Shape* hovered = hovered_id_ != selected_id_ ? find(hovered_id_) : nullptr;
   if (hovered) {
     if (const uint8_t handle = handle_at(*hovered, measure_, measure_context_, point, tolerance)) {
-      history_.begin_edit();
-      selected_id_ = hovered->id;
       start_gesture(GestureKind::kResize, *hovered, point, false);
       gesture_->handle = handle;
+      selected_id_ = hovered_id_;
+      history_.begin_edit();
       return true;
     }
   }

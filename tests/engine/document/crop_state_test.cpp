@@ -132,6 +132,31 @@ TEST_F(CropMode, CancelAndEscapeLeaveTheCommittedCrop) {
   EXPECT_EQ(editor.live_crop_rect(), (Rect{}));
 }
 
+TEST(CropModeEntry, TakesBackARunningDragAndEndsTheTextEdit) {
+  testing::Session session;
+  Editor& editor = session.editor;
+  const uint64_t text = session.add(testing::text_at(100, 100, "Hi"));
+  const uint64_t rect = session.add(RectShape{300, 300, 50, 50, false});
+  editor.pointer_down(312, 300, 0);
+  editor.pointer_dragged(352, 300, 0);
+  editor.begin_crop();
+  ASSERT_TRUE(editor.in_crop_mode());
+  EXPECT_FALSE(editor.gesture().has_value());
+  EXPECT_EQ(box_of(session.shape(rect)->kind), (Rect{300, 300, 50, 50}));
+
+  ASSERT_TRUE(editor.begin_text_edit_at(125, 105));
+  editor.text_edit()->insert_text(u"!", 1);
+  drag(editor, {10, 10}, {500, 500});
+  EXPECT_EQ(editor.text_edit(), nullptr);
+  const size_t steps = session.history.snapshot_count();
+  EXPECT_TRUE(editor.apply_crop());
+  EXPECT_EQ(session.history.snapshot_count(), steps + 1);
+  EXPECT_EQ(session.shape(text)->kind.as<TextShape>()->text, "Hi!");
+  EXPECT_TRUE(editor.undo());
+  EXPECT_FALSE(session.history.current().has_crop);
+  EXPECT_EQ(session.shape(text)->kind.as<TextShape>()->text, "Hi!");
+}
+
 TEST(CropModeBounds, AnEmptyImageWithoutACropLeavesTheModeOff) {
   History history;
   Editor editor(history, testing::fixed_advance_measure, nullptr);

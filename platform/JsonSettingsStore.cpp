@@ -1,0 +1,155 @@
+// File handling of the JSON settings store: reading, atomic writing, setting a broken file aside, watching.
+#include "platform/JsonSettingsStore.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+#include "platform/XdgPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace vantle::platform {
+
+JsonSettingsStore::JsonSettingsStore(const QString &path, Log &log, QObject *parent)
+    : SettingsStore(parent)
+    , filePath(path)
+    , log(log)
+{
+    QString error;
+    if (auto values = readFile(&error)) {
+        stored = *values;
+    } else {
+        fileIsBroken = true;
+        log.write(QStringLiteral("[settings] cannot read %1 (%2); using the defaults, and the file is set aside "
+                                 "before the next change is written")
+                      .arg(filePath, error));
+    }
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    connect(&watcher, &QFileSystemWatcher::fileChanged, this, &JsonSettingsStore::reload);
+    connect(&watcher, &QFileSystemWatcher::directoryChanged, this, &JsonSettingsStore::reload);
+    watch();
+}
+
+QString JsonSettingsStore::standardPath()
+{
+    return XdgPaths::settingsFile();
+}
+
+QString JsonSettingsStore::setAsidePath(const QString &path)
+{
+    return path + QStringLiteral(".broken");
+}
+
+QString JsonSettingsStore::path() const
+{
+    return filePath;
+}
+
+void JsonSettingsStore::reload()
+{
+    watch();
+    QString error;
+    const auto values = readFile(&error);
+    if (!values) {
+        if (!fileIsBroken)
+            log.write(QStringLiteral("[settings] cannot read %1 (%2); keeping the values read before")
+                          .arg(filePath, error));
+        fileIsBroken = true;
+        return;
+    }
+    fileIsBroken = false;
+    QSet<QString> keys;
+    for (const QString &key : stored.keys())
+        keys.insert(key);
+    for (const QString &key : values->keys())
+        keys.insert(key);
+    QHash<QString, QJsonValue> before;
+    for (const QString &key : keys)
+        before.insert(key, value(key));
+    stored = *values;
+    for (const QString &key : keys) {
+        if (value(key) != before.value(key))
+            emit valueChanged(key);
+    }
+}
+
+QJsonValue JsonSettingsStore::storedValue(const QString &key) const
+{
+    return stored.value(key);
+}
+
+void JsonSettingsStore::storeValue(const QString &key, const QJsonValue &value)
+{
+    if (value.isUndefined())
+        stored.remove(key);
+    else
+        stored.insert(key, value);
+    persist();
+}
+
+std::optional<QJsonObject> JsonSettingsStore::readFile(QString *error) const
+{
+    QFile file(filePath);
+    if (!file.exists())
+        return QJsonObject();
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
+        return QJsonObject();
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("%1 at byte %2").arg(parseError.errorString()).arg(parseError.offset);
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        *error = QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+void JsonSettingsStore::persist()
+{
+    if (fileIsBroken && !setBrokenFileAside())
+        return;
+    QString error;
+    if (!AtomicFile::write(filePath, QJsonDocument(stored).toJson(QJsonDocument::Indented), &error))
+        log.write(QStringLiteral("[settings] cannot write %1: %2").arg(filePath, error));
+    watch();
+}
+
+bool JsonSettingsStore::setBrokenFileAside()
+{
+    const QString aside = setAsidePath(filePath);
+    if (QFile::exists(filePath)) {
+        QFile::remove(aside);
+        QFile file(filePath);
+        if (!file.rename(aside)) {
+            log.write(QStringLiteral("[settings] cannot move the unreadable %1 to %2 (%3); not writing over it")
+                          .arg(filePath, aside, file.errorString()));
+            return false;
+        }
+        log.write(QStringLiteral("[settings] moved the unreadable %1 to %2").arg(filePath, aside));
+    }
+    fileIsBroken = false;
+    return true;
+}
+
+void JsonSettingsStore::watch()
+{
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (QFileInfo(folder).isDir() && !watcher.directories().contains(folder))
+        watcher.addPath(folder);
+    // An atomic write replaces the file, which ends the old file's watch; the new file needs a watch of its own.
+    if (QFileInfo::exists(filePath) && !watcher.files().contains(filePath))
+        watcher.addPath(filePath);
+}
+
+}

@@ -1,0 +1,18 @@
+// Where work runs off the caller's thread: tasks posted to the main thread's event loop, and tasks run on a
+// utility thread. The engine interface reaches it through the two C hooks of DispatchHooks.
+#pragma once
+
+#include <functional>
+
+namespace vantle::platform {
+
+class TaskDispatcher {
+public:
+    virtual ~TaskDispatcher() = default;
+    // Queues the task for the main thread; callable from any thread. Tasks run in the order they were posted.
+    virtual void postToMain(std::function<void()> task) = 0;
+    // Runs the task on a utility thread; callable from any thread.
+    virtual void runOnUtility(std::function<void()> task) = 0;
+};
+
+}

@@ -1,0 +1,67 @@
+// One application object for the whole test process: Qt allows only one, and some tests need its event loop.
+#include "TestApplication.h"
+
+#include <QApplication>
+#include <QFile>
+#include <csignal>
+#include <sys/resource.h>
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+}
+
+ScopedEnvironment::ScopedEnvironment(const char *name, const QString &value)
+    : name(name)
+{
+    if (qEnvironmentVariableIsSet(name))
+        previous = qgetenv(name);
+    qputenv(name, value.toUtf8());
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (previous)
+        qputenv(name, *previous);
+    else
+        qunsetenv(name);
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(long bytes)
+{
+    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    previousSoft = limit.rlim_cur;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(previousSoft);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(contents);
+}

@@ -1,0 +1,131 @@
+// The C hooks the engine interface takes hand tasks to the installed dispatcher: the Qt one runs them on the
+// main thread's event loop or on a pool thread, the manual one when the test drains its queues.
+#include "platform/DispatchHooks.h"
+#include "platform/ManualTaskDispatcher.h"
+#include "platform/QtTaskDispatcher.h"
+
+#include "TestApplication.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using vantle::platform::DispatchHooks;
+using vantle::platform::ManualTaskDispatcher;
+using vantle::platform::QtTaskDispatcher;
+
+namespace {
+
+struct TaskRecord {
+    std::atomic<int> runs{0};
+    std::atomic<QThread *> thread{nullptr};
+};
+
+void recordTask(void *context)
+{
+    auto *record = static_cast<TaskRecord *>(context);
+    record->thread.store(QThread::currentThread());
+    ++record->runs;
+}
+
+class DispatchHooksTest : public ::testing::Test {
+protected:
+    void TearDown() override { DispatchHooks::install(nullptr); }
+};
+
+}
+
+TEST_F(DispatchHooksTest, withoutADispatcherTasksRunAtOnceOnTheCallingThread)
+{
+    TaskRecord posted;
+    TaskRecord utility;
+
+    DispatchHooks::postToMain(&recordTask, &posted);
+    DispatchHooks::runOnUtility(&recordTask, &utility);
+
+    EXPECT_EQ(posted.runs, 1);
+    EXPECT_EQ(utility.runs, 1);
+    EXPECT_EQ(posted.thread.load(), QThread::currentThread());
+}
+
+TEST_F(DispatchHooksTest, manualDispatcherHoldsTasksUntilDrained)
+{
+    ManualTaskDispatcher dispatcher;
+    DispatchHooks::install(&dispatcher);
+    TaskRecord posted;
+    TaskRecord utility;
+
+    DispatchHooks::postToMain(&recordTask, &posted);
+    DispatchHooks::runOnUtility(&recordTask, &utility);
+    EXPECT_EQ(posted.runs, 0);
+    EXPECT_EQ(dispatcher.pendingMainTasks(), 1);
+    EXPECT_EQ(dispatcher.pendingUtilityTasks(), 1);
+
+    EXPECT_EQ(dispatcher.runUtilityTasks(), 1);
+    EXPECT_EQ(utility.runs, 1);
+    EXPECT_EQ(posted.runs, 0);
+    EXPECT_EQ(dispatcher.runMainTasks(), 1);
+    EXPECT_EQ(posted.runs, 1);
+}
+
+TEST_F(DispatchHooksTest, manualDispatcherRunsTasksQueuedWhileDraining)
+{
+    ManualTaskDispatcher dispatcher;
+    std::vector<int> order;
+    dispatcher.postToMain([&] {
+        order.push_back(1);
+        dispatcher.postToMain([&] { order.push_back(3); });
+    });
+    dispatcher.postToMain([&] { order.push_back(2); });
+
+    EXPECT_EQ(dispatcher.runMainTasks(), 3);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(DispatchHooksTest, nullTaskIsIgnored)
+{
+    ManualTaskDispatcher dispatcher;
+    DispatchHooks::install(&dispatcher);
+
+    DispatchHooks::postToMain(nullptr, nullptr);
+    DispatchHooks::runOnUtility(nullptr, nullptr);
+
+    EXPECT_EQ(dispatcher.pendingMainTasks(), 0);
+    EXPECT_EQ(dispatcher.pendingUtilityTasks(), 0);
+}
+
+TEST_F(DispatchHooksTest, qtDispatcherRunsUtilityWorkOffTheMainThreadAndPostsBackToIt)
+{
+    ensureApplication();
+    QtTaskDispatcher dispatcher;
+    DispatchHooks::install(&dispatcher);
+    TaskRecord utility;
+    TaskRecord posted;
+
+    // The shape of an engine completion: work on a utility thread that posts its result to the main thread.
+    dispatcher.runOnUtility([&] {
+        recordTask(&utility);
+        DispatchHooks::postToMain(&recordTask, &posted);
+    });
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return posted.runs.load() == 1; }, 5000));
+    EXPECT_EQ(utility.runs, 1);
+    EXPECT_NE(utility.thread.load(), QCoreApplication::instance()->thread());
+    EXPECT_EQ(posted.thread.load(), QCoreApplication::instance()->thread());
+}
+
+TEST_F(DispatchHooksTest, qtDispatcherRunsMainTasksInPostingOrderOnlyFromTheEventLoop)
+{
+    ensureApplication();
+    QtTaskDispatcher dispatcher;
+    std::vector<int> order;
+
+    dispatcher.postToMain([&] { order.push_back(1); });
+    dispatcher.postToMain([&] { order.push_back(2); });
+    EXPECT_TRUE(order.empty());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 5000));
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}

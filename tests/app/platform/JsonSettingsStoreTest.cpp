@@ -1,0 +1,210 @@
+// The settings file: types across a restart, atomic writes, changes by another instance, and files that cannot
+// be read or written.
+#include "platform/JsonSettingsStore.h"
+#include "platform/MemoryLog.h"
+
+#include "TestApplication.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using vantle::platform::JsonSettingsStore;
+using vantle::platform::MemoryLog;
+using vantle::platform::SettingsStore;
+
+namespace {
+
+class JsonSettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        ASSERT_TRUE(folder.isValid());
+        path = folder.filePath("software.vantleworks.screenshot/defaults.json");
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    MemoryLog log;
+};
+
+}
+
+TEST_F(JsonSettingsStoreTest, everyTypeSurvivesARestart)
+{
+    {
+        JsonSettingsStore store(path, log);
+        store.setBoolean("boolean", false);
+        store.setInteger("integer", 5);
+        store.setDouble("double", 0.25);
+        store.setString("string", "webpLossy");
+        store.setData("data", QByteArray("{\"r\":1}\x00", 8));
+    }
+    JsonSettingsStore reopened(path, log);
+
+    EXPECT_EQ(reopened.object("boolean"), QVariant(false));
+    EXPECT_EQ(reopened.object("integer"), QVariant(qint64(5)));
+    EXPECT_EQ(reopened.object("double"), QVariant(0.25));
+    EXPECT_EQ(reopened.object("string"), QVariant(QStringLiteral("webpLossy")));
+    EXPECT_EQ(reopened.object("data"), QVariant(QByteArray("{\"r\":1}\x00", 8)));
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(JsonSettingsStoreTest, fileIsOneJsonObjectWithDataAsBase64)
+{
+    JsonSettingsStore store(path, log);
+    store.setInteger("capture.timerDelay", 10);
+    store.setData("editor.recentColors", "[]");
+
+    const QJsonObject written = QJsonDocument::fromJson(readFile(path)).object();
+    EXPECT_EQ(written.value("capture.timerDelay"), QJsonValue(10));
+    EXPECT_EQ(written.value("editor.recentColors"), QJsonValue(QJsonObject{{"data", "W10="}}));
+}
+
+TEST_F(JsonSettingsStoreTest, missingFileIsAnEmptyStoreAndIsNotCreatedByReading)
+{
+    JsonSettingsStore store(path, log);
+    EXPECT_FALSE(store.contains("anything"));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(JsonSettingsStoreTest, secondInstanceSeesAWriteThroughItsWatcher)
+{
+    JsonSettingsStore writer(path, log);
+    writer.setString("export.marginFill", "white");
+    JsonSettingsStore reader(path, log);
+    QSignalSpy changes(&reader, &SettingsStore::valueChanged);
+
+    writer.setString("export.marginFill", "black");
+    writer.setBoolean("capture.copyToClipboard", true);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reader.value("capture.copyToClipboard").toBool(); }, 5000));
+    EXPECT_EQ(reader.string("export.marginFill"), "black");
+    QStringList changedKeys;
+    for (const auto &arguments : changes)
+        changedKeys.append(arguments.at(0).toString());
+    EXPECT_TRUE(changedKeys.contains("export.marginFill"));
+    EXPECT_TRUE(changedKeys.contains("capture.copyToClipboard"));
+}
+
+TEST_F(JsonSettingsStoreTest, writeByAnotherProcessArrivesThroughTheWatcher)
+{
+    JsonSettingsStore store(path, log);
+    store.setString("save.autoSaveFormat", "png");
+    QSignalSpy changes(&store, &SettingsStore::valueChanged);
+
+    QProcess writer;
+    writer.start(SETTINGS_WRITER, {path, "save.autoSaveFormat", "webpLossless"});
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.string("save.autoSaveFormat") == "webpLossless"; }, 5000));
+    ASSERT_GE(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toString(), "save.autoSaveFormat");
+}
+
+TEST_F(JsonSettingsStoreTest, secondInstanceSeesAWriteAfterEarlierWritesReplacedTheFile)
+{
+    JsonSettingsStore writer(path, log);
+    JsonSettingsStore reader(path, log);
+
+    for (int round = 1; round <= 3; ++round) {
+        writer.setInteger("round", round);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reader.integer("round") == round; }, 5000)) << "round " << round;
+    }
+}
+
+TEST_F(JsonSettingsStoreTest, ownWritesSignalOnce)
+{
+    JsonSettingsStore store(path, log);
+    QSignalSpy changes(&store, &SettingsStore::valueChanged);
+
+    store.setString("save.autoSaveFormat", "jpeg");
+    QTest::qWait(200);
+
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST_F(JsonSettingsStoreTest, brokenFileIsLoggedUsedAsEmptyAndSetAsideBeforeTheFirstWrite)
+{
+    const QByteArray broken = "{\"capture.timerDelay\": 3,";
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeFile(path, broken);
+
+    JsonSettingsStore store(path, log);
+    EXPECT_FALSE(store.contains("capture.timerDelay"));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().at(0).startsWith("[settings] cannot read " + path));
+    EXPECT_EQ(readFile(path), broken) << "reading alone must leave the file as it is";
+
+    store.setInteger("capture.timerDelay", 10);
+
+    EXPECT_EQ(readFile(JsonSettingsStore::setAsidePath(path)), broken);
+    EXPECT_EQ(JsonSettingsStore(path, log).integer("capture.timerDelay"), 10);
+    EXPECT_TRUE(log.lines().last().startsWith("[settings] moved the unreadable"));
+}
+
+TEST_F(JsonSettingsStoreTest, fileThatIsNotAnObjectCountsAsBroken)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeFile(path, "[1, 2]");
+
+    JsonSettingsStore store(path, log);
+
+    EXPECT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().at(0).contains("not a JSON object"));
+}
+
+TEST_F(JsonSettingsStoreTest, unwritableLocationIsLoggedAndTheValueStillChangesInMemory)
+{
+    writeFile(folder.filePath("plain-file"), "x");
+    const QString belowAFile = folder.filePath("plain-file/settings/defaults.json");
+    JsonSettingsStore store(belowAFile, log);
+    QSignalSpy changes(&store, &SettingsStore::valueChanged);
+
+    store.setBoolean("save.autoSaveEnabled", true);
+
+    EXPECT_TRUE(store.value("save.autoSaveEnabled").toBool());
+    EXPECT_EQ(changes.count(), 1);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().at(0).startsWith("[settings] cannot write " + belowAFile + ": "));
+}
+
+TEST_F(JsonSettingsStoreTest, fullDiskKeepsTheFileAlreadySaved)
+{
+    JsonSettingsStore store(path, log);
+    store.setString("lastSaveDirectory", "/home/someone/Pictures");
+    const QByteArray saved = readFile(path);
+
+    {
+        ScopedFileSizeLimit limit(static_cast<long>(saved.size()) + 16);
+        store.setString("editor.arrowHeadStyle", QString(4096, QLatin1Char('x')));
+    }
+
+    EXPECT_EQ(readFile(path), saved);
+    EXPECT_EQ(store.string("editor.arrowHeadStyle").size(), 4096);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().at(0).startsWith("[settings] cannot write"));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{"defaults.json"})
+        << "no temporary file is left behind";
+}
+
+TEST_F(JsonSettingsStoreTest, standardPathFollowsXdgConfigHome)
+{
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", folder.path());
+    EXPECT_EQ(JsonSettingsStore::standardPath(), folder.path() + "/software.vantleworks.screenshot/defaults.json");
+}
+
+TEST_F(JsonSettingsStoreTest, relativeXdgConfigHomeIsIgnored)
+{
+    ScopedEnvironment home("HOME", folder.path());
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(JsonSettingsStore::standardPath(),
+              folder.path() + "/.config/software.vantleworks.screenshot/defaults.json");
+}
