@@ -4,28 +4,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "annotation/image/image_encode.h"
 #include "annotation/image/image_format.h"
+#include "annotation/image/image_scale.h"
 #include "annotation/image/pixel_buffer.h"
+#include "annotation/render/cairo_handles.h"
 
 namespace vantle::annotation {
 namespace {
 
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
-
-struct ContextDestroy {
-  void operator()(cairo_t* context) const { cairo_destroy(context); }
-};
-using Context = std::unique_ptr<cairo_t, ContextDestroy>;
-
 // A Cairo image surface over pixels; Cairo needs strides that are multiples of 4, so other strides
 // go through a packed copy held in storage.
-Surface surface_over(uint8_t* pixels, int32_t width, int32_t height, int32_t stride, std::vector<uint8_t>& storage,
+CairoSurface surface_over(uint8_t* pixels, int32_t width, int32_t height, int32_t stride, std::vector<uint8_t>& storage,
                      bool copy_pixels) {
   if (stride % 4 != 0) {
     storage.assign(static_cast<size_t>(int64_t{width} * height * 4), 0);
@@ -35,7 +27,7 @@ Surface surface_over(uint8_t* pixels, int32_t width, int32_t height, int32_t str
     pixels = storage.data();
     stride = width * 4;
   }
-  Surface surface(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride));
+  CairoSurface surface(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   return surface;
 }
@@ -69,7 +61,7 @@ bool export_arguments_valid(const uint8_t* source, int32_t source_width, int32_t
 
 bool render_export(cairo_surface_t* canvas_surface, cairo_surface_t* image, int32_t offset_x, int32_t offset_y,
                    float scale, DrawCallback callback, void* context) {
-  Context canvas(cairo_create(canvas_surface));
+  CairoContext canvas(cairo_create(canvas_surface));
   cairo_save(canvas.get());
   if (scale < 1.0f) cairo_scale(canvas.get(), scale, scale);
   cairo_translate(canvas.get(), offset_x, offset_y);
@@ -98,11 +90,11 @@ bool export_image(const uint8_t* source, int32_t source_width, int32_t source_he
     return false;
   try {
     std::vector<uint8_t> canvas_storage;
-    Surface canvas = surface_over(destination, destination_width, destination_height, destination_stride,
+    CairoSurface canvas = surface_over(destination, destination_width, destination_height, destination_stride,
                                   canvas_storage, false);
     // Cairo never writes to a surface used only as a source.
     std::vector<uint8_t> image_storage;
-    Surface image = surface_over(const_cast<uint8_t*>(source), source_width, source_height, source_stride,
+    CairoSurface image = surface_over(const_cast<uint8_t*>(source), source_width, source_height, source_stride,
                                  image_storage, true);
     if (!canvas || !image) return false;
     fill_pixels(canvas.get(), premultiplied_pixel(background));
@@ -129,6 +121,23 @@ ExportSize export_target_size(int32_t canvas_width, int32_t canvas_height, float
     return static_cast<int32_t>(std::max<long long>(1, std::llround(static_cast<double>(side) * scale)));
   };
   return {reduced(canvas_width), reduced(canvas_height), true};
+}
+
+bool write_export_file(const uint8_t* canvas, int32_t canvas_width, int32_t canvas_height, int32_t canvas_stride,
+                       float scale, const char* path, int32_t quality, bool lossless) {
+  if (!bgra_geometry_valid(canvas, canvas_width, canvas_height, canvas_stride) || path == nullptr) return false;
+  if (!image_format_for_path(path)) return false;
+  const ExportSize size = export_target_size(canvas_width, canvas_height, scale);
+  if (!size.resample) return encode_image_file(canvas, canvas_width, canvas_height, canvas_stride, path, quality, lossless);
+  try {
+    std::vector<uint8_t> reduced(static_cast<size_t>(int64_t{size.width} * size.height * 4));
+    if (!scale_image(canvas, canvas_width, canvas_height, canvas_stride, reduced.data(), size.width, size.height,
+                     size.width * 4))
+      return false;
+    return encode_image_file(reduced.data(), size.width, size.height, size.width * 4, path, quality, lossless);
+  } catch (...) {
+    return false;
+  }
 }
 
 bool copy_bgra_rect(const uint8_t* source, int32_t source_width, int32_t source_height, int32_t source_stride,

@@ -31,6 +31,12 @@ struct ExportSize {
 // at least 1), else unchanged without resampling.
 ExportSize export_target_size(int32_t canvas_width, int32_t canvas_height, float scale);
 
+// Writes a rendered export canvas to path in the format its extension names: reduced first with the
+// cubic resampler when scale lies strictly between 0 and 1 (see export_target_size). False when the
+// resampling, the encoding or the write fails; the file at path is then as it was.
+bool write_export_file(const uint8_t* canvas, int32_t canvas_width, int32_t canvas_height, int32_t canvas_stride,
+                       float scale, const char* path, int32_t quality, bool lossless);
+
 // Copies the rectangle (x, y, w, h) of the source into destination rows destination_stride apart.
 bool copy_bgra_rect(const uint8_t* source, int32_t source_width, int32_t source_height, int32_t source_stride,
                     int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* destination, int32_t destination_stride);

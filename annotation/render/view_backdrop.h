@@ -5,20 +5,15 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include <cairo.h>
 
+#include "annotation/render/cairo_handles.h"
 #include "annotation/render/view_frame.h"
 
 namespace vantle::annotation {
-
-struct CairoSurfaceDestroy {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy>;
 
 // The grid's line positions of one level, before the pan translation.
 struct GridLevelLines {

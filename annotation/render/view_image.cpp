@@ -91,16 +91,16 @@ cairo_surface_t* ViewImage::zoomed(float zoom) {
   CairoSurface copy(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
   if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_surface_t* source = level(level_for_zoom(zoom));
-  cairo_t* canvas = cairo_create(copy.get());
-  cairo_scale(canvas, double(width) / cairo_image_surface_get_width(source),
+  CairoContext canvas(cairo_create(copy.get()));
+  cairo_scale(canvas.get(), double(width) / cairo_image_surface_get_width(source),
               double(height) / cairo_image_surface_get_height(source));
-  cairo_set_source_surface(canvas, source, 0, 0);
-  cairo_pattern_set_extend(cairo_get_source(canvas), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(canvas), CAIRO_FILTER_BILINEAR);
-  cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(canvas);
-  const bool drawn = cairo_status(canvas) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(canvas);
+  cairo_set_source_surface(canvas.get(), source, 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(canvas.get()), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(canvas.get()), CAIRO_FILTER_BILINEAR);
+  cairo_set_operator(canvas.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_paint(canvas.get());
+  const bool drawn = cairo_status(canvas.get()) == CAIRO_STATUS_SUCCESS;
+  canvas.reset();
   if (!drawn) return nullptr;
   cairo_surface_flush(copy.get());
   zoomed_ = std::move(copy);

@@ -9,11 +9,6 @@
 namespace vantle::annotation {
 namespace {
 
-struct ContextDestroy {
-  void operator()(cairo_t* context) const { cairo_destroy(context); }
-};
-using CairoContext = std::unique_ptr<cairo_t, ContextDestroy>;
-
 bool drawable_usable(const DrawableBuffer& drawable) {
   return drawable.pixels != nullptr && drawable.width > 0 && drawable.height > 0 &&
          int64_t{drawable.stride} >= int64_t{drawable.width} * 4 && drawable.stride % 4 == 0;

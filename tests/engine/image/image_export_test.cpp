@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "annotation/image/image_decode.h"
 #include "test_images.h"
 
 namespace vantle::annotation {
@@ -206,6 +207,36 @@ TEST(ImageExport, reducedSize) {
     EXPECT_EQ(size.height, c.expected.height);
     EXPECT_EQ(size.resample, c.expected.resample);
   }
+}
+
+TEST(ImageExport, writtenFilesHaveTheReducedSize) {
+  const TestImage canvas = testing::screenshot_like_image(101, 40, 8);
+  testing::ScratchFolder folder;
+  struct Case {
+    const char* name;
+    float scale;
+    int32_t width, height;
+  } cases[] = {
+      {"half.png", 0.5f, 51, 20},       // reduced, halves rounded away from zero
+      {"full.jpg", 1.0f, 101, 40},      // scale 1 writes the canvas as it is
+      {"tiny.webp", 0.001f, 1, 1},      // never below one pixel a side
+      {"negative.png", -3.0f, 101, 40}, // an unusable scale keeps the size
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.path(c.name);
+    ASSERT_TRUE(write_export_file(canvas.pixels.data(), canvas.width, canvas.height, canvas.stride, c.scale,
+                                  path.c_str(), 90, false));
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(decode_image_file(path.c_str(), &width, &height));
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+  }
+  EXPECT_FALSE(write_export_file(canvas.pixels.data(), canvas.width, canvas.height, canvas.stride, 0.5f,
+                                 folder.path("shot.gif").c_str(), 90, false));
+  EXPECT_FALSE(write_export_file(canvas.pixels.data(), canvas.width, canvas.height, canvas.width * 4 - 1, 0.5f,
+                                 folder.path("bad.png").c_str(), 90, false));
+  EXPECT_EQ(folder.entries().size(), std::size(cases));
 }
 
 TEST(ImageExport, copyRectangleUpToTheEdges) {
