@@ -11,6 +11,7 @@
 #include "annotation/render/angle_label_view.h"
 #include "annotation/render/canvas_color.h"
 #include "annotation/render/overlays.h"
+#include "annotation/render/redaction_drawer.h"
 #include "annotation/render/render_cache_sweep.h"
 #include "annotation/render/shape_painter.h"
 #include "annotation/render/shape_shadows.h"
@@ -85,8 +86,14 @@ void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options,
   }
   draw_margin(canvas, options);
 
-  // Redactions belong here, under everything whatever their place in the list, drawn from the
-  // base image; until the redaction drawer joins, a redaction draws nothing.
+  // Redactions lie under everything, whatever their place in the list, drawn from the base
+  // image under each one; their cache is swept right after them.
+  const Point crop_origin = snapshot.has_crop && std::isfinite(snapshot.crop.x) && std::isfinite(snapshot.crop.y)
+                                ? Point{snapshot.crop.x, snapshot.crop.y}
+                                : Point{};
+  for (const Shape& shape : snapshot.shapes) {
+    if (shape.kind.is<BlurShape>()) draw_redaction(canvas, shape, crop_origin, base_image);
+  }
   sweep_render_caches(SweepStep::kAfterRedactions, snapshot);
 
   for (const Shape& shape : snapshot.shapes) {
