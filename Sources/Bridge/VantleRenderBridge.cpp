@@ -1,8 +1,6 @@
 // The view-renderer handle: a CPU view renderer drawing into the drawable the canvas describes.
 #include "Sources/Bridge/VantleRenderBridge.h"
 
-#include <new>
-
 #include "Sources/Bridge/VantleBoundary.h"
 #include "Sources/Bridge/VantleDocument.h"
 #include "Sources/Bridge/VantleExpect.h"
@@ -42,7 +40,9 @@ ViewFrameParams frame_params(const VantleFrameState& state) {
 
 }  // namespace
 
-extern "C" VantleRenderer vantle_render_create(void) { return new (std::nothrow) VantleRendererHandle; }
+extern "C" VantleRenderer vantle_render_create(void) {
+  return guarded<VantleRenderer>(nullptr, [] { return new VantleRendererHandle; });
+}
 
 extern "C" void vantle_render_destroy(VantleRenderer renderer) { delete renderer; }
 

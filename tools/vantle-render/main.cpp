@@ -1,5 +1,5 @@
-// vantle-render: a development tool that draws a scene over an image like an export, or prints a
-// scene as it is written. Errors are one line on standard error and exit status 1.
+// vantle-render: a development tool that exports a scene over an image through the engine interface, or
+// prints a scene as a document writes it. Errors are one line on standard error and exit status 1.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -13,8 +13,8 @@ namespace {
 using vantle::tools::RenderRequest;
 
 constexpr const char* kUsage =
-    "usage: vantle-render render --image BASE.png --scene SCENE.json --out OUT.png [--zoom Z] "
-    "[--display-scale S] [--selected ID] [--hovered ID] [--arrow-style N] [--outline-mode N] [--shadow-mode N]\n"
+    "usage: vantle-render render --image BASE.png --scene SCENE.json --out OUT.png [--arrow-style N] "
+    "[--outline-mode N] [--shadow-mode N]\n"
     "       vantle-render scene --scene SCENE.json\n";
 
 int fail(const std::string& message) {
@@ -52,14 +52,6 @@ bool parse_render_options(int argc, char** argv, RenderRequest& request, std::st
       request.scene = value;
     } else if (name == "--out") {
       request.out = value;
-    } else if (name == "--zoom") {
-      ok = parse_number(value, request.zoom);
-    } else if (name == "--display-scale") {
-      ok = parse_number(value, request.display_scale);
-    } else if (name == "--selected") {
-      ok = parse_number(value, request.selected);
-    } else if (name == "--hovered") {
-      ok = parse_number(value, request.hovered);
     } else if (name == "--arrow-style") {
       ok = parse_small(value, request.arrow_style);
     } else if (name == "--outline-mode") {

@@ -1,5 +1,5 @@
-// The two commands of vantle-render: drawing a scene over an image as an export does, and printing
-// a scene back as it is written.
+// The two commands of vantle-render: drawing a scene over an image as the application's export does, and
+// printing a scene back as a document writes it. Both go through the engine's C interface only.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +11,12 @@ struct RenderRequest {
   std::string image;
   std::string scene;
   std::string out;
-  float zoom = 1;
-  float display_scale = 1;
-  uint64_t selected = 0;
-  uint64_t hovered = 0;
   uint8_t arrow_style = 1;
   uint8_t outline_mode = 0;
   uint8_t shadow_mode = 0;
 };
 
-// Writes the PNG; false with a one-line reason in error.
+// Writes the export; false with a one-line reason in error.
 bool run_render(const RenderRequest& request, std::string& error);
 
 // The scene JSON of the scene file; false with the reason in error.

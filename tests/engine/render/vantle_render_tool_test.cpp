@@ -105,7 +105,7 @@ TEST_F(VantleRenderTool, RendersTheSampleSceneInEveryHeadStyle) {
     const fs::path out = dir_ / (std::string("sample-") + style + ".png");
     const ToolRun result = run("render --image " + fixtures + "landscape.png --scene " + fixtures +
                            "sample_scene.json --out " + out.string() + " --arrow-style " + style +
-                           " --selected 4 --hovered 5 --zoom 2 --display-scale 2 --shadow-mode 1");
+                           " --shadow-mode 1");
     ASSERT_EQ(result.status, 0) << result.err;
     int32_t width = 0, height = 0;
     ASSERT_TRUE(decode_image_file(out.c_str(), &width, &height).has_value());
@@ -137,7 +137,7 @@ TEST_F(VantleRenderTool, FailuresAreOneLineAndExitStatusOne) {
                                       " --out " + (dir_ / "o.png").string()},
       {"output below a regular file", "render" + good + " --out " + (blocker / "o.png").string()},
       {"missing --out", "render" + good},
-      {"bad zoom", "render" + good + " --out " + (dir_ / "o.png").string() + " --zoom two"},
+      {"bad arrow style", "render" + good + " --out " + (dir_ / "o.png").string() + " --arrow-style two"},
       {"unknown option", "render" + good + " --out " + (dir_ / "o.png").string() + " --colour red"},
       {"option without value", "render" + good + " --out"},
       {"scene of a missing file", "scene --scene " + (dir_ / "none.json").string()},
