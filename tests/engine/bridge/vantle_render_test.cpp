@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Sources/Bridge/VantleImageUtilities.h"
 #include "Sources/Bridge/VantleRenderBridge.h"
 #include "bridge_test_support.h"
 
@@ -70,6 +71,23 @@ TEST_F(VantleRender, DrawsTheImageAndTheAttachedDocument) {
   vantle_doc_attach_renderer(nullptr, renderer.get());
   frame = draw(2);
   EXPECT_EQ(0, std::memcmp(frame.at(55, 35), &capture.pixels[(35 * 120 + 55) * 4], 4));
+}
+
+TEST_F(VantleRender, CroppedDocumentDrawsOnTheCropWindowCutFromTheCapture) {
+  // A crop reaching outside the image, as only a loaded file can have it: the window is clamped to the image,
+  // and the annotations stay on the pixels of the cut image the canvas shows.
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), R"({"format_version": 1,
+      "crop": {"x": -30, "y": -20, "w": 80, "h": 50}, "shapes": [{"kind": "rect", "id": 1, "x": 12, "y": 12,
+      "w": 6, "h": 6, "color": "#00FF00FF", "stroke_width": 2, "filled": true, "shadow": false}]})"));
+  std::vector<uint8_t> window(size_t(80) * 50 * 4);
+  ASSERT_TRUE(vantle_image_copy_rect(capture.pixels.data(), 120, 80, capture.stride, 0, 0, 80, 50, window.data(),
+                                     80 * 4));
+  ASSERT_TRUE(vantle_render_set_image(renderer.get(), window.data(), 80, 50, 80 * 4));
+  vantle_doc_set_margin_fill(doc.get(), 0);
+  const Frame frame = draw(1);
+  const uint8_t green[4] = {0x00, 0xFF, 0x00, 0xFF};
+  EXPECT_EQ(0, std::memcmp(frame.at(15, 15), green, 4));
+  EXPECT_EQ(0, std::memcmp(frame.at(45, 35), &capture.pixels[(35 * 120 + 45) * 4], 4));
 }
 
 TEST_F(VantleRender, SetImageRefusesBadArguments) {
