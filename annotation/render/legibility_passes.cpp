@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "annotation/render/buffer_limits.h"
+#include "annotation/render/cairo_handles.h"
 #include "annotation/render/canvas_color.h"
 #include "annotation/render/image_filters.h"
 
@@ -36,7 +37,7 @@ double device_scale(cairo_t* cr) {
 
 struct Layer {
   int32_t x = 0, y = 0, width = 0, height = 0;
-  cairo_surface_t* surface = nullptr;
+  CairoSurface surface;
 };
 
 // The device rectangle the ink, moved by (dx, dy) and blurred by sigma, can reach inside the clip;
@@ -60,37 +61,37 @@ Layer make_layer(cairo_t* cr, const InkBox& ink_device, double dx, double dy, do
         height <= double(kMaxRasterSide))) {
     return layer;
   }
-  layer = {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width),
-           static_cast<int32_t>(height), nullptr};
+  layer.x = static_cast<int32_t>(left);
+  layer.y = static_cast<int32_t>(top);
+  layer.width = static_cast<int32_t>(width);
+  layer.height = static_cast<int32_t>(height);
   if (!raster_size_ok(layer.width, layer.height)) return Layer{};
-  layer.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layer.width, layer.height);
-  if (cairo_surface_status(layer.surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(layer.surface);
-    layer.surface = nullptr;
-  }
+  layer.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layer.width, layer.height));
+  if (cairo_surface_status(layer.surface.get()) != CAIRO_STATUS_SUCCESS) layer.surface.reset();
   return layer;
 }
 
 // Fills the ink in argb onto the layer, at the device position it has on cr.
 void fill_on_layer(cairo_t* cr, const Layer& layer, const PassInk& ink, uint32_t argb) {
-  cairo_t* lc = cairo_create(layer.surface);
-  cairo_matrix_t matrix;
-  cairo_get_matrix(cr, &matrix);
-  matrix.x0 -= layer.x;
-  matrix.y0 -= layer.y;
-  cairo_set_matrix(lc, &matrix);
-  cairo_set_antialias(lc, cairo_get_antialias(cr));
-  set_source_argb(lc, argb);
-  ink.fill(lc);
-  cairo_destroy(lc);
-  cairo_surface_flush(layer.surface);
+  {
+    CairoContext lc(cairo_create(layer.surface.get()));
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    matrix.x0 -= layer.x;
+    matrix.y0 -= layer.y;
+    cairo_set_matrix(lc.get(), &matrix);
+    cairo_set_antialias(lc.get(), cairo_get_antialias(cr));
+    set_source_argb(lc.get(), argb);
+    ink.fill(lc.get());
+  }
+  cairo_surface_flush(layer.surface.get());
 }
 
 void composite(cairo_t* cr, const Layer& layer) {
-  cairo_surface_mark_dirty(layer.surface);
+  cairo_surface_mark_dirty(layer.surface.get());
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, layer.surface, layer.x, layer.y);
+  cairo_set_source_surface(cr, layer.surface.get(), layer.x, layer.y);
   cairo_paint(cr);
   cairo_restore(cr);
 }
@@ -110,16 +111,15 @@ void draw_outline(cairo_t* cr, const PassInk& ink, float width, uint32_t argb) {
 // The glow: the ink blurred, its alpha doubled.
 void draw_glow(cairo_t* cr, const PassInk& ink, const InkBox& box, float sigma, uint32_t argb) {
   const double device_sigma = sigma * device_scale(cr);
-  Layer layer = make_layer(cr, to_device(cr, box), 0, 0, device_sigma);
-  if (layer.surface == nullptr) return;
+  const Layer layer = make_layer(cr, to_device(cr, box), 0, 0, device_sigma);
+  if (!layer.surface) return;
   fill_on_layer(cr, layer, ink, argb);
-  uint8_t* pixels = cairo_image_surface_get_data(layer.surface);
-  const int stride = cairo_image_surface_get_stride(layer.surface);
+  uint8_t* pixels = cairo_image_surface_get_data(layer.surface.get());
+  const int stride = cairo_image_surface_get_stride(layer.surface.get());
   const auto s = static_cast<float>(device_sigma);
   gaussian_blur_argb32(pixels, layer.width, layer.height, stride, s, s);
   apply_color_matrix(pixels, layer.width, layer.height, stride, ColorMatrix::alpha_scale(2.0f));
   composite(cr, layer);
-  cairo_surface_destroy(layer.surface);
 }
 
 // The shadow alone: the ink's alpha moved, blurred and tinted; the ink itself is not drawn.
@@ -127,15 +127,14 @@ void draw_shadow(cairo_t* cr, const PassInk& ink, const InkBox& box, const TextO
   double dx = params.shadow_dx, dy = params.shadow_dy;
   cairo_user_to_device_distance(cr, &dx, &dy);
   const double sigma = std::max(0.0, double{params.shadow_sigma}) * device_scale(cr);
-  Layer layer = make_layer(cr, to_device(cr, box), dx, dy, sigma);
-  if (layer.surface == nullptr) return;
+  const Layer layer = make_layer(cr, to_device(cr, box), dx, dy, sigma);
+  if (!layer.surface) return;
   fill_on_layer(cr, layer, ink, 0xFF000000);
   const DropShadow shadow{static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(sigma),
                           params.shadow_color};
-  apply_drop_shadow(cairo_image_surface_get_data(layer.surface), layer.width, layer.height,
-                    cairo_image_surface_get_stride(layer.surface), shadow, DropShadowMode::kShadowOnly);
+  apply_drop_shadow(cairo_image_surface_get_data(layer.surface.get()), layer.width, layer.height,
+                    cairo_image_surface_get_stride(layer.surface.get()), shadow, DropShadowMode::kShadowOnly);
   composite(cr, layer);
-  cairo_surface_destroy(layer.surface);
 }
 
 bool finite(float value) { return std::isfinite(value); }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "annotation/render/cairo_handles.h"
 #include "annotation/render/canvas_color.h"
 #include "annotation/render/redaction_layout.h"
 #include "annotation/render/redaction_palette.h"
@@ -141,13 +142,10 @@ bool refresh_analysis(RedactionCacheEntry& entry, const BlurShape& blur, Point o
 // Draws the cached picture's part under V, each picture pixel a sharp cell.
 bool draw_picture(cairo_t* cr, RedactionCacheEntry& entry, const Placement& placement) {
   PixelGrid& image = entry.image;
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(image.pixels.data(), CAIRO_FORMAT_ARGB32,
-                                                                 image.width, image.height, image.width * 4);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return false;
-  }
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+  const CairoSurface surface(cairo_image_surface_create_for_data(image.pixels.data(), CAIRO_FORMAT_ARGB32,
+                                                                 image.width, image.height, image.width * 4));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface.get());
   cairo_matrix_t matrix;
   const double per_document_pixel = 1.0 / entry.document_pixels_per_pixel;
   cairo_matrix_init_scale(&matrix, per_document_pixel, per_document_pixel);
@@ -166,7 +164,6 @@ bool draw_picture(cairo_t* cr, RedactionCacheEntry& entry, const Placement& plac
   cairo_fill(cr);
   cairo_restore(cr);
   cairo_pattern_destroy(pattern);
-  cairo_surface_destroy(surface);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "annotation/render/cairo_handles.h"
 #include "annotation/render/canvas_color.h"
 #include "annotation/render/redaction_cache.h"
 #include "annotation/render/redaction_filler_line.h"
@@ -16,41 +17,21 @@
 namespace vantle::annotation {
 namespace {
 
-// Owns a surface and its context for the length of one build.
-class Canvas {
- public:
-  explicit Canvas(cairo_surface_t* surface) : surface_(surface), cr_(surface ? cairo_create(surface) : nullptr) {}
-  ~Canvas() {
-    if (cr_) cairo_destroy(cr_);
-    if (surface_) cairo_surface_destroy(surface_);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-
-  bool ok() const { return cr_ && cairo_status(cr_) == CAIRO_STATUS_SUCCESS; }
-  cairo_t* cr() const { return cr_; }
-  cairo_surface_t* surface() const { return surface_; }
-
- private:
-  cairo_surface_t* surface_;
-  cairo_t* cr_;
-};
-
 // A texture (packed BGRA, cols × rows) as a surface of its own; null when it cannot be made.
-cairo_surface_t* texture_surface(const std::vector<std::uint8_t>& texture, const TexturePlan& plan,
-                                 const RedactionRasters& rasters) {
+CairoSurface texture_surface(const std::vector<std::uint8_t>& texture, const TexturePlan& plan,
+                             const RedactionRasters& rasters) {
   if (texture.empty()) return nullptr;
-  cairo_surface_t* surface = rasters.make_surface(plan.cols, plan.rows);
+  CairoSurface surface(rasters.make_surface(plan.cols, plan.rows));
   if (!surface) return nullptr;
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+  cairo_surface_flush(surface.get());
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
   const std::size_t row_bytes = static_cast<std::size_t>(plan.cols) * 4;
   for (std::int32_t y = 0; y < plan.rows; ++y) {
     std::memcpy(data + stride * static_cast<std::size_t>(y), texture.data() + row_bytes * static_cast<std::size_t>(y),
                 row_bytes);
   }
-  cairo_surface_mark_dirty(surface);
+  cairo_surface_mark_dirty(surface.get());
   return surface;
 }
 
@@ -79,13 +60,12 @@ bool draw_background(cairo_t* cr, const RedactionPalette& palette, const Redacti
     set_source_argb(cr, layout.background | 0xFF000000u);
     cairo_paint(cr);
   } else {
-    cairo_surface_t* texture =
+    const CairoSurface texture =
         texture_surface(render_texture(plan, background_palette(palette, layout), strength), plan, rasters);
     ok = texture != nullptr;
     if (ok) {
       cairo_rectangle(cr, 0, 0, width, height);
-      fill_with_texture(cr, texture, plan, width, height);
-      cairo_surface_destroy(texture);
+      fill_with_texture(cr, texture.get(), plan, width, height);
     }
   }
   cairo_restore(cr);
@@ -106,7 +86,7 @@ bool draw_elements(cairo_t* cr, const RedactionPalette& palette, const Redaction
                    const TexturePlan& plan, float strength, float width, float height,
                    const RedactionRasters& rasters) {
   if (layout.elements.empty()) return true;
-  cairo_surface_t* texture =
+  const CairoSurface texture =
       texture_surface(render_texture(plan, element_palette(palette, layout.background), strength), plan, rasters);
   if (!texture) return false;
   for (const RedactionBox& element : layout.elements) {
@@ -116,10 +96,9 @@ bool draw_elements(cairo_t* cr, const RedactionPalette& palette, const Redaction
     append_round_rect(cr, element.left, element.top, element.right, element.bottom, 0.5 * side);
     cairo_clip(cr);
     cairo_rectangle(cr, 0, 0, width, height);
-    fill_with_texture(cr, texture, plan, width, height);
+    fill_with_texture(cr, texture.get(), plan, width, height);
     cairo_restore(cr);
   }
-  cairo_surface_destroy(texture);
   return true;
 }
 
@@ -155,17 +134,19 @@ RedactionPicture build_redaction_picture(const RedactionPalette& palette, const 
   }
   const RedactionRaster raster = plan_redaction_raster(layout, strength, width, height, g_redaction_fit_check);
   if (raster.width == 0 || raster.height == 0) return {};
-  Canvas canvas(rasters.make_surface(raster.width, raster.height));
-  if (!canvas.ok()) return {};
-  cairo_t* cr = canvas.cr();
+  const CairoSurface surface(rasters.make_surface(raster.width, raster.height));
+  if (!surface) return {};
+  const CairoContext context(cairo_create(surface.get()));
+  cairo_t* cr = context.get();
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return {};
   if (!draw_background(cr, palette, layout, plan, strength, raster.width, raster.height, rasters)) return {};
   cairo_scale(cr, raster.scale, raster.scale);
   draw_blocks(cr, layout);
   if (!draw_elements(cr, palette, layout, plan, strength, width, height, rasters)) return {};
   for (std::size_t i = 0; i < layout.lines.size(); ++i) draw_filler_line(cr, layout.lines[i], seed, i);
-  if (!canvas.ok()) return {};
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return {};
 
-  std::vector<std::uint8_t> drawn = read_back(canvas.surface(), raster.width, raster.height);
+  std::vector<std::uint8_t> drawn = read_back(surface.get(), raster.width, raster.height);
   if (drawn.empty()) return {};
   RedactionPicture picture;
   picture.document_pixels_per_pixel = 1.0f / raster.scale;

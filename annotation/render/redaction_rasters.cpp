@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "annotation/render/buffer_limits.h"
+#include "annotation/render/cairo_handles.h"
 
 namespace vantle::annotation {
 namespace {
@@ -19,28 +20,29 @@ bool RedactionRasters::read_pixels(cairo_surface_t* image, const PixelRect& rect
   if (!raster_size_ok(rect.width(), rect.height())) return false;
   const auto width = static_cast<std::int32_t>(rect.width());
   const auto height = static_cast<std::int32_t>(rect.height());
-  cairo_surface_t* target = make_surface(width, height);
+  const CairoSurface target(make_surface(width, height));
   if (!target) return false;
-  cairo_t* cr = cairo_create(target);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, image, -static_cast<double>(rect.left), -static_cast<double>(rect.top));
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_paint(cr);
-  const bool painted = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  cairo_surface_flush(target);
-  const bool ok = painted && cairo_surface_status(target) == CAIRO_STATUS_SUCCESS;
+  bool painted = false;
+  {
+    const CairoContext cr(cairo_create(target.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr.get(), image, -static_cast<double>(rect.left), -static_cast<double>(rect.top));
+    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr.get());
+    painted = cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
+  }
+  cairo_surface_flush(target.get());
+  const bool ok = painted && cairo_surface_status(target.get()) == CAIRO_STATUS_SUCCESS;
   if (ok) {
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
-    const unsigned char* data = cairo_image_surface_get_data(target);
-    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(target));
+    const unsigned char* data = cairo_image_surface_get_data(target.get());
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(target.get()));
     out.assign(row_bytes * static_cast<std::size_t>(height), 0);
     for (std::int32_t y = 0; y < height; ++y) {
       std::memcpy(out.data() + row_bytes * static_cast<std::size_t>(y), data + stride * static_cast<std::size_t>(y),
                   row_bytes);
     }
   }
-  cairo_surface_destroy(target);
   return ok;
 }
 

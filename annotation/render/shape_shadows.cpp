@@ -13,6 +13,7 @@
 #include "annotation/render/arrow_geometry.h"
 #include "annotation/render/base_image_pixels.h"
 #include "annotation/render/buffer_limits.h"
+#include "annotation/render/cairo_handles.h"
 #include "annotation/render/shape_cache.h"
 #include "annotation/render/shape_painter.h"
 #include "annotation/render/text_shaper.h"
@@ -101,23 +102,20 @@ uint64_t geometry_key(const Shape& shape, uint8_t arrow_head_style, const Rect& 
 std::vector<uint8_t> shadow_ring_mask(const Shape& shape, uint8_t arrow_head_style, const PixelRect& mask_rect,
                                       float ox, float oy, int32_t reach) {
   const auto width = static_cast<int32_t>(mask_rect.w), height = static_cast<int32_t>(mask_rect.h);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return {};
+  CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+  {
+    CairoContext cr(cairo_create(surface.get()));
+    cairo_translate(cr.get(), -(double{ox} + double(mask_rect.x)), -(double{oy} + double(mask_rect.y)));
+    draw_stroked_shape(cr.get(), shape, arrow_head_style, ShadowParams{});
   }
-  cairo_t* cr = cairo_create(surface);
-  cairo_translate(cr, -(double{ox} + double(mask_rect.x)), -(double{oy} + double(mask_rect.y)));
-  draw_stroked_shape(cr, shape, arrow_head_style, ShadowParams{});
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
+  cairo_surface_flush(surface.get());
   std::vector<uint8_t> ink(size_t(width) * size_t(height));
-  const uint8_t* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  const uint8_t* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
   for (int32_t y = 0; y < height; ++y) {
     std::memcpy(ink.data() + size_t(y) * size_t(width), data + int64_t{y} * stride, size_t(width));
   }
-  cairo_surface_destroy(surface);
   std::vector<uint8_t> ring = ink;
   dilate_mask(ring.data(), width, height, reach, reach);
   for (size_t i = 0; i < ring.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "annotation/document/hit_test.h"
 #include "annotation/render/background_analysis.h"
 #include "annotation/render/buffer_limits.h"
+#include "annotation/render/cairo_handles.h"
 #include "annotation/render/shape_cache.h"
 #include "annotation/render/text_blob.h"
 #include "annotation/render/text_box_layout.h"
@@ -52,31 +53,28 @@ uint64_t content_key(const TextShape& text) {
 // row; empty when the raster cannot be made.
 std::vector<uint8_t> draw_glyph_coverage(const TextBoxLayout& box, const TextShape& text, double margin,
                                          int32_t width, int32_t height) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return {};
+  CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+  {
+    CairoContext cr(cairo_create(surface.get()));
+    cairo_set_source_rgba(cr.get(), 1, 1, 1, 1);
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_DEFAULT);
+    const float size = drawn_font_size(text.font_size);
+    for (size_t i = 0; i < box.lines.size(); ++i) {
+      const TextBoxLine& line = box.lines[i];
+      const std::optional<TextBlob> blob = make_text_blob(line.shaped, size);
+      if (!blob) continue;
+      fill_text_blob(cr.get(), *blob, margin + line.align_offset,
+                     margin + double(i) * box.line_height + line.shaped.ascent);
+    }
   }
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgba(cr, 1, 1, 1, 1);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-  const float size = drawn_font_size(text.font_size);
-  for (size_t i = 0; i < box.lines.size(); ++i) {
-    const TextBoxLine& line = box.lines[i];
-    const std::optional<TextBlob> blob = make_text_blob(line.shaped, size);
-    if (!blob) continue;
-    fill_text_blob(cr, *blob, margin + line.align_offset,
-                   margin + double(i) * box.line_height + line.shaped.ascent);
-  }
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
+  cairo_surface_flush(surface.get());
   std::vector<uint8_t> mask(size_t(width) * size_t(height));
-  const uint8_t* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  const uint8_t* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
   for (int32_t y = 0; y < height; ++y) {
     std::memcpy(mask.data() + size_t(y) * size_t(width), data + int64_t{y} * stride, size_t(width));
   }
-  cairo_surface_destroy(surface);
   return mask;
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "annotation/render/cairo_handles.h"
 #include "annotation/render/canvas_color.h"
 #include "annotation/render/legibility_passes.h"
 #include "annotation/render/text_analysis_cache.h"
@@ -173,23 +174,21 @@ void draw_text_mask_tint(cairo_t* cr, const Shape& shape) {
   const auto* text = shape.kind.as<TextShape>();
   const TextAnalysis* analysis = find_text_analysis(shape.id);
   if (text == nullptr || analysis == nullptr || analysis->mask.empty()) return;
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, analysis->width, analysis->height);
-  if (cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS) {
-    cairo_surface_flush(mask);
-    uint8_t* data = cairo_image_surface_get_data(mask);
-    const int stride = cairo_image_surface_get_stride(mask);
-    for (int32_t y = 0; y < analysis->height; ++y) {
-      std::copy_n(analysis->mask.data() + size_t(y) * size_t(analysis->width), analysis->width,
-                  data + int64_t{y} * stride);
-    }
-    cairo_surface_mark_dirty(mask);
-    cairo_save(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    set_source_argb(cr, kMaskTint);
-    cairo_mask_surface(cr, mask, double{text->x} - analysis->margin, double{text->y} - analysis->margin);
-    cairo_restore(cr);
+  CairoSurface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, analysis->width, analysis->height));
+  if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
+  cairo_surface_flush(mask.get());
+  uint8_t* data = cairo_image_surface_get_data(mask.get());
+  const int stride = cairo_image_surface_get_stride(mask.get());
+  for (int32_t y = 0; y < analysis->height; ++y) {
+    std::copy_n(analysis->mask.data() + size_t(y) * size_t(analysis->width), analysis->width,
+                data + int64_t{y} * stride);
   }
-  cairo_surface_destroy(mask);
+  cairo_surface_mark_dirty(mask.get());
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  set_source_argb(cr, kMaskTint);
+  cairo_mask_surface(cr, mask.get(), double{text->x} - analysis->margin, double{text->y} - analysis->margin);
+  cairo_restore(cr);
 }
 
 void draw_text_line(cairo_t* cr, const TextBlob& blob, uint32_t argb, const TextOutlineParams& params, double x,

@@ -41,7 +41,7 @@ bool meets_image(int64_t left, int64_t top, int64_t width, int64_t height, const
   return left < base.width && top < base.height && left + width > 0 && top + height > 0;
 }
 
-TextOutlineParams adaptive_params(const Shape& shape, const TextShape& text, cairo_surface_t* base_image, float ox,
+TextOutlineParams adaptive_outline(const Shape& shape, const TextShape& text, cairo_surface_t* base_image, float ox,
                                   float oy) {
   const uint32_t color = shape.color.to_word();
   const TextOutlineParams fallback = fallback_text_outline(color);
@@ -92,7 +92,7 @@ TextOutlineParams text_outline_params(const Shape& shape, const TextShape& text,
   } else if (mode == static_cast<uint8_t>(TextOutlineMode::kAlways)) {
     params = always_text_outline();
   } else {
-    params = adaptive_params(shape, text, base_image, ox, oy);
+    params = adaptive_outline(shape, text, base_image, ox, oy);
   }
   return apply_shadow_flag(params, shape.shadow);
 }

@@ -189,6 +189,19 @@ TEST(RedactionSecure, FailuresFillTheVisiblePartWithOpaqueGrey) {
   }
 }
 
+TEST(RedactionSecure, ShapeTooLargeForAPictureIsFilledGrey) {
+  // Twenty million pixels wide over a 360-pixel image: no raster can hold its picture, so the part on the
+  // image is filled grey rather than left showing.
+  const auto shot = make_screenshot();
+  RedactionCache cache;
+  TestCanvas canvas(testing::kScreenshotWidth, testing::kScreenshotHeight, -1);
+  paint_base(canvas, shot.surface);
+  draw_redaction(canvas.cr(), redaction_shape(-1.0e7f, 50, 2.0e7f, 90, RedactionStyle::kSecure), {}, shot.surface,
+                 cache, system_redaction_rasters());
+  EXPECT_TRUE(area_is(canvas, 0, 50, testing::kScreenshotWidth, 140, kFailureGrey, 0));
+  EXPECT_FALSE(near(canvas.at(20, 160), kFailureGrey, 0));
+}
+
 TEST(RedactionSecure, LaterReadFailureDoesNotShowTheOldPicture) {
   const auto shot = make_screenshot();
   RedactionCache cache;

@@ -186,5 +186,23 @@ TEST(RedactionSecrecy, ReviewPictureOfTheScreenshot) {
   EXPECT_EQ(cairo_surface_write_to_png(shot.surface, "redaction_source.png"), CAIRO_STATUS_SUCCESS);
 }
 
+TEST(RedactionSecrecy, FixtureFileIsTheDrawnScreenshot) {
+  // tests/fixtures/redaction/screenshot.png is what make_screenshot draws, for vantle-render reviews;
+  // this keeps the two from drifting apart.
+  const auto shot = make_screenshot();
+  cairo_surface_t* file =
+      cairo_image_surface_create_from_png(VANTLE_SOURCE_DIR "/tests/fixtures/redaction/screenshot.png");
+  ASSERT_EQ(cairo_surface_status(file), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_image_surface_get_width(file), kScreenshotWidth);
+  ASSERT_EQ(cairo_image_surface_get_height(file), kScreenshotHeight);
+  cairo_surface_flush(shot.surface);
+  int differing = 0;
+  for (int y = 0; y < kScreenshotHeight; ++y) {
+    for (int x = 0; x < kScreenshotWidth; ++x) differing += pixel_word(file, x, y) != pixel_word(shot.surface, x, y);
+  }
+  EXPECT_EQ(differing, 0);
+  cairo_surface_destroy(file);
+}
+
 }  // namespace
 }  // namespace vantle::annotation

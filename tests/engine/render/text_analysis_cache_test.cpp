@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include "annotation/document/hit_test.h"
 #include "annotation/render/adaptive_refresh.h"
+#include "annotation/render/text_shaper.h"
 #include "annotation/render/text_outline_cache.h"
 #include "tests/engine/render/adaptive_scene.h"
 #include "tests/engine/render/test_canvas.h"
@@ -80,6 +82,19 @@ TEST_F(TextAnalysisCache, InkHitsTheStrokeOfAnOButNotItsHole) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(text_ink_hit(1, text, c.x, c.y, nullptr), c.hit);
   }
+}
+
+TEST_F(TextAnalysisCache, AnswersTheEditorsHitTestOfTheScene) {
+  Snapshot scene;
+  const uint64_t id = scene.add_shape(text_box(10, 10, "O", 100), {0, 0, 0, 255}, 0);
+  const InkBounds ink = drawn_ink(*scene.shapes.front().kind.as<TextShape>(), 160, 160);
+  ASSERT_FALSE(ink.empty());
+  TextCallbacks callbacks;
+  callbacks.measure = measure_text_run;
+  callbacks.ink_hit = text_ink_hit;
+  const float cy = (ink.y0 + ink.y1) / 2.0f;
+  EXPECT_EQ(hit_test(scene.shapes, callbacks, Point{ink.x0 + 4.5f, cy}, 10), id);
+  EXPECT_EQ(hit_test(scene.shapes, callbacks, Point{(ink.x0 + ink.x1) / 2.0f, cy}, 10), 0u);
 }
 
 TEST_F(TextAnalysisCache, NoHitBetweenLines) {

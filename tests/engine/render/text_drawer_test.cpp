@@ -126,6 +126,33 @@ TEST_F(TextDrawing, AlwaysModeOutlinesWhateverLiesBeneath) {
   EXPECT_LE(darkest_channel(canvas), 40);
 }
 
+TEST_F(TextDrawing, GlowAndShadowScaleWithTheCanvas) {
+  // Always mode: glow sigma 3, shadow offset (2, 3) with sigma 12 at alpha 200, all in document
+  // pixels, so a canvas drawn at twice the size shows the same picture at twice the size.
+  const Snapshot scene = one_text(text_box(20, 10, "HIH", 30), kWhiteText);
+  TestCanvas small(140, 80, kWhite), large(280, 160, kWhite);
+  SceneRenderer::draw(scene, with_outline_mode(1), small.cr(), nullptr);
+  cairo_scale(large.cr(), 2, 2);
+  SceneRenderer::draw(scene, with_outline_mode(1), large.cr(), nullptr);
+  const testing::InkBounds ink = pixels_unlike(small, kWhitePixel, 100);
+  ASSERT_FALSE(ink.empty());
+  const int below = std::min(small.height() - 1, ink.y1 + 8);
+  EXPECT_LT(small.at((ink.x0 + ink.x1) / 2, below).r, 248) << "the shadow reaches below the text";
+  // Below the glyphs only the shadow's tail lies: compared with the large canvas averaged down.
+  double difference = 0;
+  int count = 0;
+  for (int y = ink.y1 + 2; y < std::min(small.height(), ink.y1 + 24); ++y) {
+    for (int x = ink.x0; x <= ink.x1; ++x) {
+      int large_red = 0;
+      for (int k = 0; k < 4; ++k) large_red += large.at(2 * x + k % 2, 2 * y + k / 2).r;
+      difference += std::abs(small.at(x, y).r - large_red / 4.0);
+      ++count;
+    }
+  }
+  ASSERT_GT(count, 0);
+  EXPECT_LT(difference / count, 1.5) << "mean difference per pixel";
+}
+
 TEST_F(TextDrawing, ShadowFlagOffDropsOnlyTheShadow) {
   for (uint8_t mode : {0, 1, 2}) {
     SCOPED_TRACE(int(mode));
@@ -170,6 +197,22 @@ TEST_F(TextDrawing, CaretStaysVisibleWithOutlinesOff) {
   ASSERT_FALSE(ink.empty()) << "the caret's dark outline";
   EXPECT_NEAR((ink.x0 + ink.x1) / 2.0, caret_x, 3.0);
   EXPECT_LE(ink.x1 - ink.x0, 12) << "only the caret, not the text, is outlined";
+}
+
+TEST_F(TextDrawing, EmptyEditShowsOnlyTheCaretAtTheBoxStart) {
+  const Snapshot scene = one_text(text_box(30, 20, "", 30), kBlackText, false);
+  TextEditOverlay edit;
+  edit.shape_id = scene.shapes.front().id;
+  edit.caret_visible = true;  // no text at all: a null text of length 0
+  RenderOptions options = with_outline_mode(2);
+  options.text_edit = &edit;
+  TestCanvas base(120, 80, kWhite), canvas(120, 80, kWhite);
+  draw_over(canvas, base, scene, options);
+  const testing::InkBounds ink = pixels_unlike(canvas, kWhitePixel, 128);
+  ASSERT_FALSE(ink.empty());
+  EXPECT_NEAR((ink.x0 + ink.x1) / 2.0, 30, 2.0);
+  EXPECT_GE(ink.y0, 19);
+  EXPECT_GT(ink.y1 - ink.y0, 25) << "a line high";
 }
 
 TEST_F(TextDrawing, SelectionAcrossTwoLinesTintsTheEndOfOneAndTheStartOfTheNext) {
@@ -241,6 +284,25 @@ TEST_F(TextDrawing, EditedShapeShowsTheEditTextNotTheStoredOne) {
   draw_over(edited, base, scene, options);
   EXPECT_LT(pixels_unlike(stored, kWhitePixel, 128).x1, 40);
   EXPECT_GT(pixels_unlike(edited, kWhitePixel, 128).x1, 100);
+}
+
+TEST_F(TextDrawing, DebugViewTintsTheCachedGlyphMask) {
+  const Snapshot scene = one_text(text_box(20, 20, "HIH", 30), kBlackText, false);
+  TestCanvas base(160, 80, kWhite);
+  RenderOptions options = with_outline_mode(0);
+  options.show_text_masks = 1;
+  TestCanvas first(160, 80, kWhite), second(160, 80, kWhite);
+  // The mask is made while the first frame draws the text, so the tint shows from the next one.
+  draw_over(first, base, scene, options);
+  draw_over(second, base, scene, options);
+  const testing::InkBounds plain = pixels_unlike(first, kWhitePixel, 128);
+  ASSERT_FALSE(plain.empty());
+  // Just beside the first stem, inside the dilation: cyan over white, the glyphs left dark.
+  const Pixel tint = second.at(plain.x0 - 1, (plain.y0 + plain.y1) / 2);
+  EXPECT_LT(tint.r, 150) << tint;
+  EXPECT_GT(tint.g, 200) << tint;
+  EXPECT_GT(tint.b, 200) << tint;
+  EXPECT_TRUE(near(second.at(5, 5), kWhitePixel, 0)) << "outside the mask";
 }
 
 TEST_F(TextDrawing, AlignmentMovesLinesWithinTheBox) {

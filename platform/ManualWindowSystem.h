@@ -1,0 +1,41 @@
+// The test double of the window system: the test says whether the application is active, and the double
+// records what was asked of it.
+#pragma once
+
+#include "platform/HandlerList.h"
+#include "platform/WindowSystem.h"
+
+#include <vector>
+
+namespace vantle::platform {
+
+class ManualWindowSystem final : public WindowSystem {
+public:
+    ActivationPolicy activationPolicy() const override;
+    void setActivationPolicy(ActivationPolicy policy) override;
+    bool isActive() const override;
+    // Makes the application active, as the window manager would.
+    void activate() override;
+    std::unique_ptr<Subscription> onResignActive(std::function<void()> handler) override;
+    bool hasCompositor() const override;
+
+    // Sets the active state as another program taking or giving focus would; going inactive runs the
+    // resign handlers registered at that moment.
+    void setActive(bool active);
+    void setCompositor(bool present);
+
+    int activationCount() const;
+    int resignHandlerCount() const;
+    // Every policy set, in order, also when it equals the one in effect.
+    const std::vector<ActivationPolicy> &policyChanges() const;
+
+private:
+    HandlerList resignHandlers;
+    ActivationPolicy policy = ActivationPolicy::Accessory;
+    bool active = false;
+    bool compositor = false;
+    int activations = 0;
+    std::vector<ActivationPolicy> changes;
+};
+
+}

@@ -1,0 +1,37 @@
+// The desktop's window services the application's presentation needs: the taskbar policy of our windows, whether
+// we are the active application, activation, and word when we stop being active.
+#pragma once
+
+#include "platform/ActivationPolicy.h"
+
+#include <functional>
+#include <memory>
+
+namespace vantle::platform {
+
+class WindowSystem {
+public:
+    // A registered handler; destroying the subscription unregisters it.
+    class Subscription {
+    public:
+        virtual ~Subscription() = default;
+    };
+
+    virtual ~WindowSystem() = default;
+
+    virtual ActivationPolicy activationPolicy() const = 0;
+    // Applies the policy to every window of ours now and to every window shown later.
+    virtual void setActivationPolicy(ActivationPolicy policy) = 0;
+
+    // True while one of our windows is the desktop's active window.
+    virtual bool isActive() const = 0;
+    // Asks the window manager to make our most recent window active, whatever program is in front.
+    virtual void activate() = 0;
+    // Runs the handler each time the application stops being active, until the subscription is destroyed.
+    virtual std::unique_ptr<Subscription> onResignActive(std::function<void()> handler) = 0;
+
+    // True when a compositing manager runs, so translucent windows blend with what lies behind them.
+    virtual bool hasCompositor() const = 0;
+};
+
+}

@@ -1,0 +1,196 @@
+// The taskbar state travels two ways: written into a window's _NET_WM_STATE before it maps (Qt merges its own
+// states into what it finds there), and sent to the window manager as a _NET_WM_STATE request once it shows.
+#include "platform/X11WindowSystem.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWindow>
+#include <algorithm>
+#include <vector>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace vantle::platform {
+
+namespace {
+
+constexpr quint32 netWmStateRemove = 0;
+constexpr quint32 netWmStateAdd = 1;
+constexpr quint32 sourceApplication = 1;
+
+xcb_connection_t *connection()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootWindow(xcb_connection_t *xcb)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+}
+
+xcb_atom_t atom(xcb_connection_t *xcb, const char *name)
+{
+    const auto cookie = xcb_intern_atom(xcb, 0, static_cast<uint16_t>(strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(xcb, cookie, nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return result;
+}
+
+// The 32-bit words of a property, empty when it is missing or of another type.
+std::vector<quint32> propertyWords(xcb_connection_t *xcb, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    const auto cookie = xcb_get_property(xcb, 0, window, property, type, 0, 1024);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(xcb, cookie, nullptr);
+    std::vector<quint32> words;
+    if (reply && reply->format == 32 && reply->type == type) {
+        const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+        words.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    return words;
+}
+
+}
+
+X11WindowSystem::X11WindowSystem(QObject *parent)
+    : QObject(parent)
+{
+    wasActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    qGuiApp->installEventFilter(this);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &X11WindowSystem::applicationStateChanged);
+}
+
+X11WindowSystem::~X11WindowSystem()
+{
+    if (qGuiApp)
+        qGuiApp->removeEventFilter(this);
+}
+
+ActivationPolicy X11WindowSystem::activationPolicy() const
+{
+    return policy;
+}
+
+void X11WindowSystem::setActivationPolicy(ActivationPolicy newPolicy)
+{
+    policy = newPolicy;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (isTaskbarWindow(window) && window->handle() && window->isVisible())
+            requestStateChange(window);
+    }
+}
+
+bool X11WindowSystem::isActive() const
+{
+    // Qt follows the focus the window manager hands out, and bridges the moment between one of our windows
+    // closing and the next one taking the focus, when _NET_ACTIVE_WINDOW names no window at all. The resign
+    // notification comes from the same state, so the two always agree.
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+void X11WindowSystem::activate()
+{
+    QWindow *target = QGuiApplication::focusWindow();
+    if (!target) {
+        const auto windows = QGuiApplication::topLevelWindows();
+        const auto found = std::find_if(windows.begin(), windows.end(), [](QWindow *window) {
+            return isTaskbarWindow(window) && window->isVisible();
+        });
+        target = found == windows.end() ? nullptr : *found;
+    }
+    if (target)
+        target->requestActivate();
+}
+
+std::unique_ptr<WindowSystem::Subscription> X11WindowSystem::onResignActive(std::function<void()> handler)
+{
+    return resignHandlers.add(std::move(handler));
+}
+
+bool X11WindowSystem::hasCompositor() const
+{
+    xcb_connection_t *xcb = connection();
+    if (!xcb)
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(0);
+    const auto cookie = xcb_get_selection_owner(xcb, atom(xcb, name.constData()));
+    xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(xcb, cookie, nullptr);
+    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    free(reply);
+    return owned;
+}
+
+bool X11WindowSystem::isTaskbarWindow(const QWindow *window)
+{
+    switch (window->type()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Drawer:
+    case Qt::Tool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool X11WindowSystem::eventFilter(QObject *watched, QEvent *event)
+{
+    // The show event comes after the native window exists and before Qt maps it.
+    if (event->type() == QEvent::Show && watched->isWindowType()) {
+        auto *window = static_cast<QWindow *>(watched);
+        if (window->handle() && !window->parent() && isTaskbarWindow(window))
+            writeStateBeforeMapping(window);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void X11WindowSystem::applicationStateChanged(Qt::ApplicationState state)
+{
+    const bool active = state == Qt::ApplicationActive;
+    const bool resigned = wasActive && !active;
+    wasActive = active;
+    if (!resigned)
+        return;
+    resignHandlers.runAll();
+}
+
+void X11WindowSystem::writeStateBeforeMapping(QWindow *window) const
+{
+    xcb_connection_t *xcb = connection();
+    if (!xcb)
+        return;
+    const xcb_atom_t state = atom(xcb, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = atom(xcb, "_NET_WM_STATE_SKIP_TASKBAR");
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    std::vector<quint32> atoms = propertyWords(xcb, id, state, XCB_ATOM_ATOM);
+    std::erase(atoms, skipTaskbar);
+    if (policy == ActivationPolicy::Accessory)
+        atoms.push_back(skipTaskbar);
+    xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(atoms.size()), atoms.data());
+    xcb_flush(xcb);
+}
+
+void X11WindowSystem::requestStateChange(QWindow *window) const
+{
+    xcb_connection_t *xcb = connection();
+    if (!xcb)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = atom(xcb, "_NET_WM_STATE");
+    message.data.data32[0] = policy == ActivationPolicy::Accessory ? netWmStateAdd : netWmStateRemove;
+    message.data.data32[1] = atom(xcb, "_NET_WM_STATE_SKIP_TASKBAR");
+    message.data.data32[3] = sourceApplication;
+    xcb_send_event(xcb, 0, rootWindow(xcb),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(xcb);
+}
+
+}

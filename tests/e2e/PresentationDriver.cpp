@@ -1,0 +1,171 @@
+// A small program the end-to-end tests drive through its standard input: a tray icon, tray toasts and windows
+// brought to the front or shown plainly, on the real window system. It reports the tray icon's geometry and
+// what it did on standard output, one line each.
+//
+// Commands: "icon" (reports the tray icon's geometry as Qt knows it), "toast TITLE<TAB>DETAIL", "window TITLE" (shown without bringing it to the front),
+// "front TITLE" (shown through bringToFront), "quit". A window that leaves the screen returns the
+// application to the system tray, as the application's own windows do.
+#include "ToastCard.h"
+#include "TrayToast.h"
+#include "WindowPresentation.h"
+
+#include "platform/SystemClock.h"
+#include "platform/X11WindowSystem.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+using vantle::platform::ActivationPolicy;
+
+namespace {
+
+void report(const std::string &line)
+{
+    std::cout << line << std::endl;
+}
+
+std::string describe(const QRect &rect)
+{
+    return std::to_string(rect.x()) + ' ' + std::to_string(rect.y()) + ' ' + std::to_string(rect.width()) + ' '
+        + std::to_string(rect.height());
+}
+
+QIcon trayIcon()
+{
+    QPixmap pixmap(22, 22);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(79, 209, 255), 2));
+    painter.drawRoundedRect(QRectF(3, 5, 16, 12), 2, 2);
+    painter.drawEllipse(QPointF(11, 11), 3, 3);
+    return QIcon(pixmap);
+}
+
+// A window that hands the application back to the tray once it has left the screen.
+class DriverWindow : public QWidget {
+public:
+    DriverWindow(const QString &title, WindowPresentation &presentation)
+        : presentation(presentation)
+    {
+        setWindowTitle(title);
+        resize(360, 220);
+    }
+
+protected:
+    void hideEvent(QHideEvent *event) override
+    {
+        QWidget::hideEvent(event);
+        QTimer::singleShot(0, [&presentation = presentation] { presentation.returnToMenuBarOnly(); });
+    }
+
+private:
+    WindowPresentation &presentation;
+};
+
+class Driver {
+public:
+    explicit Driver(std::chrono::milliseconds toastTime)
+        : presentation(windowSystem, clock)
+        , toast(windowSystem, clock, [this] { return tray.isVisible() ? tray.geometry() : QRect(); }, toastTime)
+        , input(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        windowSystem.setActivationPolicy(ActivationPolicy::Accessory);
+        tray.setIcon(trayIcon());
+        tray.show();
+        QObject::connect(&input, &QSocketNotifier::activated, [this] { readInput(); });
+        QObject::connect(&toast, &TrayToast::toastShown,
+                         [](ToastCard *card) { report("toast shown " + describe(card->geometry())); });
+        QObject::connect(&toast, &TrayToast::toastRemoved, [] { report("toast removed"); });
+    }
+
+private:
+    // Reads what has arrived; several commands may come in one read, and a command may span reads.
+    void readInput()
+    {
+        char buffer[4096];
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            QApplication::quit();
+            return;
+        }
+        pending.append(buffer, static_cast<size_t>(count));
+        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            run(line);
+        }
+    }
+
+    void run(const std::string &line)
+    {
+        const auto space = line.find(' ');
+        const std::string command = line.substr(0, space);
+        const QString argument = space == std::string::npos ? QString() : QString::fromStdString(line.substr(space + 1));
+        if (command == "icon") {
+            report("icon " + describe(tray.geometry()));
+        } else if (command == "toast") {
+            const auto parts = argument.split('\t');
+            toast.showToast(parts.value(0), parts.value(1));
+        } else if (command == "window") {
+            window(argument).show();
+            report("window shown");
+        } else if (command == "front") {
+            presentation.bringToFront([this, argument] {
+                QWidget &shown = window(argument);
+                shown.show();
+                shown.raise();
+                shown.activateWindow();
+                report("front done");
+            });
+        } else if (command == "quit") {
+            QApplication::quit();
+        }
+    }
+
+    QWidget &window(const QString &title)
+    {
+        auto &slot = windows[title];
+        if (!slot)
+            slot = std::make_unique<DriverWindow>(title, presentation);
+        return *slot;
+    }
+
+    vantle::platform::X11WindowSystem windowSystem;
+    vantle::platform::SystemClock clock;
+    WindowPresentation presentation;
+    QSystemTrayIcon tray;
+    TrayToast toast;
+    QSocketNotifier input;
+    std::map<QString, std::unique_ptr<DriverWindow>> windows;
+    std::string pending;
+};
+
+}
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    std::chrono::milliseconds toastTime = TrayToast::defaultShowTime;
+    const QStringList arguments = QApplication::arguments();
+    const auto option = arguments.indexOf("--toast-milliseconds");
+    if (option >= 0 && option + 1 < arguments.size())
+        toastTime = std::chrono::milliseconds(arguments[option + 1].toInt());
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        report("no tray");
+    Driver driver(toastTime);
+    report("ready");
+    return QApplication::exec();
+}

@@ -1,0 +1,219 @@
+// The tray toast and the taskbar policy on a real desktop: the toast shows under the tray icon and goes away on
+// a click or after its time; bringing a window to the front activates it and puts our windows in the taskbar;
+// once the editor window is closed they leave the taskbar again.
+#include "X11Probe.h"
+#include "X11Session.h"
+
+#include <X11/keysym.h>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Generous: waits end as soon as their condition holds, and the machine may be busy.
+constexpr auto deadline = 20s;
+const std::string editorTitle = "Vantle Screenshot";
+const std::string settingsTitle = "Settings";
+
+class PresentationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = std::make_unique<X11Session>();
+        probe = std::make_unique<X11Probe>(session->display());
+        driver = session->start({PRESENTATION_DRIVER, "--toast-milliseconds", "1500"});
+        expectLine("ready");
+    }
+
+    // Runs also after a failed test, and after a SetUp that threw part-way.
+    void TearDown() override
+    {
+        const pid_t driverGroup = driver ? driver->pid() : 0;
+        driver.reset();
+        probe.reset();
+        if (session)
+            session->stop();
+        // Nothing we started may be left running.
+        if (driverGroup > 0) {
+            EXPECT_TRUE(waitForGone(driverGroup));
+        }
+        if (session) {
+            EXPECT_TRUE(session->allStopped());
+        }
+    }
+
+    static bool waitForGone(pid_t group)
+    {
+        const auto end = std::chrono::steady_clock::now() + 3s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (kill(-group, 0) != 0 && errno == ESRCH)
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    // Reads the driver's report lines until one starts with the prefix; returns the rest of that line.
+    std::string expectLine(const std::string &prefix)
+    {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (std::chrono::steady_clock::now() < end) {
+            const auto line = driver->readLine(std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now()));
+            if (!line)
+                break;
+            if (line->rfind(prefix, 0) == 0)
+                return line->substr(prefix.size());
+        }
+        ADD_FAILURE() << "the driver did not report \"" << prefix << "\"";
+        return {};
+    }
+
+    ScreenRect reportedIcon()
+    {
+        driver->writeLine("icon");
+        std::istringstream words(expectLine("icon "));
+        ScreenRect icon;
+        words >> icon.x >> icon.y >> icon.width >> icon.height;
+        return icon;
+    }
+
+    // The tray icon once the tray has embedded it, as the X server places it; the driver's tray icon must
+    // report the same geometry.
+    ScreenRect trayIcon()
+    {
+        std::vector<xcb_window_t> embedded;
+        if (!probe->waitUntil([&] { return !(embedded = probe->embeddedWindows()).empty(); }, deadline))
+            throw std::runtime_error("the tray did not embed the icon");
+        const ScreenRect icon = probe->geometry(embedded.front());
+        EXPECT_TRUE(probe->waitUntil([&] { return reportedIcon() == icon; }, deadline));
+        return icon;
+    }
+
+    xcb_window_t waitForWindow(const std::string &title)
+    {
+        std::optional<xcb_window_t> window;
+        const bool found = probe->waitUntil(
+            [&] { return (window = probe->findWindow(title)) && probe->isViewable(*window); }, deadline);
+        if (!found)
+            throw std::runtime_error("no window \"" + title + "\" came up");
+        return *window;
+    }
+
+    bool waitForActive(xcb_window_t window)
+    {
+        return probe->waitUntil([&] { return probe->activeWindow() == window; }, deadline);
+    }
+
+    bool waitForTaskbarState(xcb_window_t window, bool skipped)
+    {
+        return probe->waitUntil([&] { return probe->skipsTaskbar(window) == skipped; }, deadline);
+    }
+
+    bool waitUntilGone(const std::string &title)
+    {
+        return probe->waitUntil(
+            [&] {
+                const auto window = probe->findWindow(title);
+                return !window || !probe->isViewable(*window);
+            },
+            deadline);
+    }
+
+    std::unique_ptr<X11Session> session;
+    std::unique_ptr<X11Probe> probe;
+    std::unique_ptr<ChildProcess> driver;
+};
+
+}
+
+TEST_F(PresentationTest, theToastShowsUnderTheTrayIconAndGoesAwayOnAClick)
+{
+    const ScreenRect icon = trayIcon();
+    // The icon sits in the tray at the top of the screen.
+    ASSERT_GT(icon.width, 0);
+    ASSERT_LE(icon.bottom(), X11Session::trayHeight);
+
+    driver->writeLine("toast Vantle Screenshot is running.\tPress Ctrl+Shift+2 to capture an area.");
+    const xcb_window_t toast = waitForWindow("Vantle Screenshot is running.");
+    const ScreenRect card = probe->geometry(toast);
+    EXPECT_EQ(card.y, icon.bottom() + 6);
+    const int centred = icon.x + icon.width / 2 - card.width / 2;
+    EXPECT_EQ(card.x, std::min(std::max(centred, 8), X11Session::screenWidth - card.width - 8));
+    // The toast never takes the focus.
+    EXPECT_NE(probe->activeWindow(), toast);
+
+    probe->click(card.x + card.width / 2, card.y + card.height / 2);
+    EXPECT_TRUE(waitUntilGone("Vantle Screenshot is running."));
+}
+
+TEST_F(PresentationTest, theToastGoesAwayByItselfAndANewOneReplacesTheOld)
+{
+    trayIcon();
+    driver->writeLine("toast First\tThe first toast.");
+    waitForWindow("First");
+    driver->writeLine("toast Second\tThe second toast.");
+    waitForWindow("Second");
+    // The first card left without a fade, before the second was shown (the X server keeps their order).
+    const auto first = probe->findWindow("First");
+    EXPECT_FALSE(first && probe->isViewable(*first));
+
+    // The driver shows each toast for one and a half seconds.
+    EXPECT_TRUE(waitUntilGone("Second"));
+}
+
+TEST_F(PresentationTest, bringingToTheFrontActivatesTheWindowAndPutsOurWindowsInTheTaskbar)
+{
+    // Shown plainly while living in the tray, our windows stay out of the taskbar; the later one on top.
+    driver->writeLine("window " + editorTitle);
+    const xcb_window_t editor = waitForWindow(editorTitle);
+    driver->writeLine("window " + settingsTitle);
+    const xcb_window_t settings = waitForWindow(settingsTitle);
+    EXPECT_TRUE(waitForTaskbarState(editor, true));
+    EXPECT_TRUE(waitForTaskbarState(settings, true));
+
+    driver->writeLine("front " + editorTitle);
+    expectLine("front done");
+    EXPECT_TRUE(waitForActive(editor));
+    EXPECT_TRUE(waitForTaskbarState(editor, false));
+    EXPECT_TRUE(waitForTaskbarState(settings, false));
+    // Raised above our other window (the tray, a dock, may stay above both).
+    EXPECT_TRUE(probe->waitUntil(
+        [&] {
+            const auto stacking = probe->stacking();
+            const auto editorPlace = std::find(stacking.begin(), stacking.end(), editor);
+            const auto settingsPlace = std::find(stacking.begin(), stacking.end(), settings);
+            return editorPlace != stacking.end() && settingsPlace != stacking.end() && editorPlace > settingsPlace;
+        },
+        deadline));
+}
+
+TEST_F(PresentationTest, closingTheEditorTakesOurWindowsOutOfTheTaskbarAgain)
+{
+    driver->writeLine("window " + settingsTitle);
+    const xcb_window_t settings = waitForWindow(settingsTitle);
+    driver->writeLine("front " + editorTitle);
+    const xcb_window_t editor = waitForWindow(editorTitle);
+    ASSERT_TRUE(waitForActive(editor));
+    ASSERT_TRUE(waitForTaskbarState(settings, false));
+
+    // The user closes the editor window with the window manager's key. The focus falls back to our other
+    // window, so we are still the active program and the return to the tray waits.
+    probe->pressKeys({XK_Alt_L, XK_F4});
+    ASSERT_TRUE(waitUntilGone(editorTitle));
+    ASSERT_TRUE(waitForActive(settings));
+    EXPECT_FALSE(probe->skipsTaskbar(settings));
+    // Another program takes the focus; from then on our windows stay out of the taskbar.
+    const xcb_window_t other = probe->createWindow("Another program", {200, 300, 300, 200});
+    ASSERT_TRUE(probe->waitUntil([&] { return probe->isViewable(other); }, deadline));
+    const ScreenRect otherRect = probe->geometry(other);
+    probe->click(otherRect.x + 20, otherRect.y + 20);
+    EXPECT_TRUE(waitForTaskbarState(settings, true));
+}

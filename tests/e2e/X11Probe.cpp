@@ -1,0 +1,235 @@
+// Plain xcb requests, each answered before the next, so a test reads one consistent view at a time.
+#include "X11Probe.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+namespace {
+
+template <class Reply>
+using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <class Reply>
+ReplyPointer<Reply> owned(Reply *reply)
+{
+    return {reply, &std::free};
+}
+
+}
+
+X11Probe::X11Probe(const std::string &display)
+{
+    connection = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        throw std::runtime_error("cannot connect to " + display);
+    }
+    root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+X11Probe::~X11Probe()
+{
+    xcb_disconnect(connection);
+}
+
+bool X11Probe::waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+xcb_atom_t X11Probe::atom(const char *name)
+{
+    const auto reply = owned(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::vector<unsigned> X11Probe::propertyWords(xcb_window_t window, const char *property, xcb_atom_t type)
+{
+    const auto reply = owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atom(property), type, 0, 1024), nullptr));
+    if (!reply || reply->format != 32 || reply->type != type)
+        return {};
+    const auto *data = static_cast<const unsigned *>(xcb_get_property_value(reply.get()));
+    return {data, data + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+std::string X11Probe::propertyText(xcb_window_t window, const char *property, xcb_atom_t type)
+{
+    const auto reply = owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atom(property), type, 0, 1024), nullptr));
+    if (!reply || reply->format != 8 || reply->type != type)
+        return {};
+    const auto *data = static_cast<const char *>(xcb_get_property_value(reply.get()));
+    return {data, static_cast<size_t>(xcb_get_property_value_length(reply.get()))};
+}
+
+bool X11Probe::hasWindowManager()
+{
+    const auto check = propertyWords(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+    return !check.empty() && !propertyWords(check.front(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
+}
+
+bool X11Probe::hasSystemTray()
+{
+    const auto reply = owned(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, atom("_NET_SYSTEM_TRAY_S0")), nullptr));
+    return reply && reply->owner != XCB_WINDOW_NONE;
+}
+
+std::vector<xcb_window_t> X11Probe::children(xcb_window_t window)
+{
+    const auto reply = owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    if (!reply)
+        return {};
+    const xcb_window_t *list = xcb_query_tree_children(reply.get());
+    return {list, list + xcb_query_tree_children_length(reply.get())};
+}
+
+void X11Probe::collect(xcb_window_t window, std::vector<xcb_window_t> &all)
+{
+    all.push_back(window);
+    for (const xcb_window_t child : children(window))
+        collect(child, all);
+}
+
+std::vector<xcb_window_t> X11Probe::allWindows()
+{
+    std::vector<xcb_window_t> all;
+    collect(root, all);
+    return all;
+}
+
+std::optional<xcb_window_t> X11Probe::findWindow(const std::string &name)
+{
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    for (const xcb_window_t window : allWindows()) {
+        if (propertyText(window, "_NET_WM_NAME", utf8) == name || propertyText(window, "WM_NAME", XCB_ATOM_STRING) == name)
+            return window;
+    }
+    return std::nullopt;
+}
+
+std::vector<xcb_window_t> X11Probe::embeddedWindows()
+{
+    std::vector<xcb_window_t> embedded;
+    const xcb_atom_t info = atom("_XEMBED_INFO");
+    for (const xcb_window_t window : allWindows()) {
+        if (!propertyWords(window, "_XEMBED_INFO", info).empty() && isViewable(window))
+            embedded.push_back(window);
+    }
+    return embedded;
+}
+
+bool X11Probe::isViewable(xcb_window_t window)
+{
+    const auto reply = owned(xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr));
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+ScreenRect X11Probe::geometry(xcb_window_t window)
+{
+    const auto size = owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    const auto origin = owned(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr));
+    if (!size || !origin)
+        return {};
+    return {origin->dst_x, origin->dst_y, size->width, size->height};
+}
+
+std::optional<xcb_window_t> X11Probe::activeWindow()
+{
+    const auto active = propertyWords(root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+    if (active.empty() || active.front() == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return active.front();
+}
+
+std::vector<xcb_window_t> X11Probe::stacking()
+{
+    const auto windows = propertyWords(root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+    return {windows.begin(), windows.end()};
+}
+
+std::vector<std::string> X11Probe::netWmState(xcb_window_t window)
+{
+    std::vector<std::string> names;
+    for (const unsigned state : propertyWords(window, "_NET_WM_STATE", XCB_ATOM_ATOM)) {
+        const auto reply = owned(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, state), nullptr));
+        if (reply)
+            names.emplace_back(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+    }
+    return names;
+}
+
+bool X11Probe::skipsTaskbar(xcb_window_t window)
+{
+    const auto states = netWmState(window);
+    return std::find(states.begin(), states.end(), "_NET_WM_STATE_SKIP_TASKBAR") != states.end();
+}
+
+void X11Probe::sync()
+{
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+void X11Probe::click(int x, int y)
+{
+    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+void X11Probe::pressKeys(const std::vector<unsigned> &keysyms)
+{
+    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);
+    std::vector<xcb_keycode_t> codes;
+    for (const unsigned keysym : keysyms) {
+        xcb_keycode_t *found = xcb_key_symbols_get_keycode(symbols, keysym);
+        if (!found || *found == XCB_NO_SYMBOL) {
+            std::free(found);
+            xcb_key_symbols_free(symbols);
+            throw std::runtime_error("no key for keysym " + std::to_string(keysym));
+        }
+        codes.push_back(*found);
+        std::free(found);
+    }
+    xcb_key_symbols_free(symbols);
+    for (const xcb_keycode_t code : codes)
+        xcb_test_fake_input(connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        xcb_test_fake_input(connection, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+xcb_window_t X11Probe::createWindow(const std::string &name, ScreenRect rect)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t values[] = {screen->white_pixel};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, static_cast<int16_t>(rect.x),
+                      static_cast<int16_t>(rect.y), static_cast<uint16_t>(rect.width),
+                      static_cast<uint16_t>(rect.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL, values);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(name.size()), name.data());
+    xcb_map_window(connection, window);
+    sync();
+    return window;
+}

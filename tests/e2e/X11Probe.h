@@ -1,0 +1,69 @@
+// The tests' own X client: reads window state the way a desktop sees it (mapped, geometry, stacking, the active
+// window, _NET_WM_STATE) and sends key presses and mouse clicks through XTest as a user would.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+#include <xcb/xcb.h>
+
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    int right() const { return x + width; }
+    int bottom() const { return y + height; }
+    bool operator==(const ScreenRect &) const = default;
+};
+
+class X11Probe {
+public:
+    // Connects to the display; throws std::runtime_error when it cannot.
+    explicit X11Probe(const std::string &display);
+    ~X11Probe();
+    X11Probe(const X11Probe &) = delete;
+    X11Probe &operator=(const X11Probe &) = delete;
+
+    // Polls the condition until it holds or the timeout passes; true when it held.
+    bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout);
+
+    bool hasWindowManager();
+    bool hasSystemTray();
+
+    // The first window in the tree whose _NET_WM_NAME (or WM_NAME) is the name.
+    std::optional<xcb_window_t> findWindow(const std::string &name);
+    // Mapped windows carrying _XEMBED_INFO: the icons a tray host has embedded.
+    std::vector<xcb_window_t> embeddedWindows();
+    bool isViewable(xcb_window_t window);
+    // The window's rectangle in root coordinates.
+    ScreenRect geometry(xcb_window_t window);
+    std::optional<xcb_window_t> activeWindow();
+    // Managed windows bottom to top.
+    std::vector<xcb_window_t> stacking();
+    std::vector<std::string> netWmState(xcb_window_t window);
+    bool skipsTaskbar(xcb_window_t window);
+
+    void click(int x, int y);
+    // Presses the keys in order, then releases them in reverse order.
+    void pressKeys(const std::vector<unsigned> &keysyms);
+
+    // A plain window of another program, shown and mapped; for taking the focus away from ours.
+    xcb_window_t createWindow(const std::string &name, ScreenRect rect);
+
+private:
+    // A round trip: everything sent before has reached the server.
+    void sync();
+    xcb_atom_t atom(const char *name);
+    std::vector<unsigned> propertyWords(xcb_window_t window, const char *property, xcb_atom_t type);
+    std::string propertyText(xcb_window_t window, const char *property, xcb_atom_t type);
+    std::vector<xcb_window_t> children(xcb_window_t window);
+    void collect(xcb_window_t window, std::vector<xcb_window_t> &all);
+    std::vector<xcb_window_t> allWindows();
+
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = 0;
+};
