@@ -1,5 +1,6 @@
-// vantle-render: a development tool that draws a scene over an image like an export, or prints a
-// scene as it is written. Errors are one line on standard error and exit status 1.
+// vantle-render: a development tool that exports a scene over an image through the engine interface (or
+// draws a review view of it with selection and hover decorations), or prints a scene as a document writes
+// it. Errors are one line on standard error and exit status 1.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -17,10 +18,13 @@ using vantle::tools::OutputFormat;
 using vantle::tools::RenderRequest;
 
 constexpr const char* kUsage =
-    "usage: vantle-render render --image BASE.png --scene SCENE.json --out OUT.png [--zoom Z] "
-    "[--display-scale S] [--selected ID] [--hovered ID] [--arrow-style N] [--outline-mode N] [--shadow-mode N] "
-    "[--format png|jpeg|webp-lossless|webp-lossy] [--quality Q] [--scale S]\n"
-    "       vantle-render scene --scene SCENE.json\n";
+    "usage: vantle-render render --image BASE.png --scene SCENE.json --out OUT.png [--arrow-style N] "
+    "[--outline-mode N] [--shadow-mode N] [--format png|jpeg|webp-lossless|webp-lossy] [--quality Q] [--scale S]\n"
+    "       vantle-render render --image BASE.png --scene SCENE.json --out OUT.png [--zoom Z] [--display-scale S] "
+    "[--selected ID] [--hovered ID] [--arrow-style N] [--outline-mode N] [--shadow-mode N]\n"
+    "       vantle-render scene --scene SCENE.json\n"
+    "A plain render is the engine interface's export. Any of --zoom, --display-scale, --selected or --hovered\n"
+    "asks for a review view instead, drawn by the scene renderer with those decorations, as PNG at full size.\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "vantle-render: %s\n", message.c_str());
@@ -62,7 +66,7 @@ bool parse_format(std::string_view text, std::optional<OutputFormat>& out) {
 }
 
 // A reduction factor: the export is never enlarged, and nothing is left of a zero or negative one.
-bool parse_scale(std::string_view text, float& out) {
+bool parse_scale(std::string_view text, std::optional<float>& out) {
   float value = 0;
   if (!parse_number(text, value) || !std::isfinite(value) || value <= 0 || value > 1) return false;
   out = value;
@@ -87,12 +91,16 @@ bool parse_render_options(int argc, char** argv, RenderRequest& request, std::st
       request.out = value;
     } else if (name == "--zoom") {
       ok = parse_number(value, request.zoom);
+      request.review = true;
     } else if (name == "--display-scale") {
       ok = parse_number(value, request.display_scale);
+      request.review = true;
     } else if (name == "--selected") {
       ok = parse_number(value, request.selected);
+      request.review = true;
     } else if (name == "--hovered") {
       ok = parse_number(value, request.hovered);
+      request.review = true;
     } else if (name == "--arrow-style") {
       ok = parse_small(value, request.arrow_style);
     } else if (name == "--outline-mode") {

@@ -1,89 +1,31 @@
-// The export path of the tool: the crop window of the base image, grown to take in annotations
-// that reach past it, drawn at full size with the scene over it and written, reduced when asked, in
-// the format the request or the file's extension names.
+// The tool's commands over the engine's C interface: the image decoded, the scene loaded into a document,
+// and the export written by vantle_export_to_file, exactly as the application exports a capture. Only a
+// request for decorations leaves the export for the review view.
 #include "render_command.h"
 
-#include <algorithm>
-#include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <optional>
-#include <vector>
 
-#include "annotation/document/scene_json.h"
-#include "annotation/document/snapshot.h"
-#include "annotation/image/image_decode.h"
-#include "annotation/image/image_export.h"
-#include "annotation/render/render_options.h"
-#include "annotation/render/scene_renderer.h"
-#include "annotation/render/text_shaper.h"
+#include "Sources/Bridge/VantleAnnotationBridge.h"
+#include "Sources/Bridge/VantleDispatch.h"
+#include "Sources/Bridge/VantleImageUtilities.h"
+#include "review_render.h"
 #include "scene_file.h"
 
 namespace vantle::tools {
 namespace {
 
-using annotation::Rect;
-using annotation::Snapshot;
-
-constexpr float kExportMargin = 10;
-constexpr double kMaxCanvasSide = 32767;
-// The tool draws no margin colour: the margin stays transparent, or becomes white in a JPEG.
-constexpr uint32_t kNoMarginColor = 0;
-
-struct Picture {
-  std::vector<uint8_t> pixels;
-  int32_t width = 0;
-  int32_t height = 0;
+struct PixelsDeleter {
+  void operator()(uint8_t* pixels) const { vantle_free(pixels); }
 };
 
-struct DrawContext {
-  const Snapshot* snapshot;
-  const annotation::RenderOptions* options;
-};
+using Text = std::unique_ptr<char, decltype(&vantle_free)>;
 
-void draw_scene(cairo_t* canvas, cairo_surface_t* base_image, const annotation::ViewFrameParams&, void* context) {
-  const auto* draw = static_cast<const DrawContext*>(context);
-  annotation::SceneRenderer::draw(*draw->snapshot, *draw->options, canvas, base_image);
-}
+void note_result(bool ok, void* context) { *static_cast<int*>(context) = ok ? 1 : 0; }
 
-// A value that is not finite counts as low.
-float clamp_to(float value, float low, float high) {
-  return std::isfinite(value) ? std::min(std::max(value, low), high) : low;
-}
-
-// The crop rounded to whole pixels and kept inside the image; the whole image without a crop.
-Rect crop_window(const Snapshot& snapshot, int32_t width, int32_t height) {
-  if (!snapshot.has_crop) return {0, 0, float(width), float(height)};
-  const float x = clamp_to(std::round(snapshot.crop.x), 0, float(width));
-  const float y = clamp_to(std::round(snapshot.crop.y), 0, float(height));
-  const float w = std::round(snapshot.crop.w), h = std::round(snapshot.crop.h);
-  return {x, y, w > 0 ? std::min(w, width - x) : 1, h > 0 ? std::min(h, height - y) : 1};
-}
-
-// The pixels of the crop window as their own picture.
-std::optional<Picture> cut_window(const Picture& image, const Rect& window) {
-  Picture cut{{}, int32_t(window.w), int32_t(window.h)};
-  if (cut.width <= 0 || cut.height <= 0) return std::nullopt;
-  cut.pixels.assign(size_t(cut.width) * cut.height * 4, 0);
-  if (!annotation::copy_bgra_rect(image.pixels.data(), image.width, image.height, image.width * 4, int32_t(window.x),
-                                  int32_t(window.y), cut.width, cut.height, cut.pixels.data(), cut.width * 4)) {
-    return std::nullopt;
-  }
-  return cut;
-}
-
-annotation::RenderOptions options_of(const RenderRequest& request) {
-  annotation::RenderOptions options;
-  options.zoom = request.zoom;
-  options.display_scale = request.display_scale;
-  options.selected_id = request.selected;
-  options.hovered_id = request.hovered;
-  options.arrow_head_style = request.arrow_style;
-  options.text_outline_mode = request.outline_mode;
-  options.shape_shadow_mode = request.shadow_mode;
-  return options;
-}
-
-// The format to write: the extension of out decides, as it does for the engine's writer, so a
-// requested format must agree with it rather than put one format's bytes under another's name.
+// The format to write: the interface's export picks it from the extension of out, so a requested
+// format must agree with it rather than put one format's bytes under another's name.
 std::optional<OutputFormat> output_format(const RenderRequest& request, std::string& error) {
   const std::optional<annotation::ImageFormat> named = annotation::image_format_for_path(request.out.c_str());
   if (!named) {
@@ -98,59 +40,74 @@ std::optional<OutputFormat> output_format(const RenderRequest& request, std::str
   return request.format;
 }
 
+// The review view is a full-size PNG: refused before anything is read when the request asks for more.
+bool review_writable(const RenderRequest& request, const OutputFormat& format, std::string& error) {
+  constexpr const char* kReview = "--zoom, --display-scale, --selected and --hovered draw a review view, ";
+  if (format.format != annotation::ImageFormat::png) {
+    error = std::string(kReview) + "which is written as PNG only";
+    return false;
+  }
+  if (request.scale) {
+    error = std::string(kReview) + "which is drawn at full size only, without --scale";
+    return false;
+  }
+  return true;
+}
+
+// The scene as the document holds it, so the review view shows what the interface loaded.
+bool write_review(const RenderRequest& request, const Document& doc, const uint8_t* pixels, int32_t width,
+                  int32_t height, int32_t stride, std::string& error) {
+  const Text json(vantle_doc_get_scene_json(doc.get()), vantle_free);
+  if (!json) {
+    error = "cannot write the scene";
+    return false;
+  }
+  return write_review_view(request, pixels, width, height, stride, json.get(), error);
+}
+
 }  // namespace
 
 bool run_render(const RenderRequest& request, std::string& error) {
   const std::optional<OutputFormat> format = output_format(request, error);
   if (!format) return false;
-  Picture image;
-  std::optional<std::vector<uint8_t>> pixels =
-      annotation::decode_image_file(request.image.c_str(), &image.width, &image.height);
+  if (request.review && !review_writable(request, *format, error)) return false;
+  int32_t width = 0, height = 0, stride = 0;
+  const std::unique_ptr<uint8_t, PixelsDeleter> pixels(
+      vantle_image_decode_file(request.image.c_str(), &width, &height, &stride));
   if (!pixels) {
     error = "cannot read image " + request.image;
     return false;
   }
-  image.pixels = std::move(*pixels);
-  const std::optional<Snapshot> snapshot = read_scene_file(request.scene, error);
-  if (!snapshot) return false;
+  const Document doc = load_scene_document(request.scene, float(width), float(height), error);
+  if (!doc) return false;
+  if (request.review) return write_review(request, doc, pixels.get(), width, height, stride, error);
+  vantle_doc_set_arrow_head_style(doc.get(), request.arrow_style);
+  vantle_doc_set_text_outline_mode(doc.get(), request.outline_mode);
+  vantle_doc_set_shape_shadow_mode(doc.get(), request.shadow_mode);
+  // A transparent margin shows where the canvas grew past the image; the export makes it white in a JPEG.
+  vantle_doc_set_margin_fill(doc.get(), 0);
 
-  const Rect window = crop_window(*snapshot, image.width, image.height);
-  const std::optional<Picture> base = cut_window(image, window);
-  if (!base) {
-    error = "the crop lies outside the image";
-    return false;
-  }
-  const Rect bounds =
-      Snapshot::canvas_bounds(snapshot->shapes, annotation::measure_text_run, nullptr, window, kExportMargin);
-  const double width = std::ceil(bounds.w), height = std::ceil(bounds.h);
-  if (!(width >= 1 && height >= 1 && width <= kMaxCanvasSide && height <= kMaxCanvasSide)) {
-    error = "the scene reaches too far beyond the image";
-    return false;
-  }
-  Picture canvas{std::vector<uint8_t>(size_t(width) * size_t(height) * 4), int32_t(width), int32_t(height)};
-  const annotation::RenderOptions options = options_of(request);
-  DrawContext context{&*snapshot, &options};
-  const bool drawn = annotation::export_image(
-      base->pixels.data(), base->width, base->height, base->width * 4, int32_t(std::lround(window.x - bounds.x)),
-      int32_t(std::lround(window.y - bounds.y)), 1.0f, canvas.width, canvas.height,
-      annotation::export_margin_color(kNoMarginColor, request.out.c_str()), draw_scene, &context, canvas.pixels.data(),
-      canvas.width * 4);
-  if (!drawn) {
-    error = "cannot render the scene";
-    return false;
-  }
-  if (!annotation::write_export_file(canvas.pixels.data(), canvas.width, canvas.height, canvas.width * 4,
-                                     request.scale, request.out.c_str(), request.quality, format->lossless)) {
-    error = "cannot write " + request.out;
+  // Without dispatch hooks the encoding and the completion run before the export call returns.
+  vantle_set_dispatch_hooks(nullptr, nullptr);
+  int result = -1;
+  vantle_export_to_file(doc.get(), pixels.get(), width, height, stride, request.out.c_str(),
+                        request.scale.value_or(1.0f), request.quality, format->lossless, note_result, &result);
+  if (result != 1) {
+    error = "cannot render the scene or write " + request.out;
     return false;
   }
   return true;
 }
 
 bool run_scene(const std::string& scene_path, std::string& json, std::string& error) {
-  const std::optional<Snapshot> snapshot = read_scene_file(scene_path, error);
-  if (!snapshot) return false;
-  json = annotation::write_scene_json(*snapshot);
+  const Document doc = load_scene_document(scene_path, 0, 0, error);
+  if (!doc) return false;
+  const Text text(vantle_doc_get_scene_json(doc.get()), vantle_free);
+  if (!text) {
+    error = "cannot write the scene";
+    return false;
+  }
+  json = text.get();
   return true;
 }
 

@@ -1,30 +1,36 @@
-// Scene files for the tool. The engine's reader says only whether a text is a valid scene, so the
-// reason given is the file's, not the failing key's.
+// Scene files for the tool. The interface says only whether a text is a valid scene, so the reason given
+// is the file's, not the failing key's.
 #include "scene_file.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "annotation/document/scene_json.h"
-
 namespace vantle::tools {
 
-std::optional<annotation::Snapshot> read_scene_file(const std::string& path, std::string& error) {
+Document load_scene_document(const std::string& path, float width, float height, std::string& error) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = "cannot open " + path;
-    return std::nullopt;
+    return nullptr;
   }
   std::ostringstream bytes;
   bytes << file.rdbuf();
   if (file.bad()) {
     error = "cannot read " + path;
-    return std::nullopt;
+    return nullptr;
   }
+  Document doc(vantle_doc_create(width, height));
+  if (!doc) {
+    error = "cannot create a document";
+    return nullptr;
+  }
+  // A NUL inside the file would cut the text short; such a file is no scene either.
   const std::string text = bytes.str();
-  std::optional<annotation::Snapshot> snapshot = annotation::read_scene_json(text.data(), text.size());
-  if (!snapshot) error = path + " is not a valid scene";
-  return snapshot;
+  if (text.find('\0') != std::string::npos || !vantle_doc_load_scene_json(doc.get(), text.c_str())) {
+    error = path + " is not a valid scene";
+    return nullptr;
+  }
+  return doc;
 }
 
 }  // namespace vantle::tools

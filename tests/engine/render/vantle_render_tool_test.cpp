@@ -1,5 +1,5 @@
-// The vantle-render tool as reviewers run it: a scene drawn over an image like an export, the scene
-// printed back, and one-line failures with exit status 1.
+// The vantle-render tool as reviewers run it: a scene exported over an image through the engine interface,
+// the review view with decorations, the scene printed back, and one-line failures with exit status 1.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -134,18 +134,57 @@ TEST_F(VantleRenderTool, RendersTheSceneOverTheImageAtFullSize) {
 
 TEST_F(VantleRenderTool, RendersTheSampleSceneInEveryHeadStyle) {
   const std::string fixtures = std::string(VANTLE_SOURCE_DIR) + "/tests/fixtures/render/";
-  for (const char* style : {"0", "1", "2"}) {
-    SCOPED_TRACE(style);
-    const fs::path out = dir_ / (std::string("sample-") + style + ".png");
-    const ToolRun result = run("render --image " + fixtures + "landscape.png --scene " + fixtures +
-                           "sample_scene.json --out " + out.string() + " --arrow-style " + style +
-                           " --selected 4 --hovered 5 --zoom 2 --display-scale 2 --shadow-mode 1");
+  // The export through the interface, and the review view with every decoration.
+  for (const char* decorations : {"", " --selected 4 --hovered 5 --zoom 2 --display-scale 2"}) {
+    for (const char* style : {"0", "1", "2"}) {
+      SCOPED_TRACE(std::string(style) + decorations);
+      const fs::path out = dir_ / (std::string("sample-") + style + ".png");
+      const ToolRun result = run("render --image " + fixtures + "landscape.png --scene " + fixtures +
+                                 "sample_scene.json --out " + out.string() + " --arrow-style " + style +
+                                 decorations + " --shadow-mode 1");
+      ASSERT_EQ(result.status, 0) << result.err;
+      int32_t width = 0, height = 0;
+      ASSERT_TRUE(decode_image_file(out.c_str(), &width, &height).has_value());
+      // Annotations near the edges grow the canvas beyond the 480 × 320 image.
+      EXPECT_GT(width, 480);
+      EXPECT_GT(height, 320);
+    }
+  }
+}
+
+// The review view draws the scene as the export does, plus the decorations asked for: with none that
+// shows, its pixels are the export's; a selection or hover of the rectangle changes them.
+TEST_F(VantleRenderTool, ReviewViewIsTheExportWithDecorations) {
+  const fs::path image = grey_png("base.png", 60, 60);
+  const fs::path scene = write("scene.json", kOneRectangle);
+  const fs::path plain = dir_ / "plain.png";
+  ASSERT_EQ(render(image, scene, plain, "").status, 0);
+  const Decoded exported = decode(plain);
+  ASSERT_FALSE(exported.pixels.empty());
+  struct Case {
+    const char* name;
+    const char* options;
+    bool same_as_export;
+  } cases[] = {
+      {"zoom 1", "--zoom 1", true},
+      {"display scale 1 as png", "--display-scale 1 --format png", true},
+      {"selection of no shape", "--selected 99", true},
+      {"hover of no shape", "--hovered 99", true},
+      {"the rectangle selected", "--selected 1", false},
+      {"the rectangle selected at zoom 2", "--selected 1 --zoom 2", false},
+      {"the rectangle hovered", "--hovered 1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = dir_ / "review.png";
+    const ToolRun result = render(image, scene, out, c.options);
     ASSERT_EQ(result.status, 0) << result.err;
-    int32_t width = 0, height = 0;
-    ASSERT_TRUE(decode_image_file(out.c_str(), &width, &height).has_value());
-    // Annotations near the edges grow the canvas beyond the 480 × 320 image.
-    EXPECT_GT(width, 480);
-    EXPECT_GT(height, 320);
+    const Decoded review = decode(out);
+    ASSERT_FALSE(review.pixels.empty());
+    EXPECT_EQ(review.width, exported.width);
+    EXPECT_EQ(review.height, exported.height);
+    EXPECT_EQ(review.pixels == exported.pixels, c.same_as_export);
+    fs::remove(out);
   }
 }
 
@@ -278,6 +317,10 @@ TEST_F(VantleRenderTool, FailuresAreOneLineAndExitStatusOne) {
       {"output below a regular file", "render" + good + " --out " + (blocker / "o.png").string()},
       {"missing --out", "render" + good},
       {"bad zoom", "render" + good + " --out " + (dir_ / "o.png").string() + " --zoom two"},
+      {"bad display scale", "render" + good + " --out " + (dir_ / "o.png").string() + " --display-scale x"},
+      {"bad selected id", "render" + good + " --out " + (dir_ / "o.png").string() + " --selected -1"},
+      {"bad hovered id", "render" + good + " --out " + (dir_ / "o.png").string() + " --hovered one"},
+      {"bad arrow style", "render" + good + " --out " + (dir_ / "o.png").string() + " --arrow-style two"},
       {"unknown option", "render" + good + " --out " + (dir_ / "o.png").string() + " --colour red"},
       {"option without value", "render" + good + " --out"},
       {"scene of a missing file", "scene --scene " + (dir_ / "none.json").string()},
@@ -296,6 +339,13 @@ TEST_F(VantleRenderTool, FailuresAreOneLineAndExitStatusOne) {
       {"scale not a number", "render" + good + " --out " + (dir_ / "o.png").string() + " --scale nan"},
       {"infinite scale", "render" + good + " --out " + (dir_ / "o.png").string() + " --scale inf"},
       {"scale in words", "render" + good + " --out " + (dir_ / "o.png").string() + " --scale half"},
+      {"decorations as jpeg", "render" + good + " --out " + (dir_ / "o.jpg").string() + " --format jpeg --selected 1"},
+      {"decorations by a jpeg extension", "render" + good + " --out " + (dir_ / "o.jpg").string() + " --zoom 2"},
+      {"decorations as webp", "render" + good + " --out " + (dir_ / "o.webp").string() +
+                                  " --format webp-lossless --hovered 1"},
+      {"decorations reduced", "render" + good + " --out " + (dir_ / "o.png").string() + " --selected 1 --scale 0.5"},
+      {"decorations with scale 1", "render" + good + " --out " + (dir_ / "o.png").string() +
+                                       " --scale 1 --display-scale 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,6 +355,8 @@ TEST_F(VantleRenderTool, FailuresAreOneLineAndExitStatusOne) {
   }
   EXPECT_FALSE(fs::exists(dir_ / "o.png"));
   EXPECT_FALSE(fs::exists(dir_ / "o.gif"));
+  EXPECT_FALSE(fs::exists(dir_ / "o.jpg"));
+  EXPECT_FALSE(fs::exists(dir_ / "o.webp"));
 }
 
 TEST_F(VantleRenderTool, SceneIsPrintedAsTheEngineWritesIt) {

@@ -1,0 +1,48 @@
+// What a document handle holds: the history and the editor over it, the image size, and the view state
+// that lies outside the history (render options, margin colour, caret blink, render revision, display scale).
+#pragma once
+
+#include <cstdint>
+
+#include "Sources/Bridge/VantleAnnotationBridge.h"
+#include "annotation/document/color.h"
+#include "annotation/document/editor.h"
+#include "annotation/document/history.h"
+
+struct VantleDocHandle {
+  VantleDocHandle(float width, float height);
+  VantleDocHandle(const VantleDocHandle&) = delete;
+  VantleDocHandle& operator=(const VantleDocHandle&) = delete;
+
+  vantle::annotation::History history;
+  vantle::annotation::Editor editor;  // refers to history, so declared after it
+  float image_width = 0;
+  float image_height = 0;
+  int32_t sample_counter = 0;
+  bool show_text_masks = false;
+  uint8_t arrow_head_style = 1;
+  uint8_t text_outline_mode = 0;
+  uint8_t shape_shadow_mode = 0;
+  uint32_t margin_fill = 0xFFFFFFFFu;  // 0xAARRGGBB
+  double blink_origin_s = 0;
+  uint64_t blink_change_count = 0;
+  uint64_t render_revision = 0;
+  float display_scale = 1;
+};
+
+namespace vantle::bridge {
+
+// The colour word forms of the interface.
+inline annotation::RgbaColor color_from_bytes(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return {r, g, b, a}; }
+
+// RRGGBBAA: red in the high byte.
+inline annotation::RgbaColor color_from_rrggbbaa(uint32_t word) {
+  return {static_cast<uint8_t>(word >> 24), static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 8),
+          static_cast<uint8_t>(word)};
+}
+
+inline uint32_t rrggbbaa_from_color(annotation::RgbaColor color) {
+  return uint32_t{color.r} << 24 | uint32_t{color.g} << 16 | uint32_t{color.b} << 8 | uint32_t{color.a};
+}
+
+}  // namespace vantle::bridge

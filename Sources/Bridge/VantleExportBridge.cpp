@@ -1,0 +1,169 @@
+// Exports of a document: the render on the calling thread, then encoding and writing on the utility hook,
+// and the completion exactly once through the main-thread hook, whatever fails on the way.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Sources/Bridge/VantleBoundary.h"
+#include "Sources/Bridge/VantleDispatchInternal.h"
+#include "Sources/Bridge/VantleDocument.h"
+#include "Sources/Bridge/VantleExpect.h"
+#include "Sources/Bridge/VantleExportGeometry.h"
+#include "Sources/Bridge/VantleExportRender.h"
+#include "annotation/image/image_encode.h"
+#include "annotation/image/image_export.h"
+#include "annotation/image/image_scale.h"
+
+using namespace vantle::annotation;
+using vantle::bridge::ExportGeometry;
+using vantle::bridge::guarded;
+
+namespace {
+
+// Everything the background half of an export owns: never the document.
+struct ExportJob {
+  std::vector<uint8_t> pixels;  // the rendered canvas, packed
+  int32_t width = 0;
+  int32_t height = 0;
+  ExportSize target;
+  std::string path;
+  int32_t quality = 100;
+  bool lossless = false;
+  VantleExportCallback completion = nullptr;
+  void* context = nullptr;
+  bool ok = false;
+};
+
+void deliver(void* context) {
+  std::unique_ptr<ExportJob> job(static_cast<ExportJob*>(context));
+  if (job->completion) job->completion(job->ok, job->context);
+}
+
+void finish(ExportJob* job, bool ok) {
+  job->ok = ok;
+  std::vector<uint8_t>().swap(job->pixels);
+  vantle::bridge::post_to_main(deliver, job);
+}
+
+bool encode_and_write(ExportJob& job) {
+  if (!job.target.resample)
+    return encode_image_file(job.pixels.data(), job.width, job.height, job.width * 4, job.path.c_str(),
+                             job.quality, job.lossless);
+  std::vector<uint8_t> scaled(static_cast<size_t>(int64_t{job.target.width} * job.target.height * 4));
+  if (!scale_image(job.pixels.data(), job.width, job.height, job.width * 4, scaled.data(), job.target.width,
+                   job.target.height, job.target.width * 4))
+    return false;
+  return encode_image_file(scaled.data(), job.target.width, job.target.height, job.target.width * 4,
+                           job.path.c_str(), job.quality, job.lossless);
+}
+
+void encode_task(void* context) {
+  auto* job = static_cast<ExportJob*>(context);
+  finish(job, guarded(false, [&] { return encode_and_write(*job); }));
+}
+
+// A job for the completion, or null when not even that can be allocated: the caller then reports at once.
+ExportJob* new_job(VantleExportCallback completion, void* context) {
+  auto* job = new (std::nothrow) ExportJob;
+  if (job) {
+    job->completion = completion;
+    job->context = context;
+  } else if (completion) {
+    completion(false, context);
+  }
+  return job;
+}
+
+// Renders the document into job->pixels at width × height with the given scale; false on failure.
+bool render_into(ExportJob& job, VantleDocHandle& doc, const ExportGeometry& geometry, float scale, int32_t width,
+                 int32_t height, uint32_t background) {
+  if (!vantle::bridge::export_canvas_size_allowed(width, height)) return false;
+  job.pixels.assign(static_cast<size_t>(int64_t{width} * height * 4), 0);
+  job.width = width;
+  job.height = height;
+  return vantle::bridge::render_document(doc, geometry, scale, width, height, background, job.pixels.data());
+}
+
+}  // namespace
+
+extern "C" void vantle_doc_get_export_bounds(VantleDoc doc, VantleRect* out) {
+  VANTLE_EXPECT(doc);
+  if (!out) return;
+  guarded([&] {
+    const Snapshot& snapshot = doc->history.current();
+    const Rect window = vantle::bridge::clamped_crop_window(snapshot, static_cast<int32_t>(std::lround(doc->image_width)),
+                                                            static_cast<int32_t>(std::lround(doc->image_height)));
+    const Rect bounds = vantle::bridge::export_canvas_bounds(snapshot, window);
+    out->x = bounds.x;
+    out->y = bounds.y;
+    out->w = bounds.w;
+    out->h = bounds.h;
+  });
+}
+
+extern "C" void vantle_export_to_file(VantleDoc doc, const uint8_t* base_bgra, int32_t width_px, int32_t height_px,
+                                      int32_t stride, const char* path, float scale, int32_t quality, bool lossless,
+                                      VantleExportCallback completion, void* context) {
+  VANTLE_EXPECT(doc && base_bgra && path && width_px > 0 && height_px > 0);
+  ExportJob* job = new_job(completion, context);
+  if (!job) return;
+  const bool rendered = guarded(false, [&] {
+    const ExportGeometry geometry =
+        vantle::bridge::compute_export_geometry(doc->history.current(), base_bgra, width_px, height_px, stride);
+    if (!render_into(*job, *doc, geometry, 1.0f, geometry.canvas_width, geometry.canvas_height,
+                     export_margin_color(doc->margin_fill, path)))
+      return false;
+    job->target = export_target_size(geometry.canvas_width, geometry.canvas_height, scale);
+    job->path = path;
+    job->quality = quality;
+    job->lossless = lossless;
+    return true;
+  });
+  if (!rendered) return finish(job, false);
+  vantle::bridge::run_on_utility(encode_task, job);
+}
+
+extern "C" void vantle_export_thumbnail(VantleDoc doc, const uint8_t* base_bgra, int32_t width_px, int32_t height_px,
+                                        int32_t stride, const char* path, float scale, VantleExportCallback completion,
+                                        void* context) {
+  VANTLE_EXPECT(doc && base_bgra && path && width_px > 0 && height_px > 0);
+  ExportJob* job = new_job(completion, context);
+  if (!job) return;
+  const float s = scale > 0 ? std::min(scale, 1.0f) : 1.0f;
+  const bool rendered = guarded(false, [&] {
+    const ExportGeometry geometry =
+        vantle::bridge::compute_export_geometry(doc->history.current(), base_bgra, width_px, height_px, stride);
+    const auto reduced = [s](int32_t side) {
+      return static_cast<int32_t>(std::max<double>(1.0, std::round(static_cast<double>(side) * s)));
+    };
+    if (!render_into(*job, *doc, geometry, s, reduced(geometry.canvas_width), reduced(geometry.canvas_height),
+                     doc->margin_fill))
+      return false;
+    job->target = ExportSize{job->width, job->height, false};
+    job->path = path;
+    job->quality = 90;
+    job->lossless = false;
+    return true;
+  });
+  if (!rendered) return finish(job, false);
+  vantle::bridge::run_on_utility(encode_task, job);
+}
+
+extern "C" uint8_t* vantle_export_png_data(VantleDoc doc, const uint8_t* base_bgra, int32_t width_px,
+                                           int32_t height_px, int32_t stride, size_t* out_len) {
+  if (out_len) *out_len = 0;
+  VANTLE_EXPECT(doc && base_bgra && out_len && width_px > 0 && height_px > 0);
+  return guarded<uint8_t*>(nullptr, [&]() -> uint8_t* {
+    ExportJob job;
+    const ExportGeometry geometry =
+        vantle::bridge::compute_export_geometry(doc->history.current(), base_bgra, width_px, height_px, stride);
+    if (!render_into(job, *doc, geometry, 1.0f, geometry.canvas_width, geometry.canvas_height, doc->margin_fill))
+      return nullptr;
+    return vantle::bridge::png_copy(job.pixels.data(), job.width, job.height, out_len);
+  });
+}

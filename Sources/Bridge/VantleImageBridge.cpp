@@ -1,0 +1,64 @@
+// Raw image utilities: rectangle copy, encode to a file, decode from a file, and a plain PNG writer. They keep
+// no state, so any thread may call them.
+#include "Sources/Bridge/VantleImageUtilities.h"
+
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "Sources/Bridge/VantleBoundary.h"
+#include "annotation/image/image_decode.h"
+#include "annotation/image/image_encode.h"
+#include "annotation/image/image_export.h"
+#include "annotation/image/pixel_buffer.h"
+
+using namespace vantle::annotation;
+using vantle::bridge::guarded;
+
+extern "C" bool vantle_image_copy_rect(const uint8_t* src, int32_t src_width, int32_t src_height, int32_t src_stride,
+                                       int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* dst,
+                                       int32_t dst_stride) {
+  // copy_bgra_rect checks every bound in 64 bits, so no sum of coordinates can wrap.
+  return guarded(false,
+                 [&] { return copy_bgra_rect(src, src_width, src_height, src_stride, x, y, w, h, dst, dst_stride); });
+}
+
+extern "C" bool vantle_image_write_file(const uint8_t* bgra, int32_t width, int32_t height, int32_t stride,
+                                        const char* path) {
+  if (!path) return false;
+  return guarded(false, [&] { return encode_image_file(bgra, width, height, stride, path, 100, 1); });
+}
+
+extern "C" uint8_t* vantle_image_decode_file(const char* path, int32_t* out_width, int32_t* out_height,
+                                             int32_t* out_stride) {
+  if (!path) return nullptr;
+  return guarded<uint8_t*>(nullptr, [&]() -> uint8_t* {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::optional<std::vector<uint8_t>> pixels = decode_image_file(path, &width, &height);
+    if (!pixels || pixels->empty()) return nullptr;
+    auto* copy = static_cast<uint8_t*>(std::malloc(pixels->size()));
+    if (!copy) return nullptr;
+    std::memcpy(copy, pixels->data(), pixels->size());
+    if (out_width) *out_width = width;
+    if (out_height) *out_height = height;
+    if (out_stride) *out_stride = 4 * width;
+    return copy;
+  });
+}
+
+extern "C" bool vantle_image_write_png(const char* path, int32_t width, int32_t height, const uint8_t* bgra,
+                                       int32_t stride) {
+  if (!path || !bgra || width <= 0 || height <= 0 || stride <= 0) return false;
+  if (int64_t{stride} < int64_t{width} * 4) return false;
+  return guarded(false, [&] {
+    // PNG stores straight alpha: translucent pixels would come out too dark if written premultiplied.
+    std::vector<uint8_t> rgba(static_cast<size_t>(int64_t{width} * height * 4));
+    for (int32_t row = 0; row < height; ++row)
+      unpremultiply_row_to_rgba(bgra + int64_t{row} * stride, width, rgba.data() + int64_t{row} * width * 4);
+    return stbi_write_png(path, width, height, 4, rgba.data(), width * 4) != 0;
+  });
+}

@@ -1,0 +1,27 @@
+/* Raw image operations on premultiplied BGRA buffers (4 bytes a pixel, rows of stride bytes). They keep no
+ * state and may be called from any thread; bad arguments give false or null. */
+#ifndef VANTLE_IMAGE_UTILITIES_H
+#define VANTLE_IMAGE_UTILITIES_H
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Copies the rectangle (x, y, w, h), which must lie inside the source, into h rows of dst_stride bytes. */
+bool vantle_image_copy_rect(const uint8_t *src, int32_t src_width, int32_t src_height, int32_t src_stride, int32_t x,
+                            int32_t y, int32_t w, int32_t h, uint8_t *dst, int32_t dst_stride);
+/* Encodes at full quality (lossless where the format allows) in the format of the path's extension, atomically. */
+bool vantle_image_write_file(const uint8_t *bgra, int32_t width, int32_t height, int32_t stride, const char *path);
+/* Packed pixels (stride 4 × width), released with vantle_free; null, writing no out-parameter, on failure. */
+uint8_t *vantle_image_decode_file(const char *path, int32_t *out_width, int32_t *out_height, int32_t *out_stride);
+/* A PNG with straight alpha through stb_image_write. */
+bool vantle_image_write_png(const char *path, int32_t width, int32_t height, const uint8_t *bgra, int32_t stride);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,106 @@
+// The live draw callback and the caret-blink timing that tells the canvas when to draw next.
+#include "Sources/Bridge/VantleLiveDraw.h"
+
+#include <cmath>
+#include <string>
+
+#include "Sources/Bridge/VantleBoundary.h"
+#include "Sources/Bridge/VantleDocument.h"
+#include "Sources/Bridge/VantleExportGeometry.h"
+#include "annotation/render/render_options.h"
+#include "annotation/render/scene_renderer.h"
+
+using namespace vantle::annotation;
+
+namespace vantle::bridge {
+namespace {
+
+// Restarts the blink after every change, so the caret shows solid while typing; true while it is shown.
+bool caret_visible(VantleDocHandle& doc, const TextEditState& edit, double time) {
+  if (edit.change_count() != doc.blink_change_count) {
+    doc.blink_change_count = edit.change_count();
+    doc.blink_origin_s = time;
+  }
+  const double phase = time - doc.blink_origin_s;
+  return phase - std::trunc(phase) < 0.5;
+}
+
+TextEditOverlay text_overlay(const TextEditState& edit, bool visible) {
+  const TextSpan selection = edit.selected_range();
+  const TextSpan marked = edit.has_marked_text() ? edit.marked_range() : TextSpan{};
+  TextEditOverlay overlay;
+  overlay.shape_id = edit.shape_id();
+  overlay.text = edit.text().data();
+  overlay.length = edit.text().size();
+  overlay.caret = edit.caret();
+  overlay.sel_location = selection.location;
+  overlay.sel_length = selection.length;
+  overlay.marked_location = marked.location;
+  overlay.marked_length = marked.length;
+  overlay.caret_visible = visible;
+  return overlay;
+}
+
+void draw_live(VantleDocHandle& doc, cairo_t* canvas, cairo_surface_t* base_image, const ViewFrameParams& params) {
+  Editor& editor = doc.editor;
+  editor.set_zoom(params.zoom);
+  editor.set_image_size(doc.image_width, doc.image_height);
+  const Snapshot& snapshot = doc.history.current();
+
+  RenderOptions options;
+  options.zoom = params.zoom;
+  options.display_scale = doc.display_scale;
+  options.selected_id = editor.selected_id();
+  options.hovered_id = editor.hovered_id();
+  options.show_text_masks = doc.show_text_masks ? 1 : 0;
+  options.arrow_head_style = doc.arrow_head_style;
+  options.arrow_shadows = 1;
+  options.text_outline_mode = doc.text_outline_mode;
+  options.shape_shadow_mode = doc.shape_shadow_mode;
+
+  const Rect window = clamped_crop_window(snapshot, static_cast<int32_t>(doc.image_width),
+                                          static_cast<int32_t>(doc.image_height));
+  Rect canvas_rect;
+  if ((doc.margin_fill >> 24) != 0) {
+    canvas_rect = export_canvas_bounds(snapshot, window);
+    options.margin_fill = doc.margin_fill;
+    options.canvas_rect = &canvas_rect;
+    options.image_rect = &window;
+  }
+
+  TextEditOverlay overlay;
+  if (const TextEditState* edit = editor.text_edit()) {
+    overlay = text_overlay(*edit, caret_visible(doc, *edit, params.time));
+    options.text_edit = &overlay;
+  }
+  if (editor.angle_label()) options.angle_label = &*editor.angle_label();
+  if (!editor.guides().empty()) {
+    options.guides = editor.guides().data();
+    options.guide_count = editor.guides().size();
+  }
+  CropOverlay crop;
+  if (editor.crop_state() && editor.crop_state()->live) {
+    crop.live = *editor.crop_state()->live;
+    crop.bounds = editor.crop_state()->bounds;
+    options.crop_overlay = &crop;
+  }
+
+  cairo_save(canvas);
+  align_scene_to_window(canvas, snapshot, window);
+  SceneRenderer::draw(snapshot, options, canvas, base_image);
+  cairo_restore(canvas);
+}
+
+}  // namespace
+
+void live_draw_callback(cairo_t* canvas, cairo_surface_t* base_image, const ViewFrameParams& params, void* context) {
+  auto* doc = static_cast<VantleDocHandle*>(context);
+  guarded([&] { draw_live(*doc, canvas, base_image, params); });
+}
+
+}  // namespace vantle::bridge
+
+extern "C" double vantle_text_time_to_next_blink(VantleDoc doc, double now) {
+  if (!doc->editor.text_edit()) return -1;
+  return 0.5 - std::fmod(now - doc->blink_origin_s, 0.5);
+}

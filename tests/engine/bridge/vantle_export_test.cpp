@@ -1,0 +1,301 @@
+// Exports through the interface: the crop window and the canvas around annotations, the margin colour and
+// the JPEG rule, reduced sizes, thumbnails, and a completion exactly once on the main queue on every path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Sources/Bridge/VantleImageUtilities.h"
+#include "bridge_test_support.h"
+
+namespace vantle::bridge_test {
+namespace {
+
+struct Image {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> pixels;
+  const uint8_t* at(int32_t x, int32_t y) const { return &pixels[(size_t(y) * width + size_t(x)) * 4]; }
+};
+
+Image decode(const std::string& path) {
+  Image image;
+  int32_t stride = 0;
+  uint8_t* pixels = vantle_image_decode_file(path.c_str(), &image.width, &image.height, &stride);
+  EXPECT_NE(pixels, nullptr) << path;
+  if (pixels) image.pixels.assign(pixels, pixels + size_t(stride) * image.height);
+  vantle_free(pixels);
+  return image;
+}
+
+// A scene with one filled, shadowless rectangle of stroke 2 in the colour, and an optional crop.
+std::string rect_scene(float x, float y, float w, float h, const char* color, const std::string& crop = "") {
+  return R"({"format_version": 1, )" + (crop.empty() ? std::string() : R"("crop": )" + crop + ", ") +
+         R"("shapes": [{"kind": "rect", "id": 1, "x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) +
+         R"(, "w": )" + std::to_string(w) + R"(, "h": )" + std::to_string(h) + R"(, "color": ")" + color +
+         R"(", "stroke_width": 2, "filled": true, "shadow": false}]})";
+}
+
+class VantleExport : public ::testing::Test {
+ protected:
+  std::string folder = temp_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+
+  // Exports synchronously (no hooks installed) and returns the written image.
+  Image export_file(VantleDoc doc, const Capture& capture, const std::string& name, float scale = 1) {
+    Completion done;
+    const std::string path = folder + "/" + name;
+    vantle_export_to_file(doc, capture.pixels.data(), capture.width, capture.height, capture.stride, path.c_str(),
+                          scale, 90, false, Completion::callback, &done);
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_TRUE(done.ok);
+    return decode(path);
+  }
+};
+
+TEST_F(VantleExport, DocumentWithoutShapesExportsTheWholeImage) {
+  Doc doc = make_doc(100, 60);
+  Capture capture(100, 60);
+  VantleRect bounds{};
+  vantle_doc_get_export_bounds(doc.get(), &bounds);
+  EXPECT_EQ(bounds.x, 0);
+  EXPECT_EQ(bounds.w, 100);
+  EXPECT_EQ(bounds.h, 60);
+  const Image image = export_file(doc.get(), capture, "plain.png");
+  ASSERT_EQ(image.width, 100);
+  ASSERT_EQ(image.height, 60);
+  EXPECT_EQ(image.pixels, capture.pixels);
+}
+
+TEST_F(VantleExport, CanvasGrowsToShapesCloserThanTheMarginOfTen) {
+  const struct {
+    float rect_x;
+    float bounds_x;
+  } cases[] = {{11, 0}, {10.5f, -0.5f}, {5, -6}, {-20, -31}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rect_x);
+    Doc doc = make_doc(100, 60);
+    ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), rect_scene(c.rect_x, 20, 20, 20, "#00FF00FF").c_str()));
+    VantleRect bounds{};
+    vantle_doc_get_export_bounds(doc.get(), &bounds);
+    EXPECT_FLOAT_EQ(bounds.x, c.bounds_x);
+    EXPECT_FLOAT_EQ(bounds.y, 0);
+    EXPECT_FLOAT_EQ(bounds.w, 100 - c.bounds_x);
+    Capture capture(100, 60);
+    vantle_doc_set_margin_fill(doc.get(), 0xFF0000FF);
+    const Image image = export_file(doc.get(), capture, "grown.png");
+    EXPECT_EQ(image.width, int32_t(std::ceil(100 - c.bounds_x)));
+    EXPECT_EQ(image.height, 60);
+    // The image sits at the rounded offset; a capture pixel far from the shape is unchanged.
+    const int32_t offset = int32_t(std::lround(-c.bounds_x));
+    EXPECT_EQ(0, std::memcmp(image.at(offset + 90, 50), &capture.pixels[(50 * 100 + 90) * 4], 4));
+  }
+}
+
+TEST_F(VantleExport, RedactionsNeverGrowTheCanvas) {
+  Doc doc = make_doc(100, 60);
+  ASSERT_TRUE(vantle_doc_load_scene_json(
+      doc.get(), R"({"format_version": 1, "shapes": [{"kind": "blur", "id": 1, "x": -40, "y": -40, "w": 60,
+                   "h": 60, "color": "#000000FF", "stroke_width": 2}]})"));
+  VantleRect bounds{};
+  vantle_doc_get_export_bounds(doc.get(), &bounds);
+  EXPECT_EQ(bounds.x, 0);
+  EXPECT_EQ(bounds.y, 0);
+  EXPECT_EQ(bounds.w, 100);
+}
+
+TEST_F(VantleExport, CropExportsTheWindowWithAnnotationsOnTheirPixels) {
+  // Crops read from a file may be fractional or reach outside the image: the window is rounded and clamped,
+  // and the annotations move with it.
+  const struct {
+    const char* crop;
+    int32_t x, y, w, h;
+  } cases[] = {{R"({"x": 10, "y": 5, "w": 60, "h": 40})", 10, 5, 60, 40},
+               {R"({"x": 10.4, "y": 4.6, "w": 59.6, "h": 40.2})", 10, 5, 60, 40},
+               {R"({"x": -30, "y": -20, "w": 80, "h": 50})", 0, 0, 80, 50},
+               {R"({"x": 70, "y": 30, "w": 90, "h": 90})", 70, 30, 30, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.crop);
+    Doc doc = make_doc(100, 60);
+    // A filled green square of 6 pixels around document point (c.x + 15, c.y + 15).
+    ASSERT_TRUE(vantle_doc_load_scene_json(
+        doc.get(), rect_scene(float(c.x + 12), float(c.y + 12), 6, 6, "#00FF00FF", c.crop).c_str()));
+    Capture capture(100, 60);
+    const Image image = export_file(doc.get(), capture, "crop.png");
+    ASSERT_EQ(image.width, c.w);
+    ASSERT_EQ(image.height, c.h);
+    EXPECT_EQ(0, std::memcmp(image.at(2, 2), &capture.pixels[((c.y + 2) * 100 + c.x + 2) * 4], 4));
+    const uint8_t green[4] = {0x00, 0xFF, 0x00, 0xFF};
+    EXPECT_EQ(0, std::memcmp(image.at(15, 15), green, 4));
+    EXPECT_EQ(0, std::memcmp(image.at(10, 15), &capture.pixels[((c.y + 15) * 100 + c.x + 10) * 4], 4));
+  }
+}
+
+TEST_F(VantleExport, JpegMarginIsForcedOpaque) {
+  const struct {
+    const char* name;
+    uint32_t margin;
+    uint8_t b, g, r, a;
+    bool lossy;
+  } cases[] = {{"clear.jpg", 0x00000000, 0xFF, 0xFF, 0xFF, 0xFF, true},
+               {"half-red.JPEG", 0x80FF0000, 0x00, 0x00, 0xFF, 0xFF, true},
+               {"clear.jpg.png", 0x00000000, 0, 0, 0, 0, false},
+               {"half-red.png", 0x80FF0000, 0x00, 0x00, 0x80, 0x80, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Doc doc = make_doc(60, 40);
+    ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), rect_scene(-30, 10, 20, 20, "#00FF00FF").c_str()));
+    vantle_doc_set_margin_fill(doc.get(), c.margin);
+    const Image image = export_file(doc.get(), Capture(60, 40), c.name);
+    ASSERT_GT(image.width, 60);
+    const uint8_t* corner = image.at(0, 0);
+    const int tolerance = c.lossy ? 6 : 1;
+    EXPECT_NEAR(corner[0], c.b, tolerance);
+    EXPECT_NEAR(corner[1], c.g, tolerance);
+    EXPECT_NEAR(corner[2], c.r, tolerance);
+    EXPECT_EQ(corner[3], c.a);
+  }
+}
+
+TEST_F(VantleExport, ReducedScaleRoundsEachSideAndKeepsAtLeastOnePixel) {
+  const struct {
+    float scale;
+    int32_t width, height;
+  } cases[] = {{1, 101, 51}, {2, 101, 51}, {0, 101, 51}, {0.5f, 51, 26}, {0.001f, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    Doc doc = make_doc(101, 51);
+    const Image image = export_file(doc.get(), Capture(101, 51), "scaled.png", c.scale);
+    EXPECT_EQ(image.width, c.width);
+    EXPECT_EQ(image.height, c.height);
+  }
+}
+
+TEST_F(VantleExport, ThumbnailScaleIsLimitedToOne) {
+  const struct {
+    float scale;
+    int32_t width, height;
+  } cases[] = {{2, 101, 51}, {0, 101, 51}, {-1, 101, 51}, {NAN, 101, 51}, {0.5f, 51, 26}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    Doc doc = make_doc(101, 51);
+    Capture capture(101, 51);
+    Completion done;
+    const std::string path = folder + "/thumb.jpg";
+    vantle_export_thumbnail(doc.get(), capture.pixels.data(), 101, 51, capture.stride, path.c_str(), c.scale,
+                            Completion::callback, &done);
+    ASSERT_EQ(done.calls, 1);
+    ASSERT_TRUE(done.ok);
+    const Image image = decode(path);
+    EXPECT_EQ(image.width, c.width);
+    EXPECT_EQ(image.height, c.height);
+  }
+}
+
+TEST_F(VantleExport, PngDataIsTheCanvasAsPngBytes) {
+  Doc doc = make_doc(30, 20);
+  Capture capture(30, 20);
+  size_t length = 99;
+  uint8_t* bytes = vantle_export_png_data(doc.get(), capture.pixels.data(), 30, 20, capture.stride, &length);
+  ASSERT_NE(bytes, nullptr);
+  ASSERT_GT(length, 8u);
+  EXPECT_EQ(0, std::memcmp(bytes, "\x89PNG", 4));
+  const std::string path = folder + "/data.png";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes, 1, length, file);
+  std::fclose(file);
+  vantle_free(bytes);
+  EXPECT_EQ(decode(path).pixels, capture.pixels);
+}
+
+// --- Completions --------------------------------------------------------------------------------------
+
+class VantleExportCompletion : public QueuedDispatch {
+ protected:
+  std::string folder = temp_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  Capture capture{40, 30};
+
+  void start(VantleDoc doc, const std::string& path, Completion& done) {
+    vantle_export_to_file(doc, capture.pixels.data(), capture.width, capture.height, capture.stride, path.c_str(),
+                          0.5f, 90, false, Completion::callback, &done);
+  }
+};
+
+TEST_F(VantleExportCompletion, EncodesOnTheUtilityQueueAndCompletesOnceOnTheMainQueue) {
+  Doc doc = make_doc(40, 30);
+  Completion done;
+  start(doc.get(), folder + "/out.webp", done);
+  EXPECT_EQ(done.calls, 0);
+  EXPECT_EQ(utility_queue().tasks.size(), 1u);
+  EXPECT_EQ(main_queue().tasks.size(), 0u);
+  // The document may go before the encoding runs.
+  doc.reset();
+  EXPECT_EQ(utility_queue().drain(), 1u);
+  EXPECT_EQ(done.calls, 0);
+  EXPECT_EQ(main_queue().drain(), 1u);
+  EXPECT_EQ(done.calls, 1);
+  EXPECT_TRUE(done.ok);
+  drain_all();
+  EXPECT_EQ(done.calls, 1);
+  EXPECT_EQ(decode(folder + "/out.webp").width, 20);
+}
+
+TEST_F(VantleExportCompletion, FailuresCompleteOnceWithFalse) {
+  const std::string blocker = folder + "/file";
+  FILE* file = std::fopen(blocker.c_str(), "w");
+  std::fclose(file);
+  const struct {
+    const char* name;
+    std::string path;
+    const char* scene;
+  } cases[] = {
+      {"write below a regular file", blocker + "/out.png", nullptr},
+      {"unknown extension", folder + "/out.txt", nullptr},
+      {"crop wholly right of the image", folder + "/out.png",
+       R"({"format_version": 1, "crop": {"x": 500, "y": 0, "w": 20, "h": 20}, "shapes": []})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Doc doc = make_doc(40, 30);
+    if (c.scene) {
+      ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), c.scene));
+    }
+    Completion done;
+    done.ok = true;
+    start(doc.get(), c.path, done);
+    EXPECT_EQ(done.calls, 0);
+    drain_all();
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_FALSE(done.ok);
+  }
+}
+
+TEST_F(VantleExportCompletion, RenderFailureIsPostedToTheMainQueueWithoutEncoding) {
+  Doc doc = make_doc(40, 30);
+  ASSERT_TRUE(vantle_doc_load_scene_json(
+      doc.get(), R"({"format_version": 1, "crop": {"x": 0, "y": 900, "w": 20, "h": 20}, "shapes": []})"));
+  Completion done;
+  const std::string path = folder + "/never.png";
+  vantle_export_thumbnail(doc.get(), capture.pixels.data(), 40, 30, capture.stride, path.c_str(), 1,
+                          Completion::callback, &done);
+  EXPECT_EQ(utility_queue().tasks.size(), 0u);
+  EXPECT_EQ(main_queue().tasks.size(), 1u);
+  drain_all();
+  EXPECT_EQ(done.calls, 1);
+  EXPECT_FALSE(done.ok);
+  EXPECT_EQ(vantle_image_decode_file(path.c_str(), nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(VantleExportCompletion, NullCompletionStillWritesTheFile) {
+  Doc doc = make_doc(40, 30);
+  const std::string path = folder + "/quiet.png";
+  vantle_export_to_file(doc.get(), capture.pixels.data(), 40, 30, capture.stride, path.c_str(), 1, 100, true, nullptr,
+                        nullptr);
+  drain_all();
+  EXPECT_EQ(decode(path).width, 40);
+}
+
+}  // namespace
+}  // namespace vantle::bridge_test

@@ -1,0 +1,161 @@
+// The view renderer through the interface: frames into a caller's buffer, attaching and detaching a
+// document, and the caret blink that tells the canvas when to draw next.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Sources/Bridge/VantleImageUtilities.h"
+#include "Sources/Bridge/VantleRenderBridge.h"
+#include "bridge_test_support.h"
+
+namespace vantle::bridge_test {
+namespace {
+
+struct RendererDeleter {
+  void operator()(VantleRendererHandle* renderer) const { vantle_render_destroy(renderer); }
+};
+using Renderer = std::unique_ptr<VantleRendererHandle, RendererDeleter>;
+
+struct Frame {
+  int32_t width = 120;
+  int32_t height = 80;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(120) * 80 * 4, 0);
+  VantleFrameState state{};
+
+  explicit Frame(double time) {
+    state.zoom = 1;
+    state.time = time;
+    state.backdrop_top = 0xFF202020;
+    state.grid_spacing = 24;
+    state.grid_major_every = 4;
+    state.pixels = pixels.data();
+    state.width = width;
+    state.height = height;
+    state.stride = width * 4;
+  }
+  const uint8_t* at(int32_t x, int32_t y) const { return &pixels[(size_t(y) * width + size_t(x)) * 4]; }
+};
+
+class VantleRender : public ::testing::Test {
+ protected:
+  Renderer renderer{vantle_render_create()};
+  Capture capture{120, 80};
+  Doc doc = make_doc(120, 80);
+
+  void SetUp() override {
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(vantle_render_set_image(renderer.get(), capture.pixels.data(), 120, 80, capture.stride));
+    vantle_doc_attach_renderer(doc.get(), renderer.get());
+  }
+  void TearDown() override { vantle_doc_attach_renderer(nullptr, renderer.get()); }
+
+  Frame draw(double time) {
+    Frame frame(time);
+    vantle_render_draw_frame(renderer.get(), &frame.state);
+    return frame;
+  }
+};
+
+TEST_F(VantleRender, DrawsTheImageAndTheAttachedDocument) {
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), R"({"format_version": 1, "shapes": [{"kind": "rect", "id": 1,
+      "x": 40, "y": 20, "w": 30, "h": 30, "color": "#00FF00FF", "stroke_width": 2, "filled": true,
+      "shadow": false}]})"));
+  const uint8_t green[4] = {0x00, 0xFF, 0x00, 0xFF};
+  Frame frame = draw(1);
+  EXPECT_EQ(0, std::memcmp(frame.at(55, 35), green, 4));
+  EXPECT_EQ(0, std::memcmp(frame.at(5, 5), &capture.pixels[(5 * 120 + 5) * 4], 4));
+
+  // Detached, only the image is drawn.
+  vantle_doc_attach_renderer(nullptr, renderer.get());
+  frame = draw(2);
+  EXPECT_EQ(0, std::memcmp(frame.at(55, 35), &capture.pixels[(35 * 120 + 55) * 4], 4));
+}
+
+TEST_F(VantleRender, CroppedDocumentDrawsOnTheCropWindowCutFromTheCapture) {
+  // A crop reaching outside the image, as only a loaded file can have it: the window is clamped to the image,
+  // and the annotations stay on the pixels of the cut image the canvas shows.
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), R"({"format_version": 1,
+      "crop": {"x": -30, "y": -20, "w": 80, "h": 50}, "shapes": [{"kind": "rect", "id": 1, "x": 12, "y": 12,
+      "w": 6, "h": 6, "color": "#00FF00FF", "stroke_width": 2, "filled": true, "shadow": false}]})"));
+  std::vector<uint8_t> window(size_t(80) * 50 * 4);
+  ASSERT_TRUE(vantle_image_copy_rect(capture.pixels.data(), 120, 80, capture.stride, 0, 0, 80, 50, window.data(),
+                                     80 * 4));
+  ASSERT_TRUE(vantle_render_set_image(renderer.get(), window.data(), 80, 50, 80 * 4));
+  vantle_doc_set_margin_fill(doc.get(), 0);
+  const Frame frame = draw(1);
+  const uint8_t green[4] = {0x00, 0xFF, 0x00, 0xFF};
+  EXPECT_EQ(0, std::memcmp(frame.at(15, 15), green, 4));
+  EXPECT_EQ(0, std::memcmp(frame.at(45, 35), &capture.pixels[(35 * 120 + 45) * 4], 4));
+}
+
+TEST_F(VantleRender, SetImageRefusesBadArguments) {
+  EXPECT_FALSE(vantle_render_set_image(renderer.get(), nullptr, 1, 1, 4));
+  EXPECT_FALSE(vantle_render_set_image(renderer.get(), capture.pixels.data(), 0, 1, 4));
+  EXPECT_FALSE(vantle_render_set_image(renderer.get(), capture.pixels.data(), 1, 1, 0));
+}
+
+TEST_F(VantleRender, DebugOverlaySwitchPersists) {
+  EXPECT_FALSE(vantle_render_get_debug_overlay(renderer.get()));
+  vantle_render_set_debug_overlay(renderer.get(), true);
+  EXPECT_TRUE(vantle_render_get_debug_overlay(renderer.get()));
+  const VantleCaptureTimings timings{1.5, 2, 3, 4};
+  vantle_render_set_capture_timings(renderer.get(), &timings);
+  const Frame with_timings = draw(1);
+  vantle_render_set_capture_timings(renderer.get(), nullptr);
+  const Frame without = draw(1);
+  EXPECT_NE(with_timings.pixels, without.pixels);
+}
+
+TEST_F(VantleRender, CaretShowsSolidForHalfASecondAfterEveryChange) {
+  vantle_doc_set_tool(doc.get(), VantleToolText);
+  vantle_doc_set_font_size(doc.get(), 20);
+  vantle_doc_pointer_down(doc.get(), 20, 20, 0);
+  vantle_doc_pointer_up(doc.get(), 20, 20, 0);
+  ASSERT_TRUE(vantle_text_is_editing(doc.get()));
+  const uint16_t a = 'a';
+  vantle_text_insert(doc.get(), &a, 1, UINT64_MAX, 0);
+
+  // The frame after the change restarts the blink at its time stamp.
+  const Frame on = draw(10.0);
+  EXPECT_DOUBLE_EQ(vantle_text_time_to_next_blink(doc.get(), 10.0), 0.5);
+  EXPECT_NEAR(vantle_text_time_to_next_blink(doc.get(), 10.2), 0.3, 1e-9);
+  EXPECT_NEAR(vantle_text_time_to_next_blink(doc.get(), 10.7), 0.3, 1e-9);
+  const Frame still_on = draw(10.49);
+  const Frame off = draw(10.6);
+  const Frame on_again = draw(11.1);
+  EXPECT_EQ(on.pixels, still_on.pixels);
+  EXPECT_NE(on.pixels, off.pixels);
+  EXPECT_EQ(on.pixels, on_again.pixels);
+
+  // Another keystroke at 10.8 shows the caret at once, although 10.8 was in an off phase.
+  vantle_text_insert(doc.get(), &a, 1, UINT64_MAX, 0);
+  const Frame typed = draw(10.8);
+  EXPECT_DOUBLE_EQ(vantle_text_time_to_next_blink(doc.get(), 10.8), 0.5);
+  const Frame typed_off = draw(11.35);
+  EXPECT_NE(typed.pixels, typed_off.pixels);
+
+  vantle_text_commit(doc.get());
+  EXPECT_EQ(vantle_text_time_to_next_blink(doc.get(), 12), -1);
+}
+
+TEST_F(VantleRender, MarginIsFilledOnlyWithANonZeroAlpha) {
+  // A shape reaching left of the image: the canvas bounds take in the area left of it.
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), R"({"format_version": 1, "shapes": [{"kind": "rect", "id": 1,
+      "x": -30, "y": 20, "w": 40, "h": 30, "color": "#00FF00FF", "stroke_width": 2, "shadow": false}]})"));
+  vantle_doc_set_margin_fill(doc.get(), 0);
+  Frame frame(1);
+  frame.state.offset_x = 50;
+  vantle_render_draw_frame(renderer.get(), &frame.state);
+  const std::vector<uint8_t> clear = frame.pixels;
+  vantle_doc_set_margin_fill(doc.get(), 0xFFFF0000);
+  vantle_render_draw_frame(renderer.get(), &frame.state);
+  // Drawable x 10 is document x -40, inside the canvas bounds (from -41) but outside the image.
+  EXPECT_NE(0, std::memcmp(&clear[(5 * 120 + 10) * 4], frame.at(10, 5), 4));
+  const uint8_t red[4] = {0x00, 0x00, 0xFF, 0xFF};
+  EXPECT_EQ(0, std::memcmp(frame.at(10, 5), red, 4));
+}
+
+}  // namespace
+}  // namespace vantle::bridge_test

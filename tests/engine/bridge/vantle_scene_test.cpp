@@ -1,0 +1,69 @@
+// Scene JSON through the interface: written and read back, a load as one undo step, and a rejected load
+// that changes nothing but the render revision.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bridge_test_support.h"
+
+namespace vantle::bridge_test {
+namespace {
+
+const char* kScene = R"({"format_version": 1, "crop": {"x": 10, "y": 20, "w": 100, "h": 80},
+  "shapes": [{"kind": "rect", "id": 4, "x": 30, "y": 40, "w": 50, "h": 20, "color": "#FF0000FF",
+              "stroke_width": 3}]})";
+
+TEST(VantleScene, LoadIsOneUndoStepAndReadsBack) {
+  Doc doc = make_doc();
+  VantleDoc d = doc.get();
+  vantle_doc_add_sample_shape(d);
+  const std::string before = scene_of(d).dump();
+  ASSERT_TRUE(vantle_doc_load_scene_json(d, kScene));
+  const nlohmann::json scene = scene_of(d);
+  ASSERT_EQ(scene["shapes"].size(), 1u);
+  EXPECT_EQ(scene["shapes"][0]["id"], 4);
+  VantleRect crop{};
+  ASSERT_TRUE(vantle_doc_get_crop(d, &crop));
+  EXPECT_EQ(crop.x, 10);
+  EXPECT_EQ(crop.h, 80);
+
+  EXPECT_TRUE(vantle_doc_undo(d));
+  EXPECT_EQ(scene_of(d).dump(), before);
+  EXPECT_TRUE(vantle_doc_undo(d));
+  EXPECT_FALSE(vantle_doc_undo(d));
+}
+
+TEST(VantleScene, RejectedLoadChangesNothingButTheRenderRevision) {
+  const char* rejected[] = {"", "not json", "[]", R"({"format_version": 1, "shapes": 5})"};
+  for (const char* text : rejected) {
+    SCOPED_TRACE(text);
+    Doc doc = make_doc();
+    VantleDoc d = doc.get();
+    vantle_doc_add_sample_shape(d);
+    const std::string before = scene_of(d).dump();
+    const uint64_t edit = vantle_doc_get_edit_revision(d);
+    const uint64_t render = vantle_doc_get_render_revision(d);
+    EXPECT_FALSE(vantle_doc_load_scene_json(d, text));
+    EXPECT_EQ(scene_of(d).dump(), before);
+    EXPECT_EQ(vantle_doc_get_edit_revision(d), edit);
+    EXPECT_EQ(vantle_doc_get_render_revision(d), render + 1);
+    EXPECT_TRUE(vantle_doc_undo(d));
+    EXPECT_FALSE(vantle_doc_undo(d));
+  }
+}
+
+TEST(VantleScene, WrittenSceneLoadsIntoAnotherDocument) {
+  Doc first = make_doc(600, 400);
+  for (int i = 0; i < 7; ++i) vantle_doc_add_sample_shape(first.get());
+  char* json = vantle_doc_get_scene_json(first.get());
+  ASSERT_NE(json, nullptr);
+  Doc second = make_doc(600, 400);
+  EXPECT_TRUE(vantle_doc_load_scene_json(second.get(), json));
+  char* again = vantle_doc_get_scene_json(second.get());
+  EXPECT_STREQ(again, json);
+  vantle_free(json);
+  vantle_free(again);
+}
+
+}  // namespace
+}  // namespace vantle::bridge_test
