@@ -1,24 +1,59 @@
-// One captured or opened picture as the editor receives it. The tool model passes it on unchanged; converting
-// the stored style between points and image pixels reads only its scale.
+// One captured or opened picture with what is known of how it was made. A value: copies share the pixels
+// (QImage is implicitly shared), and a picture made from a buffer it does not own releases that buffer through
+// the QImage's cleanup function when the last copy goes.
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <QtGlobal>
 #include <algorithm>
+#include <optional>
+
+// Milliseconds of each step of a capture, differences of the monotonic clock.
+struct CaptureTimings {
+    double trigger_ms = 0;
+    double list_ms = 0;
+    double filter_ms = 0;
+    double grab_ms = 0;
+    double copy_ms = 0;
+    double overlay_ms = 0;
+    double crop_ms = 0;
+};
 
 class CapturedImage {
 public:
     CapturedImage() = default;
+    // A new picture with a fresh id, taken now.
     CapturedImage(QImage image, double scale)
-        : pixels(std::move(image))
-        , pixelsPerPoint(scale)
+        : id(QUuid::createUuid())
+        , pixels(std::move(image))
+        , pixelScale(scale)
+        , takenAt(QDateTime::currentDateTime())
     {
     }
 
+    // Fresh for every picture made: a frozen screen, a window, a crop, an opened file, a restored record.
+    QUuid id;
+    // Format_ARGB32_Premultiplied: on little-endian machines exactly the engine's BGRA premultiplied layout.
+    QImage pixels;
+    // Pixels per point of the screen the picture came from.
+    double pixelScale = 1.0;
+    std::optional<CaptureTimings> timings;
+    QDateTime takenAt;
+    bool isSample = false;
+    std::optional<QString> recoveryRecordID;
+    std::optional<QString> recoverySceneJSON;
+    std::optional<QUrl> sourceURL;
+
     const QImage &image() const { return pixels; }
     // Image pixels per point, never below 0.01 so a division by it stays finite.
-    double scale() const { return std::max(0.01, pixelsPerPoint); }
+    double scale() const { return std::max(0.01, pixelScale); }
 
-private:
-    QImage pixels;
-    double pixelsPerPoint = 1.0;
+    const uchar *bytes() const { return pixels.constBits(); }
+    qint64 width() const { return pixels.width(); }
+    qint64 height() const { return pixels.height(); }
+    qint64 stride() const { return pixels.bytesPerLine(); }
 };
