@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
@@ -98,11 +99,14 @@ std::optional<QString> GnomeSystemShortcuts::listSchema(const QString &schema,
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process.start();
-    if (!process.waitForStarted(static_cast<int>(remaining(deadline).count())))
+    if (remaining(deadline).count() == 0)
         return std::nullopt;
-    if (!process.waitForFinished(static_cast<int>(remaining(deadline).count()))) {
-        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+    process.start();
+    if (!process.waitForStarted(static_cast<int>(remaining(deadline).count()))
+        || !process.waitForFinished(static_cast<int>(remaining(deadline).count()))) {
+        if (process.processId() > 0)
+            ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+        process.kill();
         process.waitForFinished(-1);
         return std::nullopt;
     }
@@ -183,7 +187,13 @@ std::optional<SystemShortcut> GnomeSystemShortcuts::parseAccelerator(const QStri
     const KeySym keysym = XStringToKeysym(rest.toLatin1().constData());
     if (keysym == NoSymbol)
         return std::nullopt;
-    const auto keycode = lookup(static_cast<quint32>(keysym));
+    // The desktop reads "<Super>S" as the S key, as it reads "<Super>s": letters count by their lower case.
+    KeySym lower = keysym;
+    KeySym upper = keysym;
+    XConvertCase(keysym, &lower, &upper);
+    auto keycode = lookup(static_cast<quint32>(lower));
+    if (!keycode && lower != keysym)
+        keycode = lookup(static_cast<quint32>(keysym));
     const auto keyCode = keycode ? VirtualKeyCodes::fromX11Keycode(*keycode) : std::nullopt;
     if (!keyCode)
         return std::nullopt;
