@@ -92,6 +92,7 @@ void HotKeyRecorderField::handleKey(const QKeyEvent &event)
     if (HotKeyBinding::keyCodeOf(event) == escapeKeyCode) {
         setRecording(false);
         setRejection(std::nullopt);
+        emit cancelled();
         return;
     }
     const auto binding = HotKeyBinding::fromKeyEvent(event);

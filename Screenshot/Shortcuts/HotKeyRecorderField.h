@@ -48,6 +48,8 @@ signals:
     void recordingChanged(bool recording);
     void bindingChanged();
     void recorded(const HotKeyBinding &binding);
+    // Escape ended the recording; the binding is unchanged.
+    void cancelled();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -97,12 +97,14 @@ TEST_F(HotKeyRecorderFieldTest, refusesPlainAndUnusableKeysAndStaysArmed)
 TEST_F(HotKeyRecorderFieldTest, escapeWithAnyModifiersCancels)
 {
     const HotKeyBinding before = field->binding();
+    QSignalSpy cancelled(field, &HotKeyRecorderField::cancelled);
     for (const auto modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
         field->setRecording(true);
         press({Qt::Key_Escape, modifiers, 9});
         EXPECT_FALSE(field->isRecording());
         EXPECT_EQ(field->binding(), before);
     }
+    EXPECT_EQ(cancelled.count(), 2);
     // The dialog did not take Escape as its own.
     EXPECT_TRUE(dialog().isVisible());
 }
