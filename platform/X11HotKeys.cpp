@@ -253,16 +253,23 @@ void X11HotKeys::remap()
         return;
     // Keycodes are fixed positions; only the modifier bits can move under a grab.
     const ModifierBits bits = readModifierBits(state->xcb);
-    if (bits.alt == state->bits.alt && bits.super == state->bits.super && bits.numLock == state->bits.numLock)
+    const ModifierBits old = state->bits;
+    if (bits.alt == old.alt && bits.super == old.super && bits.numLock == old.numLock)
         return;
-    for (const auto &entry : state->entries) {
+    // Grabs the new bits leave alone stay in place, so their keys work throughout.
+    std::vector<State::Entry *> renewed;
+    for (auto &entry : state->entries) {
+        const auto mask = serverMask(entry.carbonModifiers, bits);
+        if (entry.live && mask == entry.mask && bits.numLock == old.numLock)
+            continue;
         if (entry.live)
             state->ungrab(entry);
+        renewed.push_back(&entry);
     }
     state->bits = bits;
-    state->filter.setNumLockMask(state->bits.numLock);
-    for (auto &entry : state->entries)
-        entry.live = state->grab(entry);
+    state->filter.setNumLockMask(bits.numLock);
+    for (State::Entry *entry : renewed)
+        entry->live = state->grab(*entry);
 }
 
 bool X11HotKeys::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)

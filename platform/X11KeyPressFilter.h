@@ -30,15 +30,23 @@ public:
     // Auto-repeat comes at least every few hundred milliseconds; a key silent for longer than this is taken as
     // released even when its release went to another client, so one lost release cannot mute a key for good.
     static constexpr quint32 repeatGapMilliseconds = 1000;
+    // No server repeats a key sooner than this after it went down; a release and a press in the same
+    // millisecond before then are a real quick press (as synthetic input makes them), not a repeat.
+    static constexpr quint32 shortestRepeatDelayMilliseconds = 100;
 
 private:
+    struct Held {
+        quint32 firstPress; // when the key went down, repeats aside
+        quint32 latest;     // its latest press, repeats included
+    };
     struct Released {
         quint8 keycode;
         quint32 time;
+        quint32 firstPress;
     };
 
     quint16 numLockMask = 0;
-    std::map<quint8, quint32> held; // keycode → time of its latest press
+    std::map<quint8, Held> held;
     std::optional<Released> lastRelease;
 };
 

@@ -158,6 +158,39 @@ TEST_F(HotKeyTest, aCombinationAnotherProgramHoldsIsRefusedAndTheOldOneStaysLive
     expectNext("press area");
 }
 
+TEST_F(HotKeyTest, unknownKeysAndModifierBitsAreRefused)
+{
+    // Key code 76 has no position in the table; 0x400 is no modifier of ours.
+    driver->writeLine("apply area 76 768");
+    expectNext("refused Your desktop refused Ctrl+Shift+key76, so Ctrl+Shift+2 is still your shortcut. Pick another.");
+    driver->writeLine("apply area 19 1792");
+    expectNext("refused Your desktop refused Ctrl+Shift+2, so Ctrl+Shift+2 is still your shortcut. Pick another.");
+    probe->pressKeys(ctrlShift2);
+    expectNext("press area");
+}
+
+TEST_F(HotKeyTest, aNewModifierMappingIsFollowed)
+{
+    const uint16_t mod3 = XCB_MOD_MASK_3;
+    ASSERT_EQ(probe->modifierMask(XK_Num_Lock) & mod3, 0);
+    ASSERT_TRUE(probe->moveModifier(XK_Super_L, mod3));
+    ASSERT_EQ(probe->modifierMask(XK_Super_L), mod3);
+    // Super now sets Mod3: the window shortcut must follow it once the driver has seen the change. Until then
+    // the press is lost and the area press after it is the next report.
+    const bool followed = probe->waitUntil(
+        [&] {
+            probe->pressKeys(superShift2);
+            probe->pressKeys(ctrlShift2);
+            const auto line = driver->readLine(deadline);
+            if (line != "press window")
+                return false;
+            expectNext("press area");
+            return true;
+        },
+        deadline);
+    EXPECT_TRUE(followed);
+}
+
 TEST_F(HotKeyTest, switchingOnACombinationAnotherProgramHoldsSaysItDoesNothing)
 {
     driver->writeLine("enable window off");

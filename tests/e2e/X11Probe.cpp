@@ -289,3 +289,32 @@ void X11Probe::ungrabKey(unsigned keysym, uint16_t modifiers)
     xcb_ungrab_key(connection, keycodeOf(keysym), root, modifiers);
     sync();
 }
+
+bool X11Probe::moveModifier(unsigned keysym, uint16_t toModifier)
+{
+    const xcb_keycode_t moved = keycodeOf(keysym);
+    const auto reply = owned(xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
+    if (!reply)
+        return false;
+    const int perModifier = reply->keycodes_per_modifier;
+    const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(reply.get());
+    // One more column, so the target row surely has a free place.
+    const int width = perModifier + 1;
+    std::vector<xcb_keycode_t> mapping(static_cast<size_t>(8 * width), 0);
+    int target = 0;
+    while (target < 8 && toModifier != (1u << target))
+        ++target;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        int column = 0;
+        for (int index = 0; index < perModifier; ++index) {
+            const xcb_keycode_t code = codes[modifier * perModifier + index];
+            if (code != 0 && code != moved)
+                mapping[static_cast<size_t>(modifier * width + column++)] = code;
+        }
+        if (modifier == target)
+            mapping[static_cast<size_t>(modifier * width + column)] = moved;
+    }
+    const auto result = owned(xcb_set_modifier_mapping_reply(
+        connection, xcb_set_modifier_mapping(connection, static_cast<uint8_t>(width), mapping.data()), nullptr));
+    return result && result->status == XCB_MAPPING_STATUS_SUCCESS;
+}

@@ -77,6 +77,9 @@ public:
     // Grabs the key with exactly these modifiers; false when another client holds it.
     bool grabKey(unsigned keysym, uint16_t modifiers);
     void ungrabKey(unsigned keysym, uint16_t modifiers);
+    // Moves the key from its modifier bit onto another one (a mask of one bit), as xmodmap would; false when the
+    // server refuses the new mapping.
+    bool moveModifier(unsigned keysym, uint16_t toModifier);
 
 private:
     xcb_keycode_t keycodeOf(unsigned keysym);

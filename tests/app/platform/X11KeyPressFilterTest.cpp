@@ -82,6 +82,8 @@ TEST(X11KeyPressFilter, autoRepeatRunsNothing)
          {{true, 100}, {false, 760}, {true, 760}, {false, 800}, {true, 800}, {false, 1100}}, 1},
         {"two real presses", {{true, 100}, {false, 180}, {true, 260}, {false, 330}}, 2},
         {"a release at another time is a real one", {{true, 100}, {false, 760}, {true, 761}}, 2},
+        {"synthetic quick presses in one millisecond", {{true, 100}, {false, 101}, {true, 101}, {false, 101}}, 2},
+        {"plain repeat long after a quick start", {{true, 100}, {false, 700}, {true, 700}, {false, 740}, {true, 740}}, 1},
         {"a release lost to another client mutes the key only briefly", {{true, 100}, {true, 5000}}, 2},
         {"time stamps that wrap around", {{true, 0xFFFFFF00u}, {true, 0x00000010u}}, 1},
     };
