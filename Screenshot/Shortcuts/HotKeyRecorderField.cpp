@@ -142,12 +142,18 @@ void HotKeyRecorderField::updateContent()
     cancelHint->setVisible(armed);
     refusal->setText(rejectionText.value_or(QString()));
     refusal->setVisible(rejectionText.has_value() && !onRejected);
-    resizeEvent(nullptr);
+    layoutChildren();
     updateGeometry();
     update();
 }
 
-void HotKeyRecorderField::resizeEvent(QResizeEvent *)
+void HotKeyRecorderField::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void HotKeyRecorderField::layoutChildren()
 {
     const QRect button = buttonRect();
     // Room on the left for the keyboard mark.

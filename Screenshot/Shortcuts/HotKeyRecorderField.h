@@ -59,6 +59,7 @@ protected:
 private:
     void setRejection(const std::optional<QString> &text);
     void updateContent();
+    void layoutChildren();
     QRect buttonRect() const;
 
     HotKeyBinding shown;
