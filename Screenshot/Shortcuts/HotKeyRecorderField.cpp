@@ -29,7 +29,6 @@ HotKeyRecorderField::HotKeyRecorderField(QWidget *parent)
     , monitor(new KeyCaptureMonitor(this, [this](const QKeyEvent &event) { handleKey(event); }, this))
 {
     const auto &palette = BlueprintPalette::forDesktop();
-    caps = new BPKeyCombo(shown.keycaps(), true, this);
     prompt = new QLabel(QStringLiteral("Press the keys\u2026"), this);
     prompt->setFont(BPFont::system(13, QFont::Medium));
     prompt->setStyleSheet(colourStyle(palette.txt));
