@@ -3,7 +3,7 @@
 #include "platform/GnomeSystemShortcuts.h"
 #include "platform/HotKeys.h"
 
-#include "Screenshot/Shortcuts/KeyboardTestApplication.h"
+#include "TestApplication.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -120,7 +120,7 @@ TEST(GnomeSystemShortcuts, acceleratorsBecomeStoredCombinations)
 
 TEST(GnomeSystemShortcuts, readsEverySwitchedOnAcceleratorOfGsettings)
 {
-    ensureKeyboardApplication();
+    ensureApplication();
     // Only the shell's schema answers; the others are missing, as on a desktop without them.
     FakeGsettings fake(QByteArray("[ \"$1\" = list-recursively ] || exit 2\n"
                                   "if [ \"$2\" = org.gnome.shell.keybindings ]; then\ncat <<'END'\n")
@@ -141,7 +141,7 @@ TEST(GnomeSystemShortcuts, readsEverySwitchedOnAcceleratorOfGsettings)
 
 TEST(GnomeSystemShortcuts, noSchemaOrNoProgramMeansNothingKnown)
 {
-    ensureKeyboardApplication();
+    ensureApplication();
     {
         FakeGsettings fake("echo 'No such schema \"'$2'\"' >&2\nexit 1\n");
         EXPECT_TRUE(GnomeSystemShortcuts(usKeymap).shortcuts().empty());
@@ -156,7 +156,7 @@ TEST(GnomeSystemShortcuts, noSchemaOrNoProgramMeansNothingKnown)
 
 TEST(GnomeSystemShortcuts, aHangingGsettingsIsKilledAtTheLimit)
 {
-    ensureKeyboardApplication();
+    ensureApplication();
     QTemporaryDir scratch;
     const QString pidFile = scratch.filePath("sleeper");
     // The sleeper is a child of the script: it must go with it.
