@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <X11/keysym.h>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -168,7 +169,15 @@ TEST(GnomeSystemShortcuts, aHangingGsettingsIsKilledAtTheLimit)
     EXPECT_LT(elapsed.elapsed(), 5000);
     const pid_t sleeper = readFile(pidFile).trimmed().toInt();
     ASSERT_GT(sleeper, 0);
-    // Gone, or a zombie waiting for a reaper: either way not running.
-    const QByteArray status = readFile(QString("/proc/%1/stat").arg(sleeper));
-    EXPECT_TRUE(status.isEmpty() || status.contains(") Z ")) << status.constData();
+    // Gone, or a zombie waiting for a reaper: either way not running. A killed process still runs its exit
+    // for a moment on a busy machine, so give it a generous deadline.
+    const auto stopped = [&] {
+        const QByteArray status = readFile(QString("/proc/%1/stat").arg(sleeper));
+        return status.isEmpty() || status.contains(") Z ");
+    };
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!stopped() && deadline.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_TRUE(stopped()) << readFile(QString("/proc/%1/stat").arg(sleeper)).constData();
 }
