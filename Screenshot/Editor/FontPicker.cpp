@@ -8,6 +8,7 @@
 #include "ToolState.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -67,17 +68,24 @@ FontPicker::FontPicker(ToolState &tools, QStringList families, const QString &se
             this->searchChanged(text);
         rebuild(text);
     });
+    applyLook();
     rebuild(search);
 }
 
-void FontPicker::showEvent(QShowEvent *event)
+void FontPicker::changeEvent(QEvent *event)
 {
     // The palette is known only once the picker sits in its popover.
+    if (event->type() == QEvent::ParentChange)
+        applyLook();
+    QWidget::changeEvent(event);
+}
+
+void FontPicker::applyLook()
+{
     const BlueprintPalette &bp = BlueprintEnvironment::palette(this);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
                                         "border-radius: 4px; padding: 2px 4px; }")
                              .arg(bp.chrome.toQColor().name(), bp.txt.toQColor().name(), bp.line.toQColor().name()));
-    QWidget::showEvent(event);
 }
 
 void FontPicker::rebuild(const QString &search)

@@ -26,9 +26,10 @@ public:
     QStringList shownFamilies() const { return shown; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void applyLook();
     void rebuild(const QString &search);
     PickerRow *makeRow(const QString &family);
 

@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -70,6 +71,7 @@ TextSizePicker::TextSizePicker(ToolState &tools, float scale, std::function<void
     connect(&tools, &ToolState::fontSizeChanged, this, &TextSizePicker::sync);
     opened = QString::number(TextSizeField::shownSize(tools.fontSize(), scale));
     field->setText(opened);
+    applyLook();
     sync();
 }
 
@@ -101,13 +103,25 @@ QWidget *TextSizePicker::entryRow()
     return holder;
 }
 
-void TextSizePicker::showEvent(QShowEvent *event)
+void TextSizePicker::changeEvent(QEvent *event)
+{
+    // The palette is known only once the picker sits in its popover.
+    if (event->type() == QEvent::ParentChange)
+        applyLook();
+    QWidget::changeEvent(event);
+}
+
+void TextSizePicker::applyLook()
 {
     const BlueprintPalette &bp = BlueprintEnvironment::palette(this);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; border: none; }")
                              .arg(bp.txt.toQColor().name()));
     if (auto *unit = findChild<QLabel *>(QStringLiteral("unit")))
         unit->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(bp.txt2.toQColor().name()));
+}
+
+void TextSizePicker::showEvent(QShowEvent *event)
+{
     QTimer::singleShot(0, field, [entry = QPointer<QLineEdit>(field)] {
         if (entry) {
             entry->setFocus();

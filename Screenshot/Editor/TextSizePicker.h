@@ -23,10 +23,12 @@ public:
     void commit();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void applyLook();
     QWidget *entryRow();
     void typed(const QString &text);
     void applyPoints(int points);
