@@ -27,7 +27,7 @@ Popover::Popover(QWidget *anchor, QWidget *content, Side side)
 
 QPoint Popover::placement(const QSize &size, const QRect &anchorGlobal, const QRect &screenArea, Side side)
 {
-    int x = anchorGlobal.center().x() - size.width() / 2;
+    int x = anchorGlobal.x() + (anchorGlobal.width() - size.width()) / 2;
     int y = side == Side::Below ? anchorGlobal.bottom() + 1 + gap : anchorGlobal.top() - gap - size.height();
     x = std::clamp(x, screenArea.left(), std::max(screenArea.left(), screenArea.right() + 1 - size.width()));
     y = std::clamp(y, screenArea.top(), std::max(screenArea.top(), screenArea.bottom() + 1 - size.height()));
