@@ -31,11 +31,11 @@ EditorToolbar::EditorToolbar(ToolState &tools, AppSettings &settings, ToolbarCap
     , textAlign(new TextAlignControl(tools, this))
     , redact(new RedactOptions(tools, panelLink, sampler, this))
 {
-    tools_ = new ToolButtonRow(tools, crop, this);
+    toolButtons = new ToolButtonRow(tools, crop, this);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(memberSpacing);
-    add(ToolbarMember::ToolRow, tools_);
+    add(ToolbarMember::ToolRow, toolButtons);
     add(ToolbarMember::ColorRule, new StripRule(false, this));
     add(ToolbarMember::ColorControl, color);
     add(ToolbarMember::StyleRule, styleRule);

@@ -38,7 +38,7 @@ public:
     // The members shown, in order, with the rules' spacing.
     std::vector<ToolbarSlot> shownMembers() const;
 
-    ToolButtonRow *toolRow() const { return tools_; }
+    ToolButtonRow *toolRow() const { return toolButtons; }
     CropButton *cropButton() const { return crop; }
     ColorControl *colorControl() const { return color; }
     FillToggle *fillToggle() const { return fill; }
@@ -56,7 +56,7 @@ private:
     ToolState &tools;
     ToolbarCaptureSource &capture;
     std::map<ToolbarMember, QWidget *> members;
-    ToolButtonRow *tools_;
+    ToolButtonRow *toolButtons;
     CropButton *crop;
     ColorControl *color;
     StripRule *styleRule;

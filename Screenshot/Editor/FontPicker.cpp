@@ -50,7 +50,7 @@ FontPicker::FontPicker(ToolState &tools, QStringList families, const QString &se
     field->setPlaceholderText(QStringLiteral("Search fonts"));
     column->addWidget(field);
 
-    auto *scroll = new QScrollArea(this);
+    scroll = new QScrollArea(this);
     scroll->setFixedHeight(listHeight);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -58,6 +58,7 @@ FontPicker::FontPicker(ToolState &tools, QStringList families, const QString &se
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
+    list->setObjectName(QStringLiteral("fontList"));
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
     scroll->setWidget(list);
@@ -86,6 +87,16 @@ void FontPicker::applyLook()
     field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
                                         "border-radius: 4px; padding: 2px 4px; }")
                              .arg(bp.chrome.toQColor().name(), bp.txt.toQColor().name(), bp.line.toQColor().name()));
+    if (!scroll)
+        return;
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport, QWidget#fontList { background: transparent; }"
+                                         "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                                         "QScrollBar::handle:vertical { background: %1; border-radius: 3px; "
+                                         "min-height: 24px; margin: 1px; }"
+                                         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical "
+                                         "{ background: transparent; }")
+                              .arg(bp.txt2.withOpacity(0.45).name(QColor::HexArgb)));
 }
 
 void FontPicker::rebuild(const QString &search)

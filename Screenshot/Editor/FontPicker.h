@@ -9,6 +9,7 @@
 
 class PickerRow;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 class ToolState;
 
@@ -38,6 +39,7 @@ private:
     std::function<void(const QString &)> searchChanged;
     std::function<void()> close;
     QLineEdit *field;
+    QScrollArea *scroll = nullptr;
     QWidget *list;
     QVBoxLayout *listLayout;
     std::vector<PickerRow *> shownRows;

@@ -1,8 +1,8 @@
 // A Qt::Popup: Qt grabs the pointer and keyboard while it is open and closes it on a press outside. The panel
-// colour fills it and a hairline border sets it off from what lies under it.
+// colour fills it and a hairline border sets it off from what lies under it. Its corners are square: without a
+// compositing window manager a translucent window's rounded corners would show black.
 #include "Popover.h"
 
-#include "BPRoundedShape.h"
 #include "BlueprintEnvironment.h"
 
 #include <QMouseEvent>
@@ -17,7 +17,6 @@ Popover::Popover(QWidget *anchor, QWidget *content, Side side)
     , body(content)
     , side(side)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     BlueprintEnvironment::setPalette(this, BlueprintEnvironment::palette(anchor));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -62,7 +61,9 @@ void Popover::paintEvent(QPaintEvent *)
 {
     const BlueprintPalette &bp = BlueprintEnvironment::palette(this);
     QPainter painter(this);
-    BPRoundedShape::paint(painter, QRectF(rect()), 6, bp.panel.toQColor(), bp.line.toQColor());
+    painter.fillRect(rect(), bp.panel.toQColor());
+    painter.setPen(bp.line.toQColor());
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void Popover::hideEvent(QHideEvent *event)
