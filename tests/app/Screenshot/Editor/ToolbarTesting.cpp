@@ -1,6 +1,4 @@
-// Input comes from devices made here: the shared devices Qt would make for QTest outlive the application object
-// and crash the test process at exit. Key events in a shown window still make Qt create its shared pointer, so
-// the process releases Qt's shared devices after the last test, while their registry still exists.
+// Input comes from devices made here, one for each event, so no test depends on the devices Qt shares.
 #include "ToolbarTesting.h"
 
 #include <QApplication>
@@ -10,11 +8,9 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
-// Devices live only for the event they send: one kept until exit would be destroyed after Qt's device registry.
 struct Mouse : QPointingDevice {
     Mouse()
         : QPointingDevice("toolbar test mouse", 7001, QInputDevice::DeviceType::Mouse,
@@ -29,20 +25,6 @@ struct Keyboard : QInputDevice {
     {
     }
 };
-
-class SharedDeviceRelease : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        for (const QInputDevice *device : QInputDevice::devices()) {
-            if (device->parent() && device->parent() == QCoreApplication::instance())
-                delete device;
-        }
-    }
-};
-
-[[maybe_unused]] const ::testing::Environment *const sharedDeviceRelease =
-    ::testing::AddGlobalTestEnvironment(new SharedDeviceRelease);
 
 }
 
