@@ -152,6 +152,20 @@ TEST_F(ToolbarDrawingTest, partialAlphaIsDrawnOpaque)
     expectColour(image.pixel(11, 11), QColor(255, 0, 0), 1);
 }
 
+TEST_F(ToolbarDrawingTest, onlyAKeyedChipShowsHover)
+{
+    ColorChip keyed(tools, link, nullptr);
+    keyed.setKeyHint(QStringLiteral("C"));
+    ColorChip plain(tools, link, nullptr);
+    EXPECT_EQ(keyed.sizeHint(), QSize(30, 38));
+    EXPECT_EQ(plain.sizeHint(), QSize(20, 20));
+    const QImage plainAtRest = render(&plain);
+    hover(&keyed, true);
+    hover(&plain, true);
+    expectColour(render(&keyed).pixel(washProbe), accentAt(BlueprintPalette::dark(), 0.12));
+    EXPECT_EQ(render(&plain), plainAtRest);
+}
+
 TEST_F(ToolbarDrawingTest, theRingMarksTheCurrentColourWhateverItsAlpha)
 {
     const ToolColor current{0xFF, 0x3B, 0x30, 10};
