@@ -27,10 +27,8 @@ ColorControl::ColorControl(ToolState &tools, ColorPanelLink &panelLink, ColorSam
 void ColorControl::sync()
 {
     const bool editing = tools.isTextEditing();
-    const QString next = KeyHint::of(QStringLiteral("C"), editing);
-    const QString previous = KeyHint::of(QStringLiteral("C"), editing, true);
     colorChip->setColor(tools.shapeColor());
-    colorChip->setKeyHint(next);
-    colorChip->setToolTip(QStringLiteral("Color — all tools (") + next + QStringLiteral(" next, ") + previous +
-                          QStringLiteral(" previous)"));
+    colorChip->setKeyHint(KeyHint::of(QStringLiteral("C"), editing));
+    colorChip->setToolTip(QStringLiteral("Color — all tools (") +
+                          KeyHint::nextAndPrevious(QStringLiteral("C"), editing) + QStringLiteral(")"));
 }

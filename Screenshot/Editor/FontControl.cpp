@@ -68,9 +68,7 @@ QWidget *FontControl::makePicker()
 
 void FontControl::sync()
 {
-    const bool editing = tools.isTextEditing();
-    setToolTip(QStringLiteral("Font (") + KeyHint::of(QStringLiteral("F"), editing) + QStringLiteral(" next, ") +
-               KeyHint::of(QStringLiteral("F"), editing, true) +
-               QStringLiteral(" previous — always the curated ring)"));
+    setToolTip(QStringLiteral("Font (") + KeyHint::nextAndPrevious(QStringLiteral("F"), tools.isTextEditing()) +
+               QStringLiteral(" — always the curated ring)"));
     refresh();
 }

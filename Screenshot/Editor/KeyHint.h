@@ -17,4 +17,10 @@ public:
     {
         return words(glyphs(letter, textEditing, shifted));
     }
+    // The help text's note of a letter that steps both ways: "C next, Shift+C previous".
+    static QString nextAndPrevious(const QString &letter, bool textEditing)
+    {
+        return of(letter, textEditing) + QStringLiteral(" next, ") + of(letter, textEditing, true) +
+               QStringLiteral(" previous");
+    }
 };

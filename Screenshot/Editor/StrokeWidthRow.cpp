@@ -80,9 +80,8 @@ QWidget *StrokeWidthRow::makePicker()
 
 void StrokeWidthRow::sync()
 {
-    const bool editing = tools.isTextEditing();
     setToolTip(QStringLiteral("Line width: ") + currentPreset(tools.strokeWidth(), scale).name +
-               QStringLiteral(" (") + KeyHint::of(QStringLiteral("S"), editing) + QStringLiteral(" next, ") +
-               KeyHint::of(QStringLiteral("S"), editing, true) + QStringLiteral(" previous)"));
+               QStringLiteral(" (") + KeyHint::nextAndPrevious(QStringLiteral("S"), tools.isTextEditing()) +
+               QStringLiteral(")"));
     refresh();
 }

@@ -47,9 +47,8 @@ QWidget *TextAlignControl::makePicker()
 
 void TextAlignControl::sync()
 {
-    const bool editing = tools.isTextEditing();
     setToolTip(QStringLiteral("Align text: ") + QString::fromUtf8(alignment(tools.textAlign()).name) +
-               QStringLiteral(" (") + KeyHint::of(QStringLiteral("J"), editing) + QStringLiteral(" next, ") +
-               KeyHint::of(QStringLiteral("J"), editing, true) + QStringLiteral(" previous)"));
+               QStringLiteral(" (") + KeyHint::nextAndPrevious(QStringLiteral("J"), tools.isTextEditing()) +
+               QStringLiteral(")"));
     refresh();
 }
