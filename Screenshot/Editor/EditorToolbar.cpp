@@ -87,7 +87,7 @@ void EditorToolbar::compose()
         ToolbarComposition::members(tools.isCropping(), tools.styleKind(), tools.fillable(), tools.showsStrokeWidth());
     for (const auto &[member, widget] : members) {
         const auto placed = std::find_if(composition.begin(), composition.end(),
-                                       [member = member](const ToolbarSlot &candidate) { return candidate.member == member; });
+                                         [member = member](const ToolbarSlot &slot) { return slot.member == member; });
         if (placed != composition.end() && member == ToolbarMember::StyleRule)
             styleRule->setWellAfter(placed->wellAfter);
         widget->setHidden(placed == composition.end());

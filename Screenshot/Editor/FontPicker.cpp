@@ -89,7 +89,8 @@ void FontPicker::applyLook()
                              .arg(bp.chrome.toQColor().name(), bp.txt.toQColor().name(), bp.line.toQColor().name()));
     if (!scroll)
         return;
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport, QWidget#fontList { background: transparent; }"
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport, QWidget#fontList "
+                                         "{ background: transparent; }"
                                          "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
                                          "QScrollBar::handle:vertical { background: %1; border-radius: 3px; "
                                          "min-height: 24px; margin: 1px; }"
@@ -117,7 +118,8 @@ void FontPicker::rebuild(const QString &search)
 
 PickerRow *FontPicker::makeRow(const QString &family)
 {
-    auto *row = new PickerRow(QSize(pickerWidth - 32, rowHeight), [this, family](QPainter &painter, const QRectF &rect) {
+    const QSize size(pickerWidth - 32, rowHeight);
+    auto *row = new PickerRow(size, [this, family](QPainter &painter, const QRectF &rect) {
         painter.setFont(rowFont(family));
         painter.setPen(BlueprintEnvironment::palette(this).txt.toQColor());
         const QString name = FontFamilies::shownName(family);

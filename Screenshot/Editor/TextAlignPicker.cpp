@@ -21,11 +21,12 @@ TextAlignPicker::TextAlignPicker(ToolState &tools, std::function<void()> close, 
     for (const TextAlignControl::Alignment &entry : TextAlignControl::alignments) {
         auto *row = new PickerRow(QSize(140, 26), [this, entry](QPainter &painter, const QRectF &rect) {
             const QColor ink = BlueprintEnvironment::palette(this).txt.toQColor();
-            SymbolImage::paint(painter, QString::fromUtf8(entry.symbol), QRectF(rect.left() + 2, rect.center().y() - 7, 14, 14),
-                               ink);
+            const QRectF symbol(rect.left() + 2, rect.center().y() - 7, 14, 14);
+            SymbolImage::paint(painter, QString::fromUtf8(entry.symbol), symbol, ink);
             painter.setFont(BPFont::system(12));
             painter.setPen(ink);
-            painter.drawText(rect.adjusted(28, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(entry.name));
+            painter.drawText(rect.adjusted(28, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             QString::fromUtf8(entry.name));
         }, this);
         connect(row, &QAbstractButton::clicked, this, [this, close, align = entry.align] {
             if (this->tools.applyTextAlign)

@@ -83,7 +83,8 @@ void TextSizeField::sync()
     QStringList stops;
     for (const int stop : ToolState::fontSizeStops)
         stops.append(QString::number(stop));
-    setToolTip(QStringLiteral("Text size: %1 pt. Click to pick one or type any size from %2 to %3 (%4 steps %5, %6 back)")
+    setToolTip(QStringLiteral("Text size: %1 pt. Click to pick one or type any size from %2 to %3 "
+                              "(%4 steps %5, %6 back)")
                    .arg(shownSize())
                    .arg(TextSizeParser::minimumPoints)
                    .arg(TextSizeParser::maximumPoints)

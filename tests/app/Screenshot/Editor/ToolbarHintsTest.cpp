@@ -156,7 +156,8 @@ TEST_F(ToolbarHintsTest, fontSizeAndAlignmentWells)
     tools.setFontSize(52);
     tools.setTextAlign(TextAlign::Left);
     const HintCase fontRows[2] = {{"F", "Font (F next, Shift+F previous — always the curated ring)"},
-                                  {"Super+F", "Font (Super+F next, Super+Shift+F previous — always the curated ring)"}};
+                                  {"Super+F",
+                                   "Font (Super+F next, Super+Shift+F previous — always the curated ring)"}};
     const HintCase sizeRows[2] = {
         {"S", "Text size: 52 pt. Click to pick one or type any size from 12 to 200 (S steps 18 / 24 / 36 / 52 / 72 / "
               "96, Shift+S back)"},
