@@ -7,6 +7,8 @@
 #include "StrokeWidthRow.h"
 #include "TextSizeField.h"
 #include "TextSizePicker.h"
+#include "ToolButtonRow.h"
+#include "FillToggle.h"
 #include "ToolbarComposition.h"
 #include "ToolbarTesting.h"
 
@@ -186,4 +188,35 @@ TEST_F(EditorToolbarTest, ctrlKRunsBeginCropOnceOnlyWhileEnabled)
     capture.set(1.0, false);
     key(&window, Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(recording.beginCrops, 1);
+}
+
+TEST_F(EditorToolbarTest, buttonsActOnlyThroughTheirClosures)
+{
+    recording.tools.setStyleKind(Kind::Stroked);
+    recording.tools.setFillable(true);
+    EditorToolbar toolbar(recording.tools, recording.settings, capture, link, nullptr);
+    for (ToolButton *button : toolbar.toolRow()->buttons())
+        click(button);
+    EXPECT_EQ(recording.appliedTools, (std::vector<VantleTool>{VantleToolText, VantleToolArrow, VantleToolLine,
+                                                               VantleToolPen, VantleToolRectangle, VantleToolEllipse,
+                                                               VantleToolRedact}));
+    EXPECT_TRUE(toolbar.toolRow()->button(VantleToolRedact)->isActive());
+    click(toolbar.fillToggle());
+    click(toolbar.fillToggle());
+    EXPECT_EQ(recording.fills, (std::vector<bool>{true, false}));
+    click(toolbar.cropButton());
+    EXPECT_EQ(recording.beginCrops, 1);
+
+    // Before the canvas installs them, the buttons change nothing.
+    RecordingTools bare(false);
+    bare.tools.apply = nullptr;
+    bare.tools.applyFill = nullptr;
+    bare.tools.beginCrop = nullptr;
+    bare.tools.setFillable(true);
+    EditorToolbar idle(bare.tools, bare.settings, capture, link, nullptr);
+    click(idle.toolRow()->button(VantleToolPen));
+    click(idle.fillToggle());
+    click(idle.cropButton());
+    EXPECT_EQ(bare.tools.tool(), VantleToolNone);
+    EXPECT_FALSE(bare.tools.fill());
 }
