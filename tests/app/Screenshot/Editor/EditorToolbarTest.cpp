@@ -3,14 +3,14 @@
 #include "ColorPanelLink.h"
 #include "CropButton.h"
 #include "EditorToolbar.h"
+#include "FillToggle.h"
 #include "StripRule.h"
 #include "StrokeWidthRow.h"
 #include "TextSizeField.h"
 #include "TextSizePicker.h"
-#include "ToolButtonRow.h"
-#include "FillToggle.h"
 #include "ToolbarComposition.h"
 #include "ToolbarTesting.h"
+#include "ToolButtonRow.h"
 
 #include "platform/ManualClock.h"
 

@@ -1,5 +1,7 @@
 // The toolbar's wells and their popovers: stroke widths and arrowheads, typed and preset text sizes, font
 // families, alignments and redaction styles, each through its widgets with a recording tool model.
+#include "ColorChip.h"
+#include "ColorPanelLink.h"
 #include "FontControl.h"
 #include "FontFamilies.h"
 #include "FontPicker.h"
@@ -16,8 +18,6 @@
 #include "TextSizeField.h"
 #include "TextSizeParser.h"
 #include "TextSizePicker.h"
-#include "ColorChip.h"
-#include "ColorPanelLink.h"
 #include "ToolbarTesting.h"
 
 #include "platform/ManualClock.h"
