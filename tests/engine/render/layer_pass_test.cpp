@@ -21,12 +21,14 @@ using testing::TestCanvas;
 constexpr int kSide = 2200;
 static_assert(int64_t{kSide} * kSide > kWholeLayerPixels);
 
-// Blue discs and a ring spread over the canvas, so tiles meet ink, edges of ink and nothing.
+// Blue discs, a block and a ring spread over the canvas, so tiles meet ink, edges of ink and nothing.
 void add_ink(cairo_t* cr) {
   for (const auto& [x, y, r] : {std::tuple{300.0, 260.0, 180.0}, {1500.0, 700.0, 420.0}, {900.0, 1800.0, 90.0}}) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x, y, r, 0, 6.3);
   }
+  // Wide enough to hold a whole tile with its halo: an even tile inside the ink.
+  cairo_rectangle(cr, 400, 950, 800, 700);
   cairo_new_sub_path(cr);
   cairo_arc(cr, 1100, 1100, 1070, 0, 6.3);
   cairo_new_sub_path(cr);
@@ -94,13 +96,16 @@ TEST(LayerPass, TiledLayerMatchesTheWholeLayer) {
     filter_shadow(layer);
     composite_layer(whole.cr(), layer);
   }
-  int filtered = 0;
-  const LayerPass pass{fill_ink, [&filtered](const DeviceLayer& layer) {
+  int filtered = 0, patches = 0;
+  const LayerPass pass{fill_ink, [&](const DeviceLayer& layer) {
                          ++filtered;
+                         // An even tile is worked through a small square patch instead of itself.
+                         if (layer.width == layer.height && layer.width < 100) ++patches;
                          filter_shadow(layer);
                        }};
   ASSERT_TRUE(draw_layer_pass(tiled.cr(), ink_box(tiled.cr()), kShadow.dx, kShadow.dy, sigma, pass));
   EXPECT_GT(filtered, 1) << "worked in tiles";
+  EXPECT_GE(patches, 1) << "the block holds an even tile";
   // Cairo's antialiasing of a path cut at a small surface's edge differs by a few levels from the same
   // path on a large one; a halo too small would cut the shadow off at tile edges instead, by far more.
   const Difference d = difference(whole, tiled);
