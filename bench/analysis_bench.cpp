@@ -5,6 +5,7 @@
 // and peak memory must not follow the square of the font size.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdint>
@@ -152,8 +153,10 @@ struct Cost {
   double extra_megabytes = 0;  // peak resident memory above what was resident before
 };
 
-// Runs the work once and measures its time and its peak memory (the peak is reset before it starts).
+// Runs the work once and measures its time and its peak memory. Freed heap goes back to the system first,
+// so what the work allocates shows as new resident pages; then the peak is reset.
 Cost measure(const std::function<void()>& work) {
+  malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
   const long before = status_kilobytes("VmRSS");
   const auto start = std::chrono::steady_clock::now();

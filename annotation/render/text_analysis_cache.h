@@ -23,7 +23,7 @@ struct TextAnalysis {
 
 // The most cells a glyph mask holds. A larger box is drawn at the smallest whole scale that fits, so
 // building a mask costs about the same at any font size, and a pointer hit never needs finer ink.
-inline constexpr int64_t kMaxTextMaskCells = int64_t{1} << 20;
+inline constexpr int64_t kMaxTextMaskCells = int64_t{1} << 19;
 
 // The scale a box of width × height document pixels is drawn at: 1 when it fits the cell budget.
 // Sides past the raster limit count as the limit.

@@ -191,11 +191,11 @@ TEST_F(TextAnalysisCache, MaskScaleIsOneWithinTheCellBudgetAndTheSmallestThatFit
     int32_t scale;
   } cases[] = {
       {"ordinary box", 400, 200, 1},
-      {"exactly the budget", 1024, 1024, 1},
-      {"just past it", 1025, 1024, 2},
-      {"a 3010 px line", 12000, 6100, 9},
-      {"the largest raster", 32767, 32767, 32},
-      {"past the raster limit counts as the limit", 1e9, 1e9, 32},
+      {"exactly the budget", 1024, 512, 1},
+      {"just past it", 1025, 512, 2},
+      {"a 3010 px line", 12000, 6100, 12},
+      {"the largest raster", 32767, 32767, 46},
+      {"past the raster limit counts as the limit", 1e9, 1e9, 46},
       {"not a number", NAN, 100, 1},
   };
   for (const Case& c : cases) {
