@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -177,6 +178,22 @@ Cost first_text_hit(int font_size) {
   return cost;
 }
 
+// The first hit, each time on a new document with every cache dropped: the median time of a few runs, so a
+// busy machine's stalls do not decide it, and the most memory any run took.
+Cost first_text_hit_of_runs(int font_size) {
+  constexpr int kRuns = 5;
+  std::vector<double> times;
+  Cost cost;
+  for (int run = 0; run < kRuns; ++run) {
+    const Cost one = first_text_hit(font_size);
+    times.push_back(one.milliseconds);
+    cost.extra_megabytes = std::max(cost.extra_megabytes, one.extra_megabytes);
+  }
+  std::sort(times.begin(), times.end());
+  cost.milliseconds = times[kRuns / 2];
+  return cost;
+}
+
 // outline_mode 2 leaves out the text's outline, glow and shadow: what is left is the canvas and its PNG.
 Cost export_text_scene(int font_size, uint32_t outline_mode = 0) {
   clear_render_caches();
@@ -202,9 +219,9 @@ void print_text_figures() {
   Cost hits[4];
   const int sizes[4] = {100, 1000, 3010, 8000};
   for (int i = 0; i < 4; ++i) {
-    hits[i] = first_text_hit(sizes[i]);
-    std::printf("first text hit at font %d: %.2f ms, %.1f MB extra\n", sizes[i], hits[i].milliseconds,
-                hits[i].extra_megabytes);
+    hits[i] = first_text_hit_of_runs(sizes[i]);
+    std::printf("first text hit at font %d: median %.2f ms, at most %.1f MB extra\n", sizes[i],
+                hits[i].milliseconds, hits[i].extra_megabytes);
   }
   const Cost bare = export_text_scene(8000, 2);
   std::printf("export of font 8000 over 1440x900 without outline, glow and shadow: %.1f ms, %.1f MB extra\n",

@@ -56,7 +56,10 @@ void dilate_row(std::uint8_t* line, std::int64_t n, std::int64_t r, std::vector<
                 std::vector<std::uint8_t>& prefix, std::vector<std::uint8_t>& suffix) {
   const std::int64_t size = n + 2 * r;
   const std::int64_t block = 2 * r + 1;
-  padded.assign(static_cast<std::size_t>(size), 0);
+  // Only the padding needs clearing: the row itself overwrites the rest.
+  padded.resize(static_cast<std::size_t>(size));
+  std::fill_n(padded.begin(), r, 0);
+  std::fill_n(padded.begin() + r + n, r, 0);
   std::copy_n(line, n, padded.begin() + r);
   prefix.resize(static_cast<std::size_t>(size));
   suffix.resize(static_cast<std::size_t>(size));
@@ -82,9 +85,13 @@ void dilate_strip(std::uint8_t* mask, std::int64_t width, std::int64_t height, s
   const std::int64_t size = height + 2 * r;
   const std::int64_t block = 2 * r + 1;
   const auto at = [](std::vector<std::uint8_t>& rows, std::int64_t i) { return rows.data() + i * kColumnStrip; };
-  padded.assign(static_cast<std::size_t>(size * kColumnStrip), 0);
+  // Only the padding rows need clearing: the mask's rows overwrite the rest, and columns past `count` are
+  // never written back.
+  padded.resize(static_cast<std::size_t>(size * kColumnStrip));
   prefix.resize(padded.size());
   suffix.resize(padded.size());
+  std::fill_n(padded.begin(), r * kColumnStrip, 0);
+  std::fill_n(padded.begin() + (r + height) * kColumnStrip, r * kColumnStrip, 0);
   for (std::int64_t y = 0; y < height; ++y) std::copy_n(mask + y * width + left, count, at(padded, r + y));
   const auto combine = [](std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b) {
     for (std::int64_t c = 0; c < kColumnStrip; ++c) out[c] = std::max(a[c], b[c]);
