@@ -72,7 +72,7 @@ void CanvasContainer::setCapture(const CapturedImage &capture)
     CanvasView *previous = current;
     if (previous) {
         view->continueFrom(*previous);
-        layout->replaceWidget(previous, view);
+        delete layout->replaceWidget(previous, view);
         delete previous;
     } else {
         layout->addWidget(view);

@@ -18,6 +18,7 @@
 #include "platform/MemorySettingsStore.h"
 
 #include <QColor>
+#include <QLayout>
 #include <QWidget>
 #include <memory>
 
