@@ -242,7 +242,7 @@ void CanvasView::imageSettled()
 
 double CanvasView::mediaTime() const
 {
-    return double(services.clock.now().count()) / 1000.0;
+    return double(services.clock.preciseNow().count()) / 1e9;
 }
 
 void CanvasView::syncToolState()
