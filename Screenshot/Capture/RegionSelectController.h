@@ -6,14 +6,13 @@
 
 #include "CapturedImage.h"
 #include "OverlayPassGuard.h"
+#include "RegionSelectWindow.h"
 #include "SystemDialogs.h"
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <optional>
-
-class RegionSelectWindow;
 
 namespace vantle::platform {
 class Clock;
