@@ -6,11 +6,10 @@
 #include "Diagnostics.h"
 
 using namespace std::chrono_literals;
-using Kind = CaptureOutcome::Kind;
 
 struct AreaCapture::Run {
-    std::chrono::milliseconds trigger{0};
-    QRect monitor;
+    std::chrono::nanoseconds trigger{0};
+    vantle::platform::Monitor monitor;
     WindowBaseline baseline;
     CapturedImage frozen;
     bool refrozen = false;
@@ -33,19 +32,20 @@ void AreaCapture::setOverlayVisibilityProbe(std::function<bool(const RegionSelec
     visibilityProbe = std::move(probe);
 }
 
-void AreaCapture::captureArea(std::optional<std::chrono::milliseconds> triggeredAt, Completion completion)
+void AreaCapture::captureArea(std::optional<std::chrono::nanoseconds> triggeredAt, Completion completion)
 {
-    const auto trigger = triggeredAt.value_or(clock.now());
+    const auto trigger = triggeredAt.value_or(clock.preciseNow());
     if (service.isCapturing()) {
-        completion(CaptureOutcome::of(Kind::Busy));
+        completion(Outcome::busy());
         return;
     }
     service.startCapturing();
     service.setStatus(QStringLiteral("select region…"));
+    service.preflight();
     run = std::make_unique<Run>();
     run->trigger = trigger;
     run->completion = std::move(completion);
-    const std::optional<QRect> monitor = service.captureMonitor();
+    const std::optional<vantle::platform::Monitor> monitor = service.captureMonitor();
     if (!monitor) {
         end(service.finish(QStringLiteral("no screen available"), std::nullopt, true, false));
         return;
@@ -57,7 +57,7 @@ void AreaCapture::captureArea(std::optional<std::chrono::milliseconds> triggered
 
 void AreaCapture::freezeAndSelect()
 {
-    const auto freezeStart = clock.now();
+    const auto freezeStart = clock.preciseNow();
     Freeze freeze = service.freeze(run->monitor);
     if (!freeze.image) {
         end(service.finish(QStringLiteral("capture failed: ") + freeze.error, std::nullopt, true, freeze.permissionDenied));
@@ -65,17 +65,17 @@ void AreaCapture::freezeAndSelect()
     }
     run->frozen = std::move(*freeze.image);
     if (!run->refrozen && run->frozen.timings)
-        run->frozen.timings->trigger_ms = static_cast<double>((freezeStart - run->trigger).count());
+        run->frozen.timings->trigger_ms = std::chrono::duration<double, std::milli>(freezeStart - run->trigger).count();
     retireController();
     controller = std::make_unique<RegionSelectController>(RegionSelectController::Services{clock, cursor, dialogs, visibilityProbe},
-                                                          run->frozen, run->monitor, run->baseline);
+                                                          run->frozen, run->monitor.frame, run->baseline);
     controller->present([this](std::optional<QRect> rectangle) { selectionEnded(rectangle); });
 }
 
 void AreaCapture::selectionEnded(std::optional<QRect> rectangle)
 {
     if (controller->yieldedToAlert()) {
-        waitOutSystemDialog(run->baseline, run->monitor, run->refrozen, [this](std::optional<CaptureOutcome> outcome) {
+        waitOutSystemDialog(run->baseline, run->monitor, run->refrozen, [this](std::optional<Outcome> outcome) {
             if (outcome) {
                 end(*outcome);
                 return;
@@ -103,16 +103,16 @@ void AreaCapture::selectionEnded(std::optional<QRect> rectangle)
     end(service.finish(status, std::move(cropped), false, false));
 }
 
-void AreaCapture::waitOutSystemDialog(const WindowBaseline &baseline, const QRect &monitor, bool alreadyRefrozen,
-                                      WaitCompletion completion)
+void AreaCapture::waitOutSystemDialog(const WindowBaseline &baseline, const vantle::platform::Monitor &monitor,
+                                      bool alreadyRefrozen, WaitCompletion completion)
 {
     if (alreadyRefrozen) {
         logDiagnostic(QStringLiteral("[capture] system dialog again after the re-freeze — cancelling (#422)"));
         service.finish(QString(), std::nullopt, false, false);
-        completion(CaptureOutcome::of(Kind::GaveUpForSystemDialog));
+        completion(Outcome::gaveUpForSystemDialog());
         return;
     }
-    wait = Wait{baseline, monitor, service.status(), clock.now(), std::move(completion)};
+    wait = Wait{baseline, monitor.frame, service.status(), clock.now(), std::move(completion)};
     service.setStatus(QStringLiteral("waiting for the system dialog…"));
     logDiagnostic(QStringLiteral("[capture] waiting for the system dialog to close (#422)"));
     checkForDialog();
@@ -120,7 +120,7 @@ void AreaCapture::waitOutSystemDialog(const WindowBaseline &baseline, const QRec
 
 void AreaCapture::checkForDialog()
 {
-    if (dialogs.systemDialogsOverScreen(wait->baseline, wait->monitor).empty()) {
+    if (dialogs.systemDialogsOverScreen(wait->baseline, wait->frame).empty()) {
         waitTimer = clock.singleShot(dialogGonePause, [this] {
             const auto waited = static_cast<double>((clock.now() - wait->startedAt).count());
             logDiagnostic(QStringLiteral("[capture] system dialog gone after %1 ms — freezing again").arg(waited, 0, 'f', 0));
@@ -136,13 +136,13 @@ void AreaCapture::checkForDialog()
         service.finish(QString(), std::nullopt, false, false);
         WaitCompletion done = std::move(wait->completion);
         wait.reset();
-        done(CaptureOutcome::of(Kind::GaveUpForSystemDialog));
+        done(Outcome::gaveUpForSystemDialog());
         return;
     }
     waitTimer = clock.singleShot(dialogCheckInterval, [this] { checkForDialog(); });
 }
 
-void AreaCapture::end(CaptureOutcome outcome)
+void AreaCapture::end(Outcome outcome)
 {
     Completion completion = std::move(run->completion);
     run.reset();

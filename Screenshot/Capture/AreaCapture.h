@@ -4,12 +4,13 @@
 // freeze), the crop and the finish. The capture service owns one and lends it its state and its grab.
 #pragma once
 
-#include "CaptureOutcome.h"
+#include "CaptureService.h"
 #include "CapturedImage.h"
 #include "RegionSelectController.h"
 #include "SystemDialogs.h"
 
 #include "platform/Clock.h"
+#include "platform/Monitor.h"
 
 #include <chrono>
 #include <functional>
@@ -35,19 +36,22 @@ public:
         std::function<void()> startCapturing;
         std::function<QString()> status;
         std::function<void(const QString &)> setStatus;
-        // The monitor under the pointer, else the primary one, in logical pixels; none without a monitor.
-        std::function<std::optional<QRect>()> captureMonitor;
-        std::function<Freeze(const QRect &monitor)> freeze;
+        // Notes a missing screen permission before the capture goes on.
+        std::function<void()> preflight;
+        // The monitor under the pointer, else the primary one; none without a monitor.
+        std::function<std::optional<vantle::platform::Monitor>()> captureMonitor;
+        std::function<Freeze(const vantle::platform::Monitor &monitor)> freeze;
         std::function<std::optional<CapturedImage>(const CapturedImage &frozen, const QRect &rectangle)> crop;
         std::function<void()> playShutterSound;
         // Clears the capturing flag, sets the status and publishes the picture when there is one.
-        std::function<CaptureOutcome(const QString &status, std::optional<CapturedImage> image, bool failed,
-                                     bool permissionDenied)>
+        std::function<CaptureService::Outcome(const QString &status, std::optional<CapturedImage> image, bool failed,
+                                              bool permissionDenied)>
             finish;
     };
 
-    using Completion = std::function<void(CaptureOutcome)>;
-    using WaitCompletion = std::function<void(std::optional<CaptureOutcome>)>;
+    using Outcome = CaptureService::Outcome;
+    using Completion = std::function<void(Outcome)>;
+    using WaitCompletion = std::function<void(std::optional<Outcome>)>;
 
     static constexpr std::chrono::milliseconds dialogWaitLimit{120000};
     static constexpr std::chrono::milliseconds dialogCheckInterval{200};
@@ -57,13 +61,13 @@ public:
                 Service service);
     ~AreaCapture();
 
-    // Runs one capture; the completion runs once, at once for busy. The trigger is a reading of the clock
-    // (none: now), so the time before the freeze is recorded.
-    void captureArea(std::optional<std::chrono::milliseconds> triggeredAt, Completion completion);
+    // Runs one capture; the completion runs once, at once for busy. The trigger is a precise reading of the
+    // clock (none: now), so the time before the freeze is recorded.
+    void captureArea(std::optional<std::chrono::nanoseconds> triggeredAt, Completion completion);
     // Waits while a dialog covers the monitor; completes with an outcome when the capture ends, or with none
     // to ask for a second freeze.
-    void waitOutSystemDialog(const WindowBaseline &baseline, const QRect &monitor, bool alreadyRefrozen,
-                             WaitCompletion completion);
+    void waitOutSystemDialog(const WindowBaseline &baseline, const vantle::platform::Monitor &monitor,
+                             bool alreadyRefrozen, WaitCompletion completion);
 
     // Whether a region selection is open now.
     bool isSelecting() const { return controller != nullptr; }
@@ -76,7 +80,7 @@ private:
     void freezeAndSelect();
     void selectionEnded(std::optional<QRect> rectangle);
     void checkForDialog();
-    void end(CaptureOutcome outcome);
+    void end(Outcome outcome);
     void retireController();
 
     vantle::platform::Clock &clock;
@@ -90,7 +94,7 @@ private:
 
     struct Wait {
         WindowBaseline baseline;
-        QRect monitor;
+        QRect frame;
         QString rememberedStatus;
         std::chrono::milliseconds startedAt{0};
         WaitCompletion completion;

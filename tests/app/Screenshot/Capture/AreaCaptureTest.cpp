@@ -15,12 +15,14 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using Kind = CaptureOutcome::Kind;
+using Outcome = CaptureService::Outcome;
+using vantle::platform::Monitor;
 using vantle::platform::ListedWindow;
 
 namespace {
 
 const QRect monitor(0, 0, 400, 300);
+const Monitor captureScreen{1, QStringLiteral("DP-1"), monitor, monitor, 1.0};
 
 ListedWindow dialogWindow()
 {
@@ -59,8 +61,9 @@ public:
             .startCapturing = [this] { capturing = true; },
             .status = [this] { return status; },
             .setStatus = [this](const QString &text) { status = text; },
+            .preflight = [this] { ++preflights; },
             .captureMonitor = [this] { return captureMonitor; },
-            .freeze = [this](const QRect &frame) { return freeze(frame); },
+            .freeze = [this](const Monitor &screen) { return freeze(screen.frame); },
             .crop = [this](const CapturedImage &frozen, const QRect &rectangle) -> std::optional<CapturedImage> {
                 if (cropFails)
                     return std::nullopt;
@@ -74,11 +77,11 @@ public:
                 status = text;
                 if (image) {
                     captured = std::move(image);
-                    return CaptureOutcome::of(Kind::Captured);
+                    return Outcome::captured();
                 }
                 if (permissionDenied)
-                    return CaptureOutcome::of(Kind::PermissionDenied, text);
-                return failed ? CaptureOutcome::of(Kind::Failed, text) : CaptureOutcome::of(Kind::Cancelled);
+                    return Outcome::permissionDenied(text);
+                return failed ? Outcome::failed(text) : Outcome::cancelled();
             },
         };
     }
@@ -97,9 +100,9 @@ public:
         return {frozen, {}, false};
     }
 
-    void request(std::optional<std::chrono::milliseconds> triggeredAt = std::nullopt)
+    void request(std::optional<std::chrono::nanoseconds> triggeredAt = std::nullopt)
     {
-        capture.captureArea(triggeredAt, [this](CaptureOutcome outcome) { outcomes.push_back(outcome); });
+        capture.captureArea(triggeredAt, [this](Outcome outcome) { outcomes.push_back(outcome); });
     }
 
     QWidget *view() const
@@ -127,7 +130,7 @@ public:
     bool capturing = false;
     QString status = QStringLiteral("ready");
     std::optional<CapturedImage> captured;
-    std::optional<QRect> captureMonitor = monitor;
+    std::optional<Monitor> captureMonitor = captureScreen;
     QString freezeError;
     bool permissionDenied = false;
     bool cropFails = false;
@@ -135,7 +138,8 @@ public:
     std::function<void(int)> onFreeze;
     int freezes = 0;
     int shutters = 0;
-    std::vector<CaptureOutcome> outcomes;
+    int preflights = 0;
+    std::vector<Outcome> outcomes;
 };
 
 TEST_F(AreaCaptureTest, dragPublishesTheCropWithItsTimings)
@@ -144,11 +148,12 @@ TEST_F(AreaCaptureTest, dragPublishesTheCropWithItsTimings)
     request(clock.now() - 250ms);
     EXPECT_TRUE(capturing);
     EXPECT_EQ(status, "select region…");
+    EXPECT_EQ(preflights, 1);
 
     dragAndRelease({100, 100}, {300, 250});
 
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0], CaptureOutcome::of(Kind::Captured));
+    EXPECT_EQ(outcomes[0], Outcome::captured());
     EXPECT_EQ(status, "captured 200 × 150 px");
     EXPECT_FALSE(capturing);
     ASSERT_TRUE(captured);
@@ -165,7 +170,7 @@ TEST_F(AreaCaptureTest, requestWhileCapturingIsBusyAndChangesNothing)
     request();
     request();
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0], CaptureOutcome::of(Kind::Busy));
+    EXPECT_EQ(outcomes[0], Outcome::busy());
     EXPECT_EQ(status, "select region…");
     EXPECT_TRUE(capture.isSelecting());
     EXPECT_EQ(freezes, 1);
@@ -177,36 +182,36 @@ TEST_F(AreaCaptureTest, endingsWithTheirStatusTexts)
         const char *name;
         std::function<void(AreaCaptureTest &)> arrange;
         std::function<void(AreaCaptureTest &)> act;
-        CaptureOutcome outcome;
+        Outcome outcome;
         QString status;
     } rows[] = {
         {"no monitor", [](AreaCaptureTest &t) { t.captureMonitor.reset(); }, nullptr,
-         CaptureOutcome::of(Kind::Failed, "no screen available"), "no screen available"},
+         Outcome::failed("no screen available"), "no screen available"},
         {"grab failed", [](AreaCaptureTest &t) { t.freezeError = "the monitor layout changed"; }, nullptr,
-         CaptureOutcome::of(Kind::Failed, "capture failed: the monitor layout changed"),
+         Outcome::failed("capture failed: the monitor layout changed"),
          "capture failed: the monitor layout changed"},
         {"grab refused", [](AreaCaptureTest &t) { t.freezeError = "not permitted"; t.permissionDenied = true; }, nullptr,
-         CaptureOutcome::of(Kind::PermissionDenied, "capture failed: not permitted"), "capture failed: not permitted"},
+         Outcome::permissionDenied("capture failed: not permitted"), "capture failed: not permitted"},
         {"escape", nullptr,
          [](AreaCaptureTest &t) {
              QKeyEvent escape = keyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
              QApplication::sendEvent(t.view(), &escape);
          },
-         CaptureOutcome::of(Kind::Cancelled), ""},
+         Outcome::cancelled(), ""},
         {"click without a drag", nullptr, [](AreaCaptureTest &t) { t.dragAndRelease({30, 30}, {30, 30}); },
-         CaptureOutcome::of(Kind::Cancelled), ""},
+         Outcome::cancelled(), ""},
         {"crop failed", [](AreaCaptureTest &t) { t.cropFails = true; },
-         [](AreaCaptureTest &t) { t.dragAndRelease({30, 30}, {60, 60}); }, CaptureOutcome::of(Kind::Failed, "crop failed"),
+         [](AreaCaptureTest &t) { t.dragAndRelease({30, 30}, {60, 60}); }, Outcome::failed("crop failed"),
          "crop failed"},
         {"overlay never on screen", [](AreaCaptureTest &t) { t.overlayOnScreen = false; },
          [](AreaCaptureTest &t) { t.clock.advance(10s); },
-         CaptureOutcome::of(Kind::Failed, "capture failed: the selection overlay never appeared"),
+         Outcome::failed("capture failed: the selection overlay never appeared"),
          "capture failed: the selection overlay never appeared"},
     };
     const CapturedImage previous(QImage(8, 8, QImage::Format_ARGB32_Premultiplied), 1);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        captureMonitor = monitor;
+        captureMonitor = captureScreen;
         freezeError.clear();
         permissionDenied = false;
         cropFails = false;
@@ -229,14 +234,14 @@ TEST_F(AreaCaptureTest, endingsWithTheirStatusTexts)
 
     // After every one of them the next capture works.
     overlayOnScreen = true;
-    captureMonitor = monitor;
+    captureMonitor = captureScreen;
     freezeError.clear();
     cropFails = false;
     outcomes.clear();
     request();
     dragAndRelease({10, 10}, {20, 30});
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0], CaptureOutcome::of(Kind::Captured));
+    EXPECT_EQ(outcomes[0], Outcome::captured());
 }
 
 TEST_F(AreaCaptureTest, dialogOverTheMonitorIsWaitedOutThenTheScreenFrozenAgain)
@@ -251,7 +256,7 @@ TEST_F(AreaCaptureTest, dialogOverTheMonitorIsWaitedOutThenTheScreenFrozenAgain)
     EXPECT_EQ(cursor.hideCount(), 0);
 
     request();
-    EXPECT_EQ(outcomes.back(), CaptureOutcome::of(Kind::Busy));
+    EXPECT_EQ(outcomes.back(), Outcome::busy());
     outcomes.clear();
 
     clock.advance(1000ms);
@@ -269,7 +274,7 @@ TEST_F(AreaCaptureTest, dialogOverTheMonitorIsWaitedOutThenTheScreenFrozenAgain)
 
     dragAndRelease({10, 10}, {110, 60});
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0], CaptureOutcome::of(Kind::Captured));
+    EXPECT_EQ(outcomes[0], Outcome::captured());
     EXPECT_EQ(captured->timings->trigger_ms, 0);
     EXPECT_EQ(captured->image().size(), QSize(100, 50));
 }
@@ -286,7 +291,7 @@ TEST_F(AreaCaptureTest, dialogComingBackAfterTheSecondFreezeGivesUp)
     EXPECT_EQ(freezes, 2);
 
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0], CaptureOutcome::of(Kind::GaveUpForSystemDialog));
+    EXPECT_EQ(outcomes[0], Outcome::gaveUpForSystemDialog());
     EXPECT_EQ(status, "");
     EXPECT_FALSE(capturing);
     EXPECT_TRUE(log.lines().contains("[capture] system dialog again after the re-freeze — cancelling (#422)"));
@@ -315,7 +320,7 @@ TEST_F(AreaCaptureTest, dialogStillOpenAfter120SecondsGivesUp)
     clock.advance(1ms);
 
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0], CaptureOutcome::of(Kind::GaveUpForSystemDialog));
+    EXPECT_EQ(outcomes[0], Outcome::gaveUpForSystemDialog());
     EXPECT_EQ(status, "");
     EXPECT_FALSE(capturing);
     EXPECT_TRUE(log.lines().contains("[capture] system dialog still open after 120 s — cancelling (#422)"));
