@@ -179,7 +179,7 @@ void RecentsStore::writeNewRecord(const QString &id, const QImage &capturePixels
     dims.insert(id, pixels.size());
     vantle_store_put_record(handle, key.constData(), now, now, false, storedAppJSON(id, false).constData());
     vantle_store_set_open_record(handle, key.constData());
-    ensureThumbnail(id);
+    ensureThumbnail(id, pixels);
 }
 
 void RecentsStore::setOpenRecord(const QString &id)

@@ -113,8 +113,9 @@ private:
     std::optional<QString> sourcePath(const QString &id) const;
 
     // Thumbnails (RecentsThumbnails.cpp).
-    QImage ensureThumbnail(const QString &id);
-    QImage thumbnailFromImageFile(const QString &id);
+    // `recorded` is the record's image when the caller still holds it, which spares decoding "image.png".
+    QImage ensureThumbnail(const QString &id, const QImage &recorded = QImage());
+    QImage thumbnailFromImage(const QString &id, const QImage &recorded);
     void backfillThumbnails();
     void replaceThumbnail(const QString &id, const QString &path);
     void memoize(const QImage &image, const QString &id);

@@ -58,7 +58,7 @@ QImage RecentsStore::thumbnail(const QString &id)
     return recordQueue.sync([this, &id] { return ensureThumbnail(id); });
 }
 
-QImage RecentsStore::ensureThumbnail(const QString &id)
+QImage RecentsStore::ensureThumbnail(const QString &id, const QImage &recorded)
 {
     if (handle == nullptr)
         return {};
@@ -74,15 +74,16 @@ QImage RecentsStore::ensureThumbnail(const QString &id)
         }
         // An undecodable "thumb.png" (a hand-edited record) is made again like a missing one.
     }
-    return thumbnailFromImageFile(id);
+    return thumbnailFromImage(id, recorded);
 }
 
-QImage RecentsStore::thumbnailFromImageFile(const QString &id)
+QImage RecentsStore::thumbnailFromImage(const QString &id, const QImage &recorded)
 {
     const std::optional<QString> path = recordFilePath(id, imageFile);
     if (!path || !QFile::exists(*path))
         return {};
-    const QImage image = scaledToThumbnail(decodeImageFile(QFile::encodeName(*path)));
+    const QImage image =
+        scaledToThumbnail(recorded.isNull() ? decodeImageFile(QFile::encodeName(*path)) : recorded);
     if (image.isNull())
         return {};
     const QByteArray png = encodePNG(image);

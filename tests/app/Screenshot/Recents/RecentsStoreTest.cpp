@@ -214,6 +214,19 @@ TEST_F(RecentsStoreTest, handEditedRecordsLoadWhatTheyCan)
     EXPECT_FALSE(load("no-such-record"));
 }
 
+TEST_F(RecentsStoreTest, recordWithBadMetadataIsDroppedAtTheNextStart)
+{
+    const QString kept = recordPattern(16, 16);
+    clock.advance(std::chrono::seconds(1));
+    const QString broken = recordPattern(16, 16);
+    writeFile(recordFile(broken, "meta.json"), "{\"id\": truncated");
+    reopenStore();
+
+    EXPECT_EQ(store->open(), std::nullopt);
+    EXPECT_EQ(listedIDs(), QStringList{kept});
+    EXPECT_FALSE(QFileInfo::exists(recordFolder(broken)));
+}
+
 TEST_F(RecentsStoreTest, garbageAppObjectReadsAsEmpty)
 {
     const QString id = recordPattern(16, 16);
@@ -299,6 +312,19 @@ TEST(RecentsStoreDeathTest, thumbnailOnTheQueueStops)
             store.queue().sync([&] { store.thumbnail("A"); });
         },
         "RecentsStore::thumbnail called on the queue");
+}
+
+TEST(RecentsStoreDeathTest, loadCaptureOffTheQueueStops)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            vantle::platform::ManualClock clock;
+            vantle::platform::ManualTaskDispatcher dispatcher;
+            RecentsStore store(clock, dispatcher);
+            store.loadCapture("A");
+        },
+        "RecentsStore::loadCapture called off the queue");
 }
 
 TEST(RecentsStoreDeathTest, captureBeyond32BitsStops)

@@ -175,6 +175,23 @@ TEST_F(RecentsThumbnailsTest, emptyOrUndecodableThumbIsMadeAgain)
     }
 }
 
+TEST_F(RecentsThumbnailsTest, thumbnailThatCannotBeWrittenIsStillCachedAndLogged)
+{
+    const QString id = recordPattern(30, 20);
+    // A folder with contents under the thumbnail's name: nothing can be renamed over it.
+    QFile::remove(recordFile(id, "thumb.png"));
+    ASSERT_TRUE(QDir().mkpath(recordFile(id, "thumb.png") + "/inside"));
+    store->clear(true);
+    log.clear();
+
+    EXPECT_EQ(store->thumbnail(id).size(), QSize(30, 20));
+    EXPECT_EQ(store->cachedThumbnail(id).size(), QSize(30, 20));
+    const QStringList lines = logLines("[recents] thumb");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("[recents] thumb GENERATED BUT NOT WRITTEN for " + id.left(8) + " \u00b7 30x20"))
+        << lines[0].toStdString();
+}
+
 TEST_F(RecentsThumbnailsTest, slotForTheSignalAlreadyFindsTheImage)
 {
     QStringList foundWithImage;
