@@ -196,19 +196,6 @@ void X11Probe::click(int x, int y)
     sync();
 }
 
-uint32_t X11Probe::pixel(int x, int y)
-{
-    auto reply = owned(xcb_get_image_reply(connection,
-                                           xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x),
-                                                         static_cast<int16_t>(y), 1, 1, ~0u),
-                                           nullptr));
-    if (!reply || xcb_get_image_data_length(reply.get()) < 4)
-        return 0;
-    uint32_t value = 0;
-    std::memcpy(&value, xcb_get_image_data(reply.get()), 4);
-    return value & 0xffffff;
-}
-
 void X11Probe::movePointer(int x, int y)
 {
     xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(x),
@@ -337,6 +324,7 @@ bool X11Probe::moveModifier(unsigned keysym, uint16_t toModifier)
     const auto result = owned(xcb_set_modifier_mapping_reply(
         connection, xcb_set_modifier_mapping(connection, static_cast<uint8_t>(width), mapping.data()), nullptr));
     return result && result->status == XCB_MAPPING_STATUS_SUCCESS;
+}
 
 void X11Probe::watchStructure(xcb_window_t window)
 {
