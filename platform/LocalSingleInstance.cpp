@@ -126,6 +126,9 @@ void LocalSingleInstance::readFrom(QLocalSocket *socket)
         return;
     }
     socket->setProperty("buffer", QByteArray());
+    // The line is complete (or too long): the peer's deadline no longer applies.
+    if (auto *deadline = socket->findChild<QTimer *>())
+        deadline->stop();
     const std::optional<QStringList> files
         = end >= 0 && end <= maxMessageBytes ? parseMessage(buffer.left(end)) : std::nullopt;
     if (!files) {

@@ -16,7 +16,7 @@ ShellCommandLine ShellCommandLine::parse(const QStringList &arguments, const QSt
             optionsEnded = true;
         } else if (!optionsEnded && argument == vantle::platform::AutostartEntry::launchedAtLoginArgument()) {
             line.loginLaunch = true;
-        } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-")) {
+        } else if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) {
             logDiagnostic(QStringLiteral("[launch] ignored unknown option ") + argument);
         } else if (!argument.isEmpty()) {
             line.files.append(QDir::cleanPath(folder.absoluteFilePath(argument)));

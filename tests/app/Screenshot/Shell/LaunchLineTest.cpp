@@ -66,7 +66,7 @@ TEST(ShellCommandLine, filesAreMadeAbsoluteAndOptionsSorted)
         {{}, {}, false},
         {{"shot.png", "/abs/b.png", "../up.png"}, {"/work/dir/shot.png", "/abs/b.png", "/work/up.png"}, false},
         {{"--launched-at-login"}, {}, true},
-        {{"--unknown", "-x", "a.png"}, {"/work/dir/a.png"}, false},
+        {{"--unknown", "-x", "-", "a.png"}, {"/work/dir/a.png"}, false},
         {{"--", "--not-an-option.png"}, {"/work/dir/--not-an-option.png"}, false},
     };
     for (const Case &c : cases) {
