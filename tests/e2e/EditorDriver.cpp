@@ -170,8 +170,12 @@ private:
     {
         QElapsedTimer waited;
         waited.start();
+        // The render loop runs when the loop is about to sleep, so the loop must be let sleep; the ticking timer
+        // wakes it again should nothing else.
+        QTimer ticking;
+        ticking.start(20);
         while (view.framesDrawn() == frames && waited.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return view.framesDrawn() > frames;
     }
 
