@@ -85,12 +85,14 @@ public:
         return fields(expect(reply));
     }
 
-    // Milliseconds from the load command until the X server shows the window mapped with the capture's centre
+    // Milliseconds from handing the capture to the editor until the X server shows the window mapped with the capture's centre
     // colour in the middle of the canvas.
     double loadUntilVisible(int width, int height)
     {
+        process->writeLine("make " + std::to_string(width) + ' ' + std::to_string(height) + " 2");
+        expect("made");
         const auto start = std::chrono::steady_clock::now();
-        process->writeLine("load " + std::to_string(width) + ' ' + std::to_string(height) + " 2");
+        process->writeLine("show");
         expect("loaded ");
         std::optional<std::chrono::steady_clock::time_point> visible;
         std::optional<std::pair<int, int>> centre;
