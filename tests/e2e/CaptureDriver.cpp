@@ -1,6 +1,7 @@
 // A small program the capture tests drive through its standard input: the real capture service over the X11
 // services, with one window of ours painted in a colour nothing else on the test screen has. It reports on
-// standard output, one line each: what it did, the status and outcome of a capture, and every diagnostics line.
+// standard output, one line each: what it did, the status and outcome of a capture, every diagnostics line, and
+// "window hidden" should Qt ever hide our window.
 //
 // Commands: "window X Y W H" (shows our window there, reports "window shown"), "copy on|off", "sound
 // system|always|off", "freeze PATH" (freezes the monitor under the pointer and writes the picture to PATH as
@@ -58,6 +59,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor::fromRgb(ourColour)); }
+    // Keeping the window out of a grab must not look like closing it.
+    void hideEvent(QHideEvent *event) override
+    {
+        QWidget::hideEvent(event);
+        report(QStringLiteral("window hidden"));
+    }
 };
 
 QString outcomeName(CaptureService::Outcome::Kind kind)

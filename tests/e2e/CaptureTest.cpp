@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -128,11 +129,11 @@ protected:
         return {};
     }
 
-    QImage freeze()
+    QImage freeze(std::vector<std::string> *passed = nullptr)
     {
         const std::string path = folder + "/frozen.png";
         driver->writeLine("freeze " + path);
-        const std::string frozen = expectLine("frozen ");
+        const std::string frozen = expectLine("frozen ", passed);
         EXPECT_FALSE(frozen.empty());
         return QImage(QString::fromStdString(path));
     }
@@ -210,7 +211,8 @@ TEST_F(CaptureTest, frozenPictureShowsOtherProgramsExactlyAndNeverOurWindow)
     const auto active = probe->activeWindow();
     probe->movePointer(200, 200);
 
-    const QImage picture = freeze();
+    std::vector<std::string> lines;
+    const QImage picture = freeze(&lines);
 
     ASSERT_EQ(picture.size(), QSize(X11Session::screenWidth, X11Session::screenHeight));
     EXPECT_TRUE(everyPixelOpaque(picture));
@@ -221,6 +223,7 @@ TEST_F(CaptureTest, frozenPictureShowsOtherProgramsExactlyAndNeverOurWindow)
     EXPECT_EQ(probe->geometry(ours), placed);
     EXPECT_EQ(probe->stacking(), stacking);
     EXPECT_EQ(probe->activeWindow(), active);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "window hidden"), 0);
     EXPECT_TRUE(probe->waitUntil(
         [&] { return probe->pixel(placed.x + placed.width / 2, placed.y + placed.height / 2) == ourColour; }, deadline));
 }
@@ -229,6 +232,8 @@ TEST_F(CaptureTest, cropFinishesWithItsSizeAndOneTimingLine)
 {
     startPattern(0);
     startDriver();
+    // No sound server runs here: the shutter stays silent and nothing waits for it.
+    driver->writeLine("sound always");
     freeze();
 
     std::vector<std::string> lines;
