@@ -89,11 +89,10 @@ bool CanvasView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Hide:
     case QEvent::Expose:
     case QEvent::WindowStateChange:
-        if (watched == observedWindow || watched == observedHandle) {
+        // Only whether frames are worth drawing changes: a frame missed meanwhile differs from the drawn key,
+        // and an unchanged one is still in the buffer that paintEvent presents.
+        if (watched == observedWindow || watched == observedHandle)
             updatePausedState();
-            if (shouldRender())
-                ++redrawGen;
-        }
         break;
     default:
         break;

@@ -185,8 +185,13 @@ void CanvasView::fitWindow(QScreen *screen, int attempt, QRectF fitFrame)
             const bool resize = std::abs(editorWindow->width() - client.width()) > 2
                 || std::abs(editorWindow->height() - client.height()) > 2;
             // A window not yet shown is also placed: it maps centred on the screen under the pointer.
-            if (resize || !editorWindow->isVisible())
+            if (resize || !editorWindow->isVisible()) {
                 editorWindow->setGeometry(client);
+                // A hidden widget only notes its new geometry; its native window, which exists already (the
+                // frame extents were asked on it), would map at the old one.
+                if (QWindow *handle = editorWindow->windowHandle(); handle && !editorWindow->isVisible())
+                    handle->setGeometry(client);
+            }
             if (resize && editorWindow->isVisible() && attempt <= lastFitAttempt)
                 return retry();
             layOutNow(this);

@@ -96,6 +96,8 @@ bool CanvasView::event(QEvent *event)
 
 void CanvasView::attachToWindow()
 {
+    // The canvas takes the keys of its window from the start (the focus moves there when the window shows).
+    setFocus(Qt::OtherFocusReason);
     if (recents)
         recents->setActiveEditor(this);
     if (pendingFit)

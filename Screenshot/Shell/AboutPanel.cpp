@@ -1,10 +1,12 @@
 // A message box of the desktop's own style, as users expect an About window to look.
 #include "AboutPanel.h"
 
+#include "DataFiles.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
-#include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 
@@ -18,14 +20,17 @@ const QString &AboutPanel::title()
     return text;
 }
 
+QString AboutPanel::acknowledgementsPath()
+{
+    return DataFiles::locate(QStringLiteral("Acknowledgements.txt"));
+}
+
 QString AboutPanel::credits()
 {
-    const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                QStringLiteral("software.vantleworks.screenshot/Acknowledgements.txt"));
-    QFile file(path);
-    if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
-        return QString::fromUtf8(file.readAll()).trimmed();
-    return QStringLiteral("A screenshot and annotation tool for your desktop.");
+    const QString path = acknowledgementsPath();
+    if (path.isEmpty())
+        return QStringLiteral("A screenshot and annotation tool for your desktop.");
+    return QStringLiteral("<a href=\"%1\">Acknowledgments</a>").arg(QUrl::fromLocalFile(path).toString().toHtmlEscaped());
 }
 
 QWidget *AboutPanel::showAboutPanel()
@@ -33,10 +38,12 @@ QWidget *AboutPanel::showAboutPanel()
     if (!openPanel) {
         openPanel = new QMessageBox(QMessageBox::NoIcon, title(), QString(), QMessageBox::Ok);
         openPanel->setAttribute(Qt::WA_DeleteOnClose);
-        openPanel->setTextFormat(Qt::PlainText);
+        openPanel->setTextFormat(Qt::RichText);
+        openPanel->setTextInteractionFlags(Qt::TextBrowserInteraction);
         const QString version = QApplication::applicationVersion();
-        openPanel->setText(version.isEmpty() ? QStringLiteral("Vantle Screenshot")
-                                             : QStringLiteral("Vantle Screenshot %1").arg(version));
+        openPanel->setText((version.isEmpty() ? QStringLiteral("Vantle Screenshot")
+                                              : QStringLiteral("Vantle Screenshot %1").arg(version))
+                               .toHtmlEscaped());
         openPanel->setInformativeText(credits());
         const QIcon icon = QApplication::windowIcon();
         if (!icon.isNull())

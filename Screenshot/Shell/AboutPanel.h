@@ -9,7 +9,9 @@ class QWidget;
 class AboutPanel {
 public:
     static const QString &title();
-    // The credits text: the acknowledgements file when installed, else a short line.
+    // The acknowledgements file beside the program or in the XDG data folders; empty when none is found.
+    static QString acknowledgementsPath();
+    // The credits: one "Acknowledgments" link to that file, else a short line.
     static QString credits();
 
     // Shows the panel, or fronts the one already open; the caller runs this as a bringToFront action.

@@ -6,6 +6,8 @@
 //   "load W H SCALE"  a made-up capture of W × H pixels at SCALE pixels per point (a field of one colour with a
 //                     block of another in its middle third) is shown; reports "loaded ID", then "presented MS"
 //                     (milliseconds from the command to the window shown with its fitted frame)
+//   "make W H SCALE"  makes such a capture and keeps it (reports "made"); "show" then shows it as "load" does,
+//                     so a benchmark can time the editor without the making
 //   "zoom PERCENT"    the zoom control's action; reports "zoomed"
 //   "fit"             the fit control's action; reports "fit 1" when the view changed, "fit 0" otherwise
 //   "state"           reports "state zoom=P fit=0|1 scale=S window=X,Y,W,H canvas=X,Y,W,H frames=N"
@@ -41,6 +43,7 @@
 #include <algorithm>
 #include <iostream>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -133,12 +136,14 @@ private:
     void run(const QStringList &words)
     {
         const QString command = words.value(0);
-        if (command == "load" && words.size() == 4) {
-            loadTimer.start();
-            const CapturedImage capture = madeUpCapture(words[1].toInt(), words[2].toInt(), words[3].toDouble());
-            container.setCapture(capture);
-            report("loaded " + capture.id.toString(QUuid::WithoutBraces).toUpper().toStdString());
-            container.presentWindow();
+        if (command == "make" && words.size() == 4) {
+            prepared = madeUpCapture(words[1].toInt(), words[2].toInt(), words[3].toDouble());
+            report("made");
+        } else if (command == "show" && prepared) {
+            show(*prepared);
+            prepared.reset();
+        } else if (command == "load" && words.size() == 4) {
+            show(madeUpCapture(words[1].toInt(), words[2].toInt(), words[3].toDouble()));
         } else if (command == "zoom" && words.size() == 2) {
             tools.applyZoomPercent(words[1].toInt());
             report("zoomed");
@@ -153,6 +158,14 @@ private:
         } else if (command == "quit") {
             QApplication::quit();
         }
+    }
+
+    void show(const CapturedImage &capture)
+    {
+        loadTimer.start();
+        container.setCapture(capture);
+        report("loaded " + capture.id.toString(QUuid::WithoutBraces).toUpper().toStdString());
+        container.presentWindow();
     }
 
     void reportState()
@@ -170,8 +183,12 @@ private:
     {
         QElapsedTimer waited;
         waited.start();
+        // The render loop runs when the loop is about to sleep, so the loop must be let sleep; the ticking timer
+        // wakes it again should nothing else.
+        QTimer ticking;
+        ticking.start(20);
         while (view.framesDrawn() == frames && waited.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return view.framesDrawn() > frames;
     }
 
@@ -240,6 +257,7 @@ private:
     QSocketNotifier input;
     std::string pending;
     QElapsedTimer loadTimer;
+    std::optional<CapturedImage> prepared;
 };
 
 }

@@ -173,8 +173,9 @@ TEST_F(EditorTest, largeCaptureMapsOnceFittedInsideTheWorkArea)
     EXPECT_GE(mapped.y, area->y);
     EXPECT_LE(mapped.right(), area->right());
     EXPECT_LE(mapped.bottom(), area->bottom());
-    EXPECT_GE(mapped.width, 820);
-    EXPECT_GE(mapped.height, 480);
+    // 1440 × 900 does not fit the 1280 × 800 screen at 100 %: the window takes the work area's height.
+    EXPECT_GT(mapped.width, 1000);
+    EXPECT_GT(mapped.height, area->height - 60);
 
     const auto shown = state();
     EXPECT_EQ(shown.at("fit"), "1");
@@ -184,8 +185,7 @@ TEST_F(EditorTest, largeCaptureMapsOnceFittedInsideTheWorkArea)
     const int cy = canvas.y + canvas.height / 2;
     EXPECT_TRUE(probe->waitUntil(
         [&] {
-            const auto colour = probe->pixel(cx, cy);
-            return colour && near(*colour, captureCentre);
+            return near(probe->pixel(cx, cy), captureCentre);
         },
         deadline));
     EXPECT_TRUE(probe->waitUntil([&] { return recordComplete(id); }, deadline)) << recordFolder(id);
@@ -215,8 +215,7 @@ TEST_F(EditorTest, secondCaptureKeepsTheWindowMappedAndAddsARecord)
     const ScreenRect canvas = parseRect(shown.at("canvas"));
     EXPECT_TRUE(probe->waitUntil(
         [&] {
-            const auto colour = probe->pixel(canvas.x + canvas.width / 2, canvas.y + canvas.height / 2);
-            return colour && near(*colour, captureCentre);
+            return near(probe->pixel(canvas.x + canvas.width / 2, canvas.y + canvas.height / 2), captureCentre);
         },
         deadline));
 }

@@ -3,6 +3,7 @@
 #include "CanvasTestBed.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -209,6 +210,32 @@ TEST(CanvasRenderLoopTest, paintedFrameIsTheBuffer)
     // The capture's centre lies at the centre of the fitted view.
     const QColor centre = buffer.pixelColor(buffer.width() / 2, buffer.height() / 2);
     EXPECT_EQ(centre, QColor(250, 200, 40));
+}
+
+TEST(CanvasRenderLoopTest, controlsGrowingMakeTheWindowTallerAndKeepTheFit)
+{
+    ShownCanvas canvas;
+    const int windowHeight = canvas.window->height();
+    ASSERT_TRUE(canvas.readout.isFit());
+    const double scale = canvas.state.scale;
+    // The editor's controls above the canvas grow by 30 points.
+    canvas.view.expectChromeHeightChange();
+    auto *controls = new QWidget;
+    controls->setFixedHeight(30);
+    static_cast<QVBoxLayout *>(canvas.window->layout())->insertWidget(0, controls);
+    canvas.settle(canvas.view);
+    EXPECT_EQ(canvas.window->height(), windowHeight + 30);
+    EXPECT_EQ(canvas.state.scale, scale);
+    EXPECT_TRUE(canvas.readout.isFit());
+}
+
+TEST(CanvasRenderLoopTest, userResizeAtFitRefits)
+{
+    ShownCanvas canvas;
+    canvas.window->resize(canvas.window->width() - 200, canvas.window->height() - 100);
+    canvas.settle(canvas.view);
+    EXPECT_TRUE(canvas.readout.isFit());
+    EXPECT_LT(canvas.state.scale, 1.0);
 }
 
 }

@@ -23,6 +23,7 @@ CanvasTestBed::CanvasTestBed()
     window = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 }
 
 CanvasTestBed::~CanvasTestBed()

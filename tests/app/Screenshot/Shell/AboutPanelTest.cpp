@@ -4,6 +4,9 @@
 #include "TestApplication.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -31,4 +34,21 @@ TEST(AboutPanel, showsOnceAndFrontsTheOpenPanelWhenAskedAgain)
     second->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull());
+}
+
+TEST(AboutPanel, creditsLinkTheAcknowledgementsFoundInTheDataFolders)
+{
+    ensureApplication();
+    QTemporaryDir data;
+    ScopedEnvironment home("XDG_DATA_HOME", data.filePath(QStringLiteral("home")));
+    ScopedEnvironment folders("XDG_DATA_DIRS", data.path());
+    EXPECT_TRUE(AboutPanel::acknowledgementsPath().isEmpty());
+    EXPECT_FALSE(AboutPanel::credits().contains(QStringLiteral("<a")));
+
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("software.vantleworks.screenshot")));
+    const QString file = data.filePath(QStringLiteral("software.vantleworks.screenshot/Acknowledgements.txt"));
+    writeFile(file, "Qt 6 - LGPL v3\n");
+    EXPECT_EQ(AboutPanel::acknowledgementsPath(), file);
+    EXPECT_EQ(AboutPanel::credits(),
+              QStringLiteral("<a href=\"%1\">Acknowledgments</a>").arg(QUrl::fromLocalFile(file).toString()));
 }

@@ -1,0 +1,215 @@
+#include "ScreenshotApp.h"
+
+#include "AboutPanel.h"
+#include "AppDelegate.h"
+#include "CanvasServices.h"
+#include "EditorHooks.h"
+#include "EditorWindow.h"
+#include "LaunchTiming.h"
+#include "MainMenu.h"
+#include "MenuBarContent.h"
+#include "MenuBarLabel.h"
+#include "RecentsStore.h"
+#include "ShutterSound.h"
+#include "SystemDialogs.h"
+#include "ToolState.h"
+#include "TrayToast.h"
+#include "WindowPresentation.h"
+
+#include "platform/AutostartEntry.h"
+#include "platform/CanberraEventSound.h"
+#include "platform/DBusSessionEvents.h"
+#include "platform/DispatchHooks.h"
+#include "platform/JsonSettingsStore.h"
+#include "platform/LocalSingleInstance.h"
+#include "platform/QtClipboard.h"
+#include "platform/QtTaskDispatcher.h"
+#include "platform/SyslogLog.h"
+#include "platform/SystemClock.h"
+#include "platform/X11CursorVisibility.h"
+#include "platform/X11HotKeys.h"
+#include "platform/X11MonitorProvider.h"
+#include "platform/X11OwnWindowHider.h"
+#include "platform/X11ScreenGrabber.h"
+#include "platform/X11ScreenPermission.h"
+#include "platform/X11WindowList.h"
+#include "platform/X11WindowSystem.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QDateTime>
+#include <QSystemTrayIcon>
+#include <QThreadPool>
+
+namespace {
+
+// Failures the status line alone would tell nobody while no editor is on screen.
+bool worthAToast(const QString &status)
+{
+    return status == QStringLiteral("couldn't restore capture") ||
+           status == QStringLiteral("couldn't reopen that capture") ||
+           status.startsWith(QStringLiteral("couldn't read "));
+}
+
+}
+
+struct ScreenshotApp::Parts {
+    explicit Parts(ScreenshotApp &owner, const ShellCommandLine &commandLine)
+        : defaults(vantle::platform::JsonSettingsStore::standardPath(), log)
+        , clipboard(dispatcher)
+        , hotKeys(log)
+        , instance(log)
+        , presentation(windowSystem, clock)
+        , dialogs(windowList, QCoreApplication::applicationPid())
+        , shutter(sound, dispatcher)
+        , delegate(services(), ShellHooks{}, commandLine)
+        , toast(windowSystem, clock, [this] { return label ? label->trayIcon().geometry() : QRect(); })
+    {
+        vantle::platform::DispatchHooks::install(&dispatcher);
+        installShutterSound(&shutter);
+        label = std::make_unique<MenuBarLabel>(delegate.capture(), delegate.captureTimer(),
+                                               [&owner] { owner.showEditor(); });
+        MenuBarHooks hooks;
+        hooks.showAbout = [] { AboutPanel::showAboutPanel(); };
+        content = std::make_unique<MenuBarContent>(delegate, presentation, defaults, clock, hooks);
+        mainMenu = std::make_unique<MainMenu>(mainMenuHooks());
+        QObject::connect(&delegate.capture(), &CaptureService::statusChanged, &toast, [this] {
+            const QString status = delegate.capture().status();
+            if (worthAToast(status) && !presentation.hasVisibleEditorWindow())
+                toast.showToast(status, QString());
+        });
+        delegate.installTerminationSignals();
+    }
+
+    ~Parts()
+    {
+        // Thumbnail fetches hold the record store.
+        QThreadPool::globalInstance()->waitForDone();
+        editor.reset();
+        installShutterSound(nullptr);
+        vantle::platform::DispatchHooks::install(nullptr);
+    }
+
+    MainMenuHooks mainMenuHooks()
+    {
+        MainMenuHooks hooks;
+        hooks.showAbout = [this] {
+            presentation.applyAppIcon();
+            presentation.bringToFront([] { AboutPanel::showAboutPanel(); });
+        };
+        hooks.save = [this] { runEditorCommand(&ToolState::saveImage); };
+        hooks.saveAs = [this] { runEditorCommand(&ToolState::saveImageAs); };
+        hooks.closeAllWindows = [] { MainMenu::closeWindows(ownWindows()); };
+        hooks.quit = [this] { delegate.requestQuit(); };
+        return hooks;
+    }
+
+    // The open editor's save closures; nothing without an editor or before it installed them.
+    void runEditorCommand(std::function<void()> ToolState::*closure)
+    {
+        ToolState *tools = delegate.editorTools.data();
+        if (tools && tools->*closure)
+            (tools->*closure)();
+    }
+
+    // Our ordinary windows and dialogs: not menus, tooltips, toasts or the overlay's popups.
+    static QList<QWidget *> ownWindows()
+    {
+        QList<QWidget *> windows;
+        const auto all = QApplication::topLevelWidgets();
+        for (QWidget *widget : all) {
+            const Qt::WindowType type = widget->windowType();
+            if (widget->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+                windows << widget;
+        }
+        return windows;
+    }
+
+    ShellServices services()
+    {
+        return ShellServices{clock,        dispatcher, defaults, loginItem, windowSystem, hotKeys, instance,
+                             presentation, CaptureServices{monitors, grabber, hider, permission, clipboard,
+                                                           dispatcher, clock},
+                             &cursor,      &dialogs,   &sessionEvents};
+    }
+
+    vantle::platform::SyslogLog log;
+    vantle::platform::SystemClock clock;
+    vantle::platform::QtTaskDispatcher dispatcher;
+    vantle::platform::JsonSettingsStore defaults;
+    vantle::platform::AutostartEntry loginItem;
+    vantle::platform::X11WindowSystem windowSystem;
+    vantle::platform::QtClipboard clipboard;
+    vantle::platform::X11HotKeys hotKeys;
+    vantle::platform::LocalSingleInstance instance;
+    vantle::platform::X11MonitorProvider monitors;
+    vantle::platform::X11ScreenGrabber grabber;
+    vantle::platform::X11OwnWindowHider hider;
+    vantle::platform::X11ScreenPermission permission;
+    vantle::platform::X11CursorVisibility cursor;
+    vantle::platform::X11WindowList windowList;
+    vantle::platform::DBusSessionEvents sessionEvents;
+    vantle::platform::CanberraEventSound sound;
+    WindowPresentation presentation;
+    SystemDialogs dialogs;
+    ShutterSound shutter;
+    AppDelegate delegate;
+    TrayToast toast;
+    std::unique_ptr<MenuBarLabel> label;
+    std::unique_ptr<MenuBarContent> content;
+    std::unique_ptr<MainMenu> mainMenu;
+    std::unique_ptr<EditorWindow> editor;
+};
+
+void ScreenshotApp::takeLaunchStamps()
+{
+    vantle::platform::SystemClock stamps;
+    LaunchTiming::appInitMediaTime = std::chrono::duration<double>(stamps.preciseNow()).count();
+    LaunchTiming::appInitWallTime = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+}
+
+ScreenshotApp::ScreenshotApp(const ShellCommandLine &commandLine)
+    : parts(std::make_unique<Parts>(*this, commandLine))
+{
+}
+
+ScreenshotApp::~ScreenshotApp() = default;
+
+void ScreenshotApp::start()
+{
+    parts->delegate.runStartup();
+    // A later copy has handed over and is ending: it shows nothing.
+    if (parts->delegate.isLaunched())
+        parts->label->show(&parts->content->menu());
+}
+
+void ScreenshotApp::showEditor()
+{
+    Parts &p = *parts;
+    p.presentation.bringToFront([&p] {
+        if (!p.editor) {
+            EditorHooks hooks;
+            hooks.registerEditorTools = [&p](ToolState *tools) { p.delegate.editorTools = tools; };
+            hooks.showOnboarding = [&p] { p.delegate.showOnboarding(OnboardingStep::Permission); };
+            p.editor = std::make_unique<EditorWindow>(
+                p.delegate.capture(), p.delegate.recents(), p.delegate.settings(), p.presentation,
+                CanvasServices{p.clock, p.defaults, p.log, p.windowSystem}, hooks);
+            // The main menu takes over Save and Save As from the window's own keys.
+            const auto keys = p.editor->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly);
+            for (QShortcut *key : keys)
+                key->setEnabled(false);
+            if (QLayout *layout = p.editor->layout())
+                layout->setMenuBar(p.mainMenu->makeMenuBar(p.editor.get()));
+        }
+        p.editor->show();
+        p.editor->raise();
+        p.editor->activateWindow();
+    });
+}
+
+QWidget *ScreenshotApp::editorWindow() const
+{
+    return parts->editor.get();
+}

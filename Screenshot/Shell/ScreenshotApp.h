@@ -1,0 +1,29 @@
+// The program as a whole: the real platform services, the application delegate on them, the tray icon with its
+// menu, the one editor window and the one tray toast. Made once by main() after the application object.
+#pragma once
+
+#include "ShellCommandLine.h"
+
+#include <QPointer>
+#include <memory>
+
+class QWidget;
+
+class ScreenshotApp {
+public:
+    // The launch stamps: taken first, before anything else is made.
+    static void takeLaunchStamps();
+
+    explicit ScreenshotApp(const ShellCommandLine &commandLine);
+    ~ScreenshotApp();
+
+    // Start-up on the first pass of the event loop.
+    void start();
+    // Shows the editor window, making it on first use, and brings it to the front.
+    void showEditor();
+    QWidget *editorWindow() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts;
+};
