@@ -36,6 +36,8 @@
 #include "platform/X11WindowSystem.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLayout>
 #include <QMenuBar>
 #include <QShortcut>
@@ -73,6 +75,7 @@ struct ScreenshotApp::Parts {
                                                [&owner] { owner.showEditor(); });
         MenuBarHooks hooks;
         hooks.showAbout = [] { AboutPanel::showAboutPanel(); };
+        hooks.openImage = [this] { presentOpenPanel(); };
         content = std::make_unique<MenuBarContent>(delegate, presentation, defaults, clock, hooks);
         mainMenu = std::make_unique<MainMenu>(mainMenuHooks());
         QObject::connect(&delegate.capture(), &CaptureService::statusChanged, &toast, [this] {
@@ -99,11 +102,22 @@ struct ScreenshotApp::Parts {
             presentation.applyAppIcon();
             presentation.bringToFront([] { AboutPanel::showAboutPanel(); });
         };
+        hooks.openImage = [this] { presentation.bringToFront([this] { presentOpenPanel(); }); };
         hooks.save = [this] { runEditorCommand(&ToolState::saveImage); };
         hooks.saveAs = [this] { runEditorCommand(&ToolState::saveImageAs); };
         hooks.closeAllWindows = [] { MainMenu::closeWindows(ownWindows()); };
         hooks.quit = [this] { delegate.requestQuit(); };
         return hooks;
+    }
+
+    // Asks for an image file; the chosen one opens in the editor like a capture.
+    void presentOpenPanel()
+    {
+        const QString path = QFileDialog::getOpenFileName(
+            nullptr, QStringLiteral("Open Image"), QDir::homePath(),
+            QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.tif *.tiff)"));
+        if (!path.isEmpty())
+            delegate.openImage(path);
     }
 
     // The open editor's save closures; nothing without an editor or before it installed them.
