@@ -1,6 +1,8 @@
 // Temporary-file-and-rename writing of whole files.
 #include "annotation/image/atomic_file_write.h"
 
+#include "annotation/store/durable_replace.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -77,11 +79,7 @@ bool write_file_atomically(const char* path, const uint8_t* bytes, size_t size) 
     const int fd = create_temporary(target, temporary);
     if (fd < 0) return false;
     keep_existing_mode(fd, target);
-    bool written = write_all(fd, bytes, size) && fsync(fd) == 0;
-    written = (close(fd) == 0) && written;
-    if (written && rename(temporary.c_str(), target.c_str()) == 0) return true;
-    unlink(temporary.c_str());
-    return false;
+    return replace_with_temporary(fd, write_all(fd, bytes, size), temporary, target);
   } catch (...) {
     return false;
   }

@@ -1,6 +1,7 @@
-// Atomic replacement of a file by write-then-rename. No flush to disk is requested: the rename alone keeps a
-// crash of this process from ever leaving a half-written target.
+// Atomic replacement of a file by write-then-rename, flushed to disk so that it also survives a power cut.
 #include "annotation/store/atomic_write.h"
+
+#include "annotation/store/durable_replace.h"
 
 #include <atomic>
 #include <cerrno>
@@ -29,16 +30,6 @@ bool write_all(int descriptor, const uint8_t* bytes, size_t length) {
   return true;
 }
 
-// Writes the whole temporary file; false when it could not be created or any byte did not reach it.
-bool write_temporary(const fs::path& temporary, const uint8_t* bytes, size_t length) {
-  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (descriptor < 0) return false;
-  const bool written = write_all(descriptor, bytes, length);
-  // A full disk can surface only at close on some file systems.
-  const bool closed = ::close(descriptor) == 0;
-  return written && closed;
-}
-
 }  // namespace
 
 fs::path next_temporary_path(const fs::path& target) {
@@ -53,11 +44,9 @@ fs::path next_temporary_path(const fs::path& target) {
 
 bool write_file_atomic(const fs::path& target, const uint8_t* bytes, size_t length) {
   const fs::path temporary = next_temporary_path(target);
-  if (!write_temporary(temporary, bytes, length) || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (descriptor < 0) return false;
+  return replace_with_temporary(descriptor, write_all(descriptor, bytes, length), temporary, target);
 }
 
 bool write_bytes_atomic(const fs::path& target, std::span<const uint8_t> bytes) {

@@ -253,3 +253,88 @@ xcb_window_t X11Probe::createWindow(const std::string &name, ScreenRect rect)
     sync();
     return window;
 }
+
+xcb_keycode_t X11Probe::keycodeOf(unsigned keysym)
+{
+    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);
+    xcb_keycode_t *found = xcb_key_symbols_get_keycode(symbols, keysym);
+    const xcb_keycode_t code = found ? *found : xcb_keycode_t(XCB_NO_SYMBOL);
+    std::free(found);
+    xcb_key_symbols_free(symbols);
+    if (code == XCB_NO_SYMBOL)
+        throw std::runtime_error("no key for keysym " + std::to_string(keysym));
+    return code;
+}
+
+void X11Probe::keyDown(unsigned keysym)
+{
+    xcb_test_fake_input(connection, XCB_KEY_PRESS, keycodeOf(keysym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+void X11Probe::keyUp(unsigned keysym)
+{
+    xcb_test_fake_input(connection, XCB_KEY_RELEASE, keycodeOf(keysym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+uint16_t X11Probe::modifierMask(unsigned modifierKeysym)
+{
+    const xcb_keycode_t wanted = keycodeOf(modifierKeysym);
+    const auto reply = owned(xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
+    if (!reply)
+        return 0;
+    const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(reply.get());
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int index = 0; index < reply->keycodes_per_modifier; ++index) {
+            if (codes[modifier * reply->keycodes_per_modifier + index] == wanted)
+                return static_cast<uint16_t>(1u << modifier);
+        }
+    }
+    return 0;
+}
+
+bool X11Probe::grabKey(unsigned keysym, uint16_t modifiers)
+{
+    const auto cookie = xcb_grab_key_checked(connection, 0, root, modifiers, keycodeOf(keysym), XCB_GRAB_MODE_ASYNC,
+                                             XCB_GRAB_MODE_ASYNC);
+    xcb_generic_error_t *error = xcb_request_check(connection, cookie);
+    const bool granted = error == nullptr;
+    std::free(error);
+    return granted;
+}
+
+void X11Probe::ungrabKey(unsigned keysym, uint16_t modifiers)
+{
+    xcb_ungrab_key(connection, keycodeOf(keysym), root, modifiers);
+    sync();
+}
+
+bool X11Probe::moveModifier(unsigned keysym, uint16_t toModifier)
+{
+    const xcb_keycode_t moved = keycodeOf(keysym);
+    const auto reply = owned(xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
+    if (!reply)
+        return false;
+    const int perModifier = reply->keycodes_per_modifier;
+    const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(reply.get());
+    // One more column, so the target row surely has a free place.
+    const int width = perModifier + 1;
+    std::vector<xcb_keycode_t> mapping(static_cast<size_t>(8 * width), 0);
+    int target = 0;
+    while (target < 8 && toModifier != (1u << target))
+        ++target;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        int column = 0;
+        for (int index = 0; index < perModifier; ++index) {
+            const xcb_keycode_t code = codes[modifier * perModifier + index];
+            if (code != 0 && code != moved)
+                mapping[static_cast<size_t>(modifier * width + column++)] = code;
+        }
+        if (modifier == target)
+            mapping[static_cast<size_t>(modifier * width + column)] = moved;
+    }
+    const auto result = owned(xcb_set_modifier_mapping_reply(
+        connection, xcb_set_modifier_mapping(connection, static_cast<uint8_t>(width), mapping.data()), nullptr));
+    return result && result->status == XCB_MAPPING_STATUS_SUCCESS;
+}

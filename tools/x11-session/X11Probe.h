@@ -69,4 +69,21 @@ private:
 
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = 0;
+
+    // Global shortcuts: keys held and let go one at a time, and key grabs of this client on the root window, as
+    // another program holding a shortcut would have them.
+public:
+    void keyDown(unsigned keysym);
+    void keyUp(unsigned keysym);
+    // The modifier bit the key sits on in the server's mapping (Mod1 for Alt_L, Mod4 for Super_L, ...); 0 if none.
+    uint16_t modifierMask(unsigned modifierKeysym);
+    // Grabs the key with exactly these modifiers; false when another client holds it.
+    bool grabKey(unsigned keysym, uint16_t modifiers);
+    void ungrabKey(unsigned keysym, uint16_t modifiers);
+    // Moves the key from its modifier bit onto another one (a mask of one bit), as xmodmap would; false when the
+    // server refuses the new mapping.
+    bool moveModifier(unsigned keysym, uint16_t toModifier);
+
+private:
+    xcb_keycode_t keycodeOf(unsigned keysym);
 };

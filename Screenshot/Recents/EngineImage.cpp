@@ -1,0 +1,26 @@
+// The decoder's buffer becomes the QImage's own storage: the cleanup function releases it with the last copy.
+#include "EngineImage.h"
+
+#include "Sources/Bridge/VantleAnnotationBridge.h"
+#include "Sources/Bridge/VantleImageUtilities.h"
+
+void EngineBufferRelease::operator()(void *buffer) const
+{
+    vantle_free(buffer);
+}
+
+QImage decodeImageFile(const QByteArray &path)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+    uint8_t *pixels = vantle_image_decode_file(path.constData(), &width, &height, &stride);
+    if (pixels == nullptr)
+        return {};
+    if (width <= 0 || height <= 0 || stride < width * qint64(4)) {
+        vantle_free(pixels);
+        return {};
+    }
+    return QImage(pixels, width, height, stride, QImage::Format_ARGB32_Premultiplied,
+                  [](void *buffer) { vantle_free(buffer); }, pixels);
+}

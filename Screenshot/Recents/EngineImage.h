@@ -1,0 +1,17 @@
+// Buffers the engine hands out, held so they are always released with vantle_free, and image files decoded
+// by the engine (PNG, JPEG or WebP, told apart by content, with no Qt image plugin involved).
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <memory>
+
+struct EngineBufferRelease {
+    void operator()(void *buffer) const;
+};
+template <typename T>
+using EngineBuffer = std::unique_ptr<T, EngineBufferRelease>;
+
+// The engine's buffer as a premultiplied QImage that owns it, without a copy; null when the file cannot be
+// decoded. `path` is the file name's bytes as the file system has them.
+QImage decodeImageFile(const QByteArray &path);

@@ -1,0 +1,170 @@
+// The thumbnail side of RecentsStore: each record's "thumb.png", made from its image when missing or replaced
+// from a file the editor wrote, and the memo of the latest few thumbnails the tray menu reads from any thread.
+// Files are touched on the queue only; the memo only under its mutex, never held while decoding or writing.
+#include "RecentsStore.h"
+
+#include "Diagnostics.h"
+#include "EngineImage.h"
+#include "Sources/Bridge/VantleRecordStore.h"
+#include "platform/TaskDispatcher.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+
+namespace {
+
+constexpr char imageFile[] = "image.png";
+constexpr char thumbFile[] = "thumb.png";
+const QString separator = QStringLiteral(" \u00b7 ");
+
+QImage scaledToThumbnail(const QImage &image)
+{
+    if (image.isNull() || std::max(image.width(), image.height()) <= RecentsStore::thumbnailSide)
+        return image;
+    return image.scaled(RecentsStore::thumbnailSide, RecentsStore::thumbnailSide, Qt::KeepAspectRatio,
+                        Qt::SmoothTransformation);
+}
+
+// Qt's PNG writer is built into its GUI module, so no plugin is needed; empty when encoding fails.
+QByteArray encodePNG(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+QString sizeText(const QImage &image)
+{
+    return QString::number(image.width()) + QLatin1Char('x') + QString::number(image.height());
+}
+
+}
+
+QImage RecentsStore::cachedThumbnail(const QString &id) const
+{
+    std::lock_guard lock(memoMutex);
+    return memo.value(id);
+}
+
+QImage RecentsStore::thumbnail(const QString &id)
+{
+    recordQueue.requireNotCurrent("RecentsStore::thumbnail");
+    if (QImage cached = cachedThumbnail(id); !cached.isNull())
+        return cached;
+    return recordQueue.sync([this, &id] { return ensureThumbnail(id); });
+}
+
+QImage RecentsStore::ensureThumbnail(const QString &id, const QImage &recorded)
+{
+    if (handle == nullptr)
+        return {};
+    const std::optional<QByteArray> stored = readRecordFile(id, thumbFile);
+    if (stored && !stored->isEmpty()) {
+        if (QImage cached = cachedThumbnail(id); !cached.isNull())
+            return cached;
+        const std::optional<QString> path = recordFilePath(id, thumbFile);
+        const QImage image = path ? scaledToThumbnail(decodeImageFile(QFile::encodeName(*path))) : QImage();
+        if (!image.isNull()) {
+            memoize(image, id);
+            return image;
+        }
+        // An undecodable "thumb.png" (a hand-edited record) is made again like a missing one.
+    }
+    return thumbnailFromImage(id, recorded);
+}
+
+QImage RecentsStore::thumbnailFromImage(const QString &id, const QImage &recorded)
+{
+    const std::optional<QString> path = recordFilePath(id, imageFile);
+    if (!path || !QFile::exists(*path))
+        return {};
+    const QImage image =
+        scaledToThumbnail(recorded.isNull() ? decodeImageFile(QFile::encodeName(*path)) : recorded);
+    if (image.isNull())
+        return {};
+    const QByteArray png = encodePNG(image);
+    if (png.isEmpty())
+        return {};
+    memoize(image, id);
+    const bool written = writeRecordFile(id, thumbFile, png);
+    logDiagnostic(QStringLiteral("[recents] thumb ")
+                  + (written ? QStringLiteral("cached") : QStringLiteral("GENERATED BUT NOT WRITTEN"))
+                  + QStringLiteral(" for ") + id.left(8) + separator + sizeText(image) + separator
+                  + QString::number(png.size()) + QStringLiteral(" bytes"));
+    return image;
+}
+
+void RecentsStore::backfillThumbnails()
+{
+    const std::optional<QJsonArray> records = listing();
+    if (!records)
+        return;
+    for (const QJsonValue &record : *records) {
+        const QJsonValue id = record.toObject().value(QStringLiteral("id"));
+        if (id.isString())
+            ensureThumbnail(id.toString());
+    }
+}
+
+void RecentsStore::updateThumbnail(const QString &id, const QString &path, bool deleteAfter)
+{
+    recordQueue.async([this, id, path, deleteAfter] {
+        if (handle != nullptr)
+            replaceThumbnail(id, path);
+        // The canvas hands over a temporary file: it goes whatever became of the thumbnail.
+        if (deleteAfter)
+            QFile::remove(path);
+    });
+}
+
+void RecentsStore::replaceThumbnail(const QString &id, const QString &path)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    if (!imageExists(id) || !QFile::exists(path))
+        return;
+    const QImage full = decodeImageFile(QFile::encodeName(path));
+    if (full.isNull())
+        return;
+    const QImage thumbnail = scaledToThumbnail(full);
+    // A file already small enough is kept byte for byte: no decode-and-encode loss, and no encoding time.
+    QByteArray bytes;
+    bool reused = false;
+    if (thumbnail.size() == full.size()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            bytes = file.readAll();
+            reused = file.error() == QFileDevice::NoError && !bytes.isEmpty();
+        }
+    }
+    if (!reused)
+        bytes = encodePNG(thumbnail);
+    if (bytes.isEmpty())
+        return;
+    writeRecordFile(id, thumbFile, bytes);
+    memoize(thumbnail, id);
+    logDiagnostic(QStringLiteral("[recents] thumb updated from saved image for ") + id.left(8) + separator
+                  + sizeText(thumbnail) + separator
+                  + (reused ? QStringLiteral("reused") : QStringLiteral("re-encoded")) + separator
+                  + QString::asprintf("%.0f ms", double(elapsed.nsecsElapsed()) / 1e6));
+}
+
+void RecentsStore::memoize(const QImage &image, const QString &id)
+{
+    {
+        std::lock_guard lock(memoMutex);
+        if (!memo.contains(id))
+            memoOrder.append(id);
+        memo.insert(id, image);
+        while (memoOrder.size() > memoCapacity)
+            memo.remove(memoOrder.takeFirst());
+    }
+    dispatcher.postToMain([store = QPointer<RecentsStore>(this), id] {
+        if (store)
+            emit store->thumbUpdated(id);
+    });
+}

@@ -1,0 +1,370 @@
+// The record side of the store over the real engine: a record's life from capture to saved mark, the order of
+// its writes, pruning, loading a record back, clearing, and a data folder that cannot be used.
+#include "RecentsFixture.h"
+
+#include "EngineImage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <atomic>
+#include <thread>
+
+using namespace recents_test;
+
+namespace {
+
+class FlushProbe : public QObject, public AutosaveFlushable {
+    Q_OBJECT
+    Q_INTERFACES(AutosaveFlushable)
+
+public:
+    void flushAutosave() override { ++flushes; }
+    int flushes = 0;
+};
+
+class RecentsStoreTest : public RecentsFixture {
+protected:
+    void SetUp() override
+    {
+        RecentsFixture::SetUp();
+        ASSERT_EQ(store->open(), std::nullopt);
+    }
+
+    RecentCapture listed(const QString &id)
+    {
+        for (const RecentCapture &capture : store->recentCaptures(10)) {
+            if (capture.id == id)
+                return capture;
+        }
+        ADD_FAILURE() << "record " << id.toStdString() << " is not listed";
+        return {};
+    }
+
+    std::optional<CapturedImage> load(const QString &id)
+    {
+        return store->queue().sync([&] { return store->loadCapture(id); });
+    }
+};
+
+const QString sceneWithShape = R"({"shapes":[{"kind":"arrow","x":1}]})";
+const QString sceneWithoutShapes = R"({"shapes":[]})";
+
+}
+
+TEST_F(RecentsStoreTest, recordedCaptureIsListedOpenAndDecodesToItsPixels)
+{
+    clock.advance(std::chrono::seconds(5));
+    const QString id = recordPattern(64, 48);
+
+    EXPECT_EQ(decodeImageFile(QFile::encodeName(recordFile(id, "image.png"))), patternImage(64, 48));
+    EXPECT_EQ(openRecordIn(recentsFolder()), id);
+    const RecentCapture capture = listed(id);
+    EXPECT_EQ(capture.takenAt, clock.currentDateTime());
+    EXPECT_FALSE(capture.saved);
+    EXPECT_FALSE(capture.edited);
+    EXPECT_EQ(capture.width, 64);
+    EXPECT_EQ(capture.height, 48);
+    EXPECT_EQ(metaOf(recordFolder(id)).value("app").toObject(),
+              (QJsonObject{{"has_annotations", false}, {"width", 64}, {"height", 48}}));
+
+    const qsizetype thumbBytes = readFile(recordFile(id, "thumb.png")).size();
+    ASSERT_GT(thumbBytes, 0);
+    EXPECT_EQ(logLines("[recents] thumb"),
+              QStringList{QString("[recents] thumb cached for %1 \u00b7 64x48 \u00b7 %2 bytes")
+                              .arg(id.left(8)).arg(thumbBytes)});
+}
+
+TEST_F(RecentsStoreTest, recordingSharesThePixelsInsteadOfCopyingThem)
+{
+    std::atomic<bool> release{false};
+    // Holds the queue so the store's reference to the pixels is still there when the test looks.
+    store->queue().async([&] {
+        while (!release.load())
+            std::this_thread::yield();
+    });
+    // Larger than a thumbnail, so the memo keeps a scaled image of its own.
+    const CapturedImage capture = patternCapture(640, 400);
+    const QString id = capture.id.toString(QUuid::WithoutBraces).toUpper();
+
+    store->recordCapture(capture, id);
+
+    EXPECT_FALSE(capture.pixels.isDetached());
+    release = true;
+    drain();
+    EXPECT_TRUE(capture.pixels.isDetached());
+    EXPECT_EQ(decodeImageFile(QFile::encodeName(recordFile(id, "image.png"))), patternImage(640, 400));
+}
+
+TEST_F(RecentsStoreTest, scenesSetAnnotationsAndASceneAfterTheSavedMarkMakesTheRecordUnsaved)
+{
+    const QString id = recordPattern();
+
+    store->saveScene(id, sceneWithShape);
+    drain();
+    EXPECT_EQ(readFile(recordFile(id, "scene.json")), sceneWithShape.toUtf8());
+    EXPECT_TRUE(listed(id).edited);
+    EXPECT_EQ(metaOf(recordFolder(id)).value("app").toObject().value("width"), 64);
+
+    clock.advance(std::chrono::seconds(1));
+    store->markSaved(id);
+    drain();
+    EXPECT_TRUE(listed(id).saved);
+    EXPECT_EQ(metaOf(recordFolder(id)).value("last_modified_unix_ms").toInteger(),
+              clock.currentDateTime().toMSecsSinceEpoch());
+
+    store->saveScene(id, sceneWithoutShapes);
+    drain();
+    EXPECT_FALSE(listed(id).saved);
+    EXPECT_FALSE(listed(id).edited);
+}
+
+TEST_F(RecentsStoreTest, imageLandsBeforeASceneQueuedRightAfterTheCapture)
+{
+    const CapturedImage capture = patternCapture(640, 400);
+    const QString id = capture.id.toString(QUuid::WithoutBraces).toUpper();
+    store->recordCapture(capture, id);
+    store->saveScene(id, sceneWithShape);
+    drain();
+
+    EXPECT_EQ(readFile(recordFile(id, "scene.json")), sceneWithShape.toUtf8());
+    EXPECT_TRUE(listed(id).edited);
+}
+
+TEST_F(RecentsStoreTest, sceneForARecordWithoutImageWritesNothing)
+{
+    const QString id = "0A1B2C3D-0000-4000-8000-000000000001";
+    store->saveScene(id, sceneWithShape);
+    drain();
+
+    EXPECT_FALSE(QFileInfo::exists(recordFolder(id)));
+    EXPECT_TRUE(listedIDs().isEmpty());
+}
+
+TEST_F(RecentsStoreTest, twelveCapturesLeaveTheTenNewest)
+{
+    QStringList ids;
+    for (int index = 0; index < 12; ++index) {
+        clock.advance(std::chrono::seconds(1));
+        ids.append(recordPattern(8, 8));
+    }
+
+    QStringList newestFirst = ids.mid(2);
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    EXPECT_EQ(listedIDs(), newestFirst);
+    EXPECT_FALSE(QFileInfo::exists(recordFolder(ids[0])));
+    EXPECT_FALSE(QFileInfo::exists(recordFolder(ids[1])));
+}
+
+TEST_F(RecentsStoreTest, reopenedOldestRecordSurvivesAndTheNextCaptureBecomesOpen)
+{
+    QStringList ids;
+    for (int index = 0; index < 10; ++index) {
+        clock.advance(std::chrono::seconds(1));
+        ids.append(recordPattern(8, 8));
+    }
+    store->setOpenRecord(ids[0]);
+    clock.advance(std::chrono::seconds(1));
+    const QString newest = recordPattern(8, 8);
+
+    EXPECT_TRUE(QFileInfo::exists(recordFolder(ids[0])));
+    EXPECT_FALSE(QFileInfo::exists(recordFolder(ids[1])));
+    EXPECT_EQ(openRecordIn(recentsFolder()), newest);
+
+    // The oldest is no longer open, so it is the next to go.
+    clock.advance(std::chrono::seconds(1));
+    recordPattern(8, 8);
+    EXPECT_FALSE(QFileInfo::exists(recordFolder(ids[0])));
+    EXPECT_TRUE(QFileInfo::exists(recordFolder(ids[2])));
+}
+
+TEST_F(RecentsStoreTest, loadedRecordIsANewCaptureWithSceneAndSource)
+{
+    const QString sourceFile = dataHome.path() + "/shots/é \"quoted\".png";
+    QDir().mkpath(dataHome.path() + "/shots");
+    ASSERT_TRUE(patternImage(32, 16).save(sourceFile, "PNG"));
+    CapturedImage opened(patternImage(32, 16), 1.0);
+    opened.sourceURL = QUrl::fromLocalFile(sourceFile);
+    const QString id = opened.id.toString(QUuid::WithoutBraces).toUpper();
+    store->recordCapture(opened, id);
+    store->saveScene(id, sceneWithShape);
+    drain();
+    clock.advance(std::chrono::minutes(3));
+
+    const std::optional<CapturedImage> loaded = load(id);
+
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(loaded->id, opened.id);
+    EXPECT_EQ(loaded->image(), patternImage(32, 16));
+    EXPECT_EQ(loaded->scale(), 1.0);
+    EXPECT_FALSE(loaded->timings);
+    EXPECT_FALSE(loaded->isSample);
+    EXPECT_EQ(loaded->takenAt, clock.currentDateTime());
+    EXPECT_EQ(loaded->recoveryRecordID, id);
+    EXPECT_EQ(loaded->recoverySceneJSON, sceneWithShape);
+    EXPECT_EQ(loaded->sourceURL, QUrl::fromLocalFile(sourceFile));
+}
+
+TEST_F(RecentsStoreTest, sourceSurvivesARestartAndLaterMetadataRewrites)
+{
+    CapturedImage opened(patternImage(16, 16), 1.0);
+    opened.sourceURL = QUrl::fromLocalFile("/tmp/a/b.png");
+    const QString id = opened.id.toString(QUuid::WithoutBraces).toUpper();
+    store->recordCapture(opened, id);
+    drain();
+    reopenStore();
+    ASSERT_EQ(store->open(), std::nullopt);
+
+    ASSERT_TRUE(load(id));
+    store->saveScene(id, sceneWithShape);
+    drain();
+
+    EXPECT_EQ(metaOf(recordFolder(id)).value("app").toObject().value("source_path"), "/tmp/a/b.png");
+    EXPECT_EQ(load(id)->sourceURL, QUrl::fromLocalFile("/tmp/a/b.png"));
+}
+
+TEST_F(RecentsStoreTest, handEditedRecordsLoadWhatTheyCan)
+{
+    const QString id = recordPattern(16, 16);
+    writeFile(recordFile(id, "scene.json"), QByteArray("{\"text\":\"\xff\xfe\"}"));
+    std::optional<CapturedImage> loaded = load(id);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->recoverySceneJSON);
+    EXPECT_FALSE(loaded->sourceURL);
+
+    writeFile(recordFile(id, "image.png"), "not an image");
+    EXPECT_FALSE(load(id));
+    EXPECT_FALSE(load("no-such-record"));
+}
+
+TEST_F(RecentsStoreTest, recordWithBadMetadataIsDroppedAtTheNextStart)
+{
+    const QString kept = recordPattern(16, 16);
+    clock.advance(std::chrono::seconds(1));
+    const QString broken = recordPattern(16, 16);
+    writeFile(recordFile(broken, "meta.json"), "{\"id\": truncated");
+    reopenStore();
+
+    EXPECT_EQ(store->open(), std::nullopt);
+    EXPECT_EQ(listedIDs(), QStringList{kept});
+    EXPECT_FALSE(QFileInfo::exists(recordFolder(broken)));
+}
+
+TEST_F(RecentsStoreTest, garbageAppObjectReadsAsEmpty)
+{
+    const QString id = recordPattern(16, 16);
+    QJsonObject meta = metaOf(recordFolder(id));
+    meta.insert("app", 42);
+    writeFile(recordFile(id, "meta.json"), QJsonDocument(meta).toJson());
+    reopenStore();
+    ASSERT_EQ(store->open(), std::nullopt);
+
+    const RecentCapture capture = listed(id);
+    EXPECT_FALSE(capture.edited);
+    EXPECT_EQ(capture.width, 0);
+    EXPECT_EQ(capture.height, 0);
+}
+
+TEST_F(RecentsStoreTest, clearKeepingTheOpenRecordKeepsItsFolderAndEmptiesTheMemo)
+{
+    const QString older = recordPattern();
+    clock.advance(std::chrono::seconds(1));
+    const QString open = recordPattern();
+    ASSERT_FALSE(store->cachedThumbnail(open).isNull());
+
+    store->clear(true);
+
+    EXPECT_EQ(listedIDs(), QStringList{open});
+    EXPECT_FALSE(QFileInfo::exists(recordFolder(older)));
+    EXPECT_TRUE(QFileInfo::exists(recordFile(open, "image.png")));
+    EXPECT_TRUE(store->cachedThumbnail(open).isNull());
+    EXPECT_TRUE(store->cachedThumbnail(older).isNull());
+
+    store->clear(false);
+    EXPECT_TRUE(listedIDs().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(recordFolder(open)));
+}
+
+TEST_F(RecentsStoreTest, limitCutsTheListAndZeroGivesNone)
+{
+    for (int index = 0; index < 3; ++index) {
+        clock.advance(std::chrono::seconds(1));
+        recordPattern(8, 8);
+    }
+    EXPECT_EQ(store->recentCaptures(2).size(), 2);
+    EXPECT_TRUE(store->recentCaptures(0).isEmpty());
+}
+
+TEST_F(RecentsStoreTest, activeEditorIsHeldWeaklyAndFoundThroughItsInterface)
+{
+    auto editor = std::make_unique<FlushProbe>();
+    store->setActiveEditor(editor.get());
+    ASSERT_EQ(store->activeEditor(), static_cast<AutosaveFlushable *>(editor.get()));
+    store->activeEditor()->flushAutosave();
+    EXPECT_EQ(editor->flushes, 1);
+
+    editor.reset();
+    EXPECT_EQ(store->activeEditor(), nullptr);
+
+    QObject plain;
+    store->setActiveEditor(&plain);
+    EXPECT_EQ(store->activeEditor(), nullptr);
+}
+
+TEST(RecentsStoreDeathTest, negativeLimitStops)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            vantle::platform::ManualClock clock;
+            vantle::platform::ManualTaskDispatcher dispatcher;
+            RecentsStore store(clock, dispatcher);
+            store.recentCaptures(-1);
+        },
+        "negative limit");
+}
+
+TEST(RecentsStoreDeathTest, thumbnailOnTheQueueStops)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            vantle::platform::ManualClock clock;
+            vantle::platform::ManualTaskDispatcher dispatcher;
+            RecentsStore store(clock, dispatcher);
+            store.queue().sync([&] { store.thumbnail("A"); });
+        },
+        "RecentsStore::thumbnail called on the queue");
+}
+
+TEST(RecentsStoreDeathTest, loadCaptureOffTheQueueStops)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            vantle::platform::ManualClock clock;
+            vantle::platform::ManualTaskDispatcher dispatcher;
+            RecentsStore store(clock, dispatcher);
+            store.loadCapture("A");
+        },
+        "RecentsStore::loadCapture called off the queue");
+}
+
+TEST(RecentsStoreDeathTest, captureBeyond32BitsStops)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            vantle::platform::ManualClock clock;
+            vantle::platform::ManualTaskDispatcher dispatcher;
+            RecentsStore store(clock, dispatcher);
+            // A header without pixels is enough: the check comes before anything is read.
+            CapturedImage capture;
+            capture.pixels = QImage(reinterpret_cast<uchar *>(&store), 1, 1, qsizetype(1) << 32,
+                                    QImage::Format_ARGB32_Premultiplied);
+            store.recordCapture(capture, "A");
+        },
+        "stride");
+}
+
+#include "RecentsStoreTest.moc"

@@ -1,0 +1,255 @@
+// Record thumbnails: made from the image when missing, read back at start, replaced from a file the editor
+// wrote (kept as it is when small, re-encoded when large), the memo's first-in first-out eviction, and the
+// signal that reaches the main thread only after the memo holds the new image.
+#include "RecentsFixture.h"
+
+#include "EngineImage.h"
+#include "Sources/Bridge/VantleImageUtilities.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QDir>
+#include <thread>
+
+using namespace recents_test;
+
+namespace {
+
+class RecentsThumbnailsTest : public RecentsFixture {
+protected:
+    void SetUp() override
+    {
+        RecentsFixture::SetUp();
+        ASSERT_EQ(store->open(), std::nullopt);
+    }
+
+    // An image file written by the engine, the format chosen by the extension.
+    QString writeImageFile(const QString &name, int width, int height)
+    {
+        const QString path = dataHome.path() + "/" + name;
+        const QImage image = patternImage(width, height);
+        EXPECT_TRUE(vantle_image_write_file(image.constBits(), width, height, int32_t(image.bytesPerLine()),
+                                            QFile::encodeName(path).constData()));
+        return path;
+    }
+
+    QSize storedThumbSize(const QString &id)
+    {
+        return decodeImageFile(QFile::encodeName(recordFile(id, "thumb.png"))).size();
+    }
+};
+
+}
+
+TEST_F(RecentsThumbnailsTest, openBackfillsEveryRecordWithOneSignalEach)
+{
+    QStringList ids;
+    for (int index = 0; index < 3; ++index) {
+        clock.advance(std::chrono::seconds(1));
+        ids.append(recordPattern(600, 300));
+    }
+    // One record from an older run has no thumbnail yet.
+    QFile::remove(recordFile(ids[1], "thumb.png"));
+    reopenStore();
+    log.clear();
+    QSignalSpy updates(store.get(), &RecentsStore::thumbUpdated);
+
+    ASSERT_EQ(store->open(), std::nullopt);
+    drain();
+    dispatcher.runMainTasks();
+
+    QStringList updated;
+    for (const QList<QVariant> &signal : updates)
+        updated.append(signal[0].toString());
+    EXPECT_EQ(updated, (QStringList{ids[2], ids[1], ids[0]}));
+    EXPECT_EQ(storedThumbSize(ids[1]), QSize(512, 256));
+    EXPECT_EQ(logLines("[recents] thumb cached for").size(), 1);
+    for (const QString &id : ids)
+        EXPECT_EQ(store->cachedThumbnail(id).size(), QSize(512, 256));
+}
+
+TEST_F(RecentsThumbnailsTest, eleventhIdEvictsTheFirstAndAReStoreKeepsItsPlace)
+{
+    QStringList ids;
+    for (int index = 0; index < 10; ++index) {
+        clock.advance(std::chrono::seconds(1));
+        ids.append(recordPattern(8, 8));
+    }
+    store->updateThumbnail(ids[0], writeImageFile("again.png", 20, 10), false);
+    drain();
+    ASSERT_EQ(store->cachedThumbnail(ids[0]).size(), QSize(20, 10));
+
+    clock.advance(std::chrono::seconds(1));
+    const QString eleventh = recordPattern(8, 8);
+
+    EXPECT_TRUE(store->cachedThumbnail(ids[0]).isNull());
+    for (const QString &id : ids.mid(1))
+        EXPECT_FALSE(store->cachedThumbnail(id).isNull());
+    EXPECT_FALSE(store->cachedThumbnail(eleventh).isNull());
+}
+
+TEST_F(RecentsThumbnailsTest, largeSavedImageIsReEncodedTo512)
+{
+    const QString id = recordPattern();
+    const QString saved = writeImageFile("saved.png", 4000, 3000);
+    log.clear();
+
+    store->updateThumbnail(id, saved, false);
+    drain();
+
+    EXPECT_EQ(storedThumbSize(id), QSize(512, 384));
+    EXPECT_EQ(store->cachedThumbnail(id).size(), QSize(512, 384));
+    EXPECT_TRUE(QFile::exists(saved));
+    const QStringList lines = logLines("[recents] thumb updated");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QString("[recents] thumb updated from saved image for %1 \u00b7 512x384 \u00b7 "
+                                            "re-encoded \u00b7 ").arg(id.left(8))))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(" ms"));
+}
+
+TEST_F(RecentsThumbnailsTest, smallBakedJpegIsKeptByteForByteAndDeleted)
+{
+    const QString id = recordPattern();
+    const QString baked = writeImageFile("baked.jpg", 400, 250);
+    const QByteArray bakedBytes = readFile(baked);
+    log.clear();
+
+    store->updateThumbnail(id, baked, true);
+    drain();
+
+    EXPECT_EQ(readFile(recordFile(id, "thumb.png")), bakedBytes);
+    EXPECT_EQ(store->cachedThumbnail(id).size(), QSize(400, 250));
+    EXPECT_FALSE(QFile::exists(baked));
+    const QStringList lines = logLines("[recents] thumb updated");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QString("%1 \u00b7 400x250 \u00b7 reused \u00b7 ").arg(id.left(8))))
+        << lines[0].toStdString();
+}
+
+TEST_F(RecentsThumbnailsTest, nothingIsStoredFromAPrunedRecordOrABadFileYetTheTemporaryFileGoes)
+{
+    const QString id = recordPattern();
+    const QByteArray thumbBefore = readFile(recordFile(id, "thumb.png"));
+    dispatcher.runMainTasks();
+    log.clear();
+    QSignalSpy updates(store.get(), &RecentsStore::thumbUpdated);
+
+    const QString forPruned = writeImageFile("pruned.png", 40, 40);
+    store->updateThumbnail("0A1B2C3D-0000-4000-8000-0000000000FF", forPruned, true);
+    const QString garbage = dataHome.path() + "/garbage.png";
+    writeFile(garbage, "not an image at all");
+    store->updateThumbnail(id, garbage, true);
+    const QString empty = dataHome.path() + "/empty.png";
+    writeFile(empty, "");
+    store->updateThumbnail(id, empty, true);
+    store->updateThumbnail(id, dataHome.path() + "/missing.png", true);
+    drain();
+    dispatcher.runMainTasks();
+
+    EXPECT_FALSE(QFile::exists(forPruned));
+    EXPECT_FALSE(QFile::exists(garbage));
+    EXPECT_FALSE(QFile::exists(empty));
+    EXPECT_FALSE(QFileInfo::exists(recordFolder("0A1B2C3D-0000-4000-8000-0000000000FF")));
+    EXPECT_EQ(readFile(recordFile(id, "thumb.png")), thumbBefore);
+    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_EQ(updates.size(), 0);
+}
+
+TEST_F(RecentsThumbnailsTest, emptyOrUndecodableThumbIsMadeAgain)
+{
+    const struct {
+        const char *name;
+        QByteArray contents;
+    } cases[] = {{"empty", ""}, {"garbage", "\x89PNG but not really"}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString id = recordPattern(30, 20);
+        writeFile(recordFile(id, "thumb.png"), row.contents);
+        store->clear(true);
+        log.clear();
+
+        EXPECT_EQ(store->thumbnail(id).size(), QSize(30, 20));
+        EXPECT_EQ(storedThumbSize(id), QSize(30, 20));
+        EXPECT_EQ(logLines("[recents] thumb cached for " + id.left(8)).size(), 1);
+    }
+}
+
+TEST_F(RecentsThumbnailsTest, thumbnailThatCannotBeWrittenIsStillCachedAndLogged)
+{
+    const QString id = recordPattern(30, 20);
+    // A folder with contents under the thumbnail's name: nothing can be renamed over it.
+    QFile::remove(recordFile(id, "thumb.png"));
+    ASSERT_TRUE(QDir().mkpath(recordFile(id, "thumb.png") + "/inside"));
+    store->clear(true);
+    log.clear();
+
+    EXPECT_EQ(store->thumbnail(id).size(), QSize(30, 20));
+    EXPECT_EQ(store->cachedThumbnail(id).size(), QSize(30, 20));
+    const QStringList lines = logLines("[recents] thumb");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("[recents] thumb GENERATED BUT NOT WRITTEN for " + id.left(8) + " \u00b7 30x20"))
+        << lines[0].toStdString();
+}
+
+TEST_F(RecentsThumbnailsTest, slotForTheSignalAlreadyFindsTheImage)
+{
+    QStringList foundWithImage;
+    QObject::connect(store.get(), &RecentsStore::thumbUpdated, [&](const QString &id) {
+        if (!store->cachedThumbnail(id).isNull())
+            foundWithImage.append(id);
+    });
+    const QString id = recordPattern();
+    dispatcher.runMainTasks();
+
+    EXPECT_EQ(foundWithImage, QStringList{id});
+}
+
+TEST_F(RecentsThumbnailsTest, workerThreadMissReadsTheThumbFromDisk)
+{
+    const QString id = recordPattern(40, 30);
+    store->clear(true);
+    ASSERT_TRUE(store->cachedThumbnail(id).isNull());
+
+    QImage fromWorker;
+    std::thread worker([&] { fromWorker = store->thumbnail(id); });
+    worker.join();
+
+    EXPECT_EQ(fromWorker.size(), QSize(40, 30));
+    EXPECT_EQ(store->cachedThumbnail(id).size(), QSize(40, 30));
+    EXPECT_TRUE(store->thumbnail("0A1B2C3D-0000-4000-8000-000000000000").isNull());
+    EXPECT_TRUE(store->cachedThumbnail("unknown").isNull());
+}
+
+TEST(RecentsUnusableFolderTest, storeThatCannotOpenListsNothingAndWritesNothing)
+{
+    ensureApplication();
+    QTemporaryDir home;
+    const QString regularFile = home.path() + "/file";
+    writeFile(regularFile, "x");
+    // Below a regular file no folder can be made, whoever runs the test.
+    ScopedEnvironment dataHome("XDG_DATA_HOME", regularFile + "/data");
+    vantle::platform::ManualClock clock;
+    vantle::platform::ManualTaskDispatcher dispatcher;
+    RecentsStore store(clock, dispatcher);
+
+    EXPECT_EQ(store.open(), std::nullopt);
+    const CapturedImage capture = patternCapture(8, 8);
+    const QString id = capture.id.toString(QUuid::WithoutBraces).toUpper();
+    store.recordCapture(capture, id);
+    store.saveScene(id, "{}");
+    store.markSaved(id);
+    store.setOpenRecord(id);
+    const QString temporary = home.path() + "/bake.png";
+    writeFile(temporary, "x");
+    store.updateThumbnail(id, temporary, true);
+    store.clear(false);
+
+    EXPECT_TRUE(store.recentCaptures(10).isEmpty());
+    EXPECT_FALSE(store.queue().sync([&] { return store.loadCapture(id); }));
+    EXPECT_TRUE(store.thumbnail(id).isNull());
+    EXPECT_FALSE(QFile::exists(temporary));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"file"});
+    store.queue().sync([&] { store.close(); });
+    EXPECT_EQ(dispatcher.pendingMainTasks(), 0);
+}
