@@ -47,7 +47,10 @@ public:
     std::vector<std::string> netWmState(xcb_window_t window);
     bool skipsTaskbar(xcb_window_t window);
 
+    // The screen's pixel there as 0xRRGGBB (a 24-bit screen).
+    uint32_t pixel(int x, int y);
     void click(int x, int y);
+    void movePointer(int x, int y);
     // Presses the keys in order, then releases them in reverse order.
     void pressKeys(const std::vector<unsigned> &keysyms);
 
