@@ -173,7 +173,8 @@ int runRepaint(int argc, char **argv)
     processUntil([] { return false; }, 50ms);
     std::vector<double> times;
     for (int i = 0; i < 240; ++i) {
-        const QPointF point(600 + (i * 13) % 3000, 500 + (i * 7) % 1500);
+        // A hand moving the pointer: a few pixels an event, dragging for the first half.
+        const QPointF point(400 + i * 9, 300 + i * 5);
         const int before = counter.paints;
         const auto start = Clock::now();
         send(QEvent::MouseMove, point, i < 120 ? Qt::LeftButton : Qt::NoButton);
