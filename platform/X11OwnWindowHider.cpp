@@ -204,6 +204,10 @@ int X11OwnWindowHider::hide(const QRect &nativeArea)
     if (connection->damage) {
         damage = xcb_generate_id(xcb);
         xcb_damage_create(xcb, damage, connection->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        // A new damage object first reports its whole drawable; that report says nothing of repaints.
+        free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
+        while (xcb_generic_event_t *event = xcb_poll_for_event(xcb))
+            free(event);
     }
     for (const xcb_window_t window : targets)
         hidden.push_back(shapeAway(*connection, window));

@@ -187,13 +187,6 @@ void X11Probe::sync()
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-void X11Probe::movePointer(int x, int y)
-{
-    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(x),
-                        static_cast<int16_t>(y), 0);
-    sync();
-}
-
 void X11Probe::drag(int fromX, int fromY, int toX, int toY)
 {
     constexpr int steps = 4;
@@ -212,6 +205,26 @@ void X11Probe::click(int x, int y)
                         static_cast<int16_t>(y), 0);
     xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+uint32_t X11Probe::pixel(int x, int y)
+{
+    auto reply = owned(xcb_get_image_reply(connection,
+                                           xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x),
+                                                         static_cast<int16_t>(y), 1, 1, ~0u),
+                                           nullptr));
+    if (!reply || xcb_get_image_data_length(reply.get()) < 4)
+        return 0;
+    uint32_t value = 0;
+    std::memcpy(&value, xcb_get_image_data(reply.get()), 4);
+    return value & 0xffffff;
+}
+
+void X11Probe::movePointer(int x, int y)
+{
+    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
     sync();
 }
 

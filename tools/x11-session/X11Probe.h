@@ -47,6 +47,8 @@ public:
     std::vector<std::string> netWmState(xcb_window_t window);
     bool skipsTaskbar(xcb_window_t window);
 
+    // The screen's pixel there as 0xRRGGBB (a 24-bit screen).
+    uint32_t pixel(int x, int y);
     void click(int x, int y);
     void movePointer(int x, int y);
     // Presses the left button at the start, moves to the end in a few steps and releases it there.
