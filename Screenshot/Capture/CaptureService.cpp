@@ -254,7 +254,7 @@ void CaptureService::captureArea(std::optional<std::chrono::nanoseconds> trigger
 {
     if (!area) {
         // A programming error of the shell; answering keeps the caller from waiting for ever.
-        completion(Outcome::failed(QStringLiteral("capture failed: the selection overlay is not set up")));
+        completion(Outcome::failed(CaptureStatus::captureFailed(QStringLiteral("the selection overlay is not set up"))));
         return;
     }
     area->captureArea(triggeredAt, std::move(completion));

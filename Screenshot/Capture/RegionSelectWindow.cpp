@@ -101,9 +101,9 @@ void RegionSelectWindow::setPrimaryMonitor(std::function<std::optional<QRect>()>
 RegionSelectWindow::RegionSelectWindow(const QRect &monitor)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint)
 {
+    setWindowTitle(QStringLiteral("Region Selection"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     fit(monitor);
