@@ -119,7 +119,7 @@ private:
         service.setOverlayServices(cursor, dialogs);
         if (const auto primary = monitors.primary())
             RegionSelectWindow::prewarm(primary->frame);
-        RegionSelectWindow::installInvalidationObservers(sessionEvents);
+        RegionSelectWindow::installInvalidationObservers(sessionEvents, monitors);
         QObject::connect(&service, &CaptureService::statusChanged,
                          [this] { report(QStringLiteral("status changed ") + service.status()); });
         quitShortcut.setContext(Qt::ApplicationShortcut);
