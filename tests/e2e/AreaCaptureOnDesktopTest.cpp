@@ -1,7 +1,7 @@
 // The area capture on a real desktop: the capture driver's overlay over a pattern window that openbox has
 // focused, driven by XTest. A drag gives the pattern's pixels; Escape, Ctrl+Q and a click cancel and leave the
 // driver running; a second request is busy; a dialog of another program sends the overlay away until it goes;
-// the screen saver's unlock renews the warm window.
+// the screen saver's unlock renews the warm window; a driver killed mid-overlay leaves no grab behind.
 #include "PatternColour.h"
 #include "X11Client.h"
 #include "X11Probe.h"
@@ -205,6 +205,19 @@ TEST_F(AreaCaptureOnDesktop, dialogOfAnotherProgramSendsTheOverlayAwayUntilItGoe
                                      [](const std::string &line) { return line.rfind("log [capture] trigger ", 0) == 0; });
     ASSERT_NE(timing, lines.end());
     EXPECT_EQ(timing->rfind("log [capture] trigger 0 + ", 0), 0u) << *timing;
+}
+
+TEST_F(AreaCaptureOnDesktop, killedDuringTheOverlayLeavesNoGrabAndTheNextDriverCaptures)
+{
+    requestArea();
+    kill(driver->pid(), SIGKILL);
+    EXPECT_TRUE(probe->waitUntil([&] { return !overlayShown() && !client->keyboardGrabbedElsewhere(); }, deadline));
+    driver.reset();
+
+    startDriver();
+    requestArea();
+    probe->pressKeys({XK_Escape});
+    EXPECT_EQ(expectLine("area "), "cancelled");
 }
 
 TEST_F(AreaCaptureOnDesktop, screenSaverUnlockRenewsTheWarmWindow)
