@@ -166,7 +166,7 @@ TEST_F(AreaCaptureOnDesktop, escapeAndCtrlQCancelAndTheDriverRunsOn)
         EXPECT_EQ(expectLine("area ", &lines), "cancelled");
         EXPECT_NE(std::find(lines.begin(), lines.end(), "log [region] resolve: cancelled — unhide + dismiss + resume"),
                   lines.end());
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "status changed "), lines.end());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "changed status "), lines.end());
         EXPECT_EQ(std::find(lines.begin(), lines.end(), "quit by shortcut"), lines.end());
         EXPECT_TRUE(driver->isRunning());
         EXPECT_TRUE(probe->waitUntil([&] { return !overlayShown() && !client->keyboardGrabbedElsewhere(); }, deadline));
@@ -180,7 +180,7 @@ TEST_F(AreaCaptureOnDesktop, requestWhileTheOverlayIsUpIsBusyAndAClickCancels)
     std::vector<std::string> lines;
     EXPECT_EQ(expectLine("area ", &lines), "busy");
     for (const std::string &line : lines)
-        EXPECT_NE(line.rfind("status changed", 0), 0u) << line;
+        EXPECT_NE(line.rfind("changed status", 0), 0u) << line;
 
     probe->click(400, 300);
     EXPECT_EQ(expectLine("area "), "cancelled");
@@ -191,11 +191,11 @@ TEST_F(AreaCaptureOnDesktop, dialogOfAnotherProgramSendsTheOverlayAwayUntilItGoe
     requestArea();
     const xcb_window_t dialog =
         client->window("Authentication", {300, 200, 360, 160}, "_NET_WM_WINDOW_TYPE_DIALOG", false);
-    expectLine("status changed waiting for the system dialog…");
+    expectLine("changed status waiting for the system dialog…");
     EXPECT_TRUE(probe->waitUntil([&] { return !overlayShown(); }, deadline));
 
     client->unmap(dialog);
-    expectLine("status changed select region…");
+    expectLine("changed status select region…");
     ASSERT_TRUE(probe->waitUntil([&] { return overlayShown() && client->keyboardGrabbedElsewhere(); }, deadline));
     probe->drag(100, 100, 300, 250);
 

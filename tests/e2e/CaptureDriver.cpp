@@ -9,7 +9,7 @@
 // PNG; reports "frozen W H SCALE" or "freeze failed: TEXT"), "crop X Y W H" (crops the frozen picture and
 // finishes the capture; reports "status TEXT" and "outcome KIND"), "area PATH" (an area capture with the region
 // overlay; reports "area KIND" and writes a captured picture to PATH as PNG), "quit". Every change of the
-// status is reported as "status changed TEXT". The overlay window is pre-warmed at start and renewed on the
+// status is reported as "changed status TEXT". The overlay window is pre-warmed at start and renewed on the
 // session's events; Ctrl+Q is bound to quit the driver, as the application binds it to a command of its own.
 #include "AppSettings.h"
 #include "CaptureService.h"
@@ -134,7 +134,7 @@ private:
             RegionSelectWindow::prewarm(primary->frame);
         RegionSelectWindow::installInvalidationObservers(sessionEvents, monitors);
         QObject::connect(&service, &CaptureService::statusChanged,
-                         [this] { report(QStringLiteral("status changed ") + service.status()); });
+                         [this] { report(QStringLiteral("changed status ") + service.status()); });
         quitShortcut.setContext(Qt::ApplicationShortcut);
         QObject::connect(&quitShortcut, &QShortcut::activated, [] {
             report(QStringLiteral("quit by shortcut"));
