@@ -187,6 +187,18 @@ void X11Probe::sync()
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
+void X11Probe::drag(int fromX, int fromY, int toX, int toY)
+{
+    constexpr int steps = 4;
+    movePointer(fromX, fromY);
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+    for (int step = 1; step <= steps; ++step)
+        movePointer(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
 void X11Probe::click(int x, int y)
 {
     xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(x),

@@ -51,6 +51,8 @@ public:
     uint32_t pixel(int x, int y);
     void click(int x, int y);
     void movePointer(int x, int y);
+    // Presses the left button at the start, moves to the end in a few steps and releases it there.
+    void drag(int fromX, int fromY, int toX, int toY);
     // Presses the keys in order, then releases them in reverse order.
     void pressKeys(const std::vector<unsigned> &keysyms);
 
