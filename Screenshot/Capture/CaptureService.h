@@ -20,6 +20,7 @@
 
 class AppSettings;
 class AreaCapture;
+class QWidget;
 
 namespace vantle::platform {
 class Clipboard;
@@ -167,6 +168,17 @@ public:
     static std::optional<int> pickableDisplay(const vantle::platform::ListedWindow &window,
                                               std::optional<quint32> currentDesktop, qint64 ownProcessId,
                                               const QString &ownWindowClass, const std::vector<DisplayEntry> &entries);
+
+    // The image file decoded by the engine as a picture: the primary screen's pixel ratio, takenAt its
+    // modification time (now when unknown), its source the file; nothing when it cannot be decoded.
+    static std::optional<CapturedImage> loadImage(const QString &path);
+    // Loads the file and publishes it as captured with an empty status; a file that cannot be read leaves the
+    // capture alone and says "couldn't read " and its name. Nothing happens without a path.
+    void openImage(const std::optional<QString> &path);
+    // Asks for an image file in a window-modal-free file dialog and calls back once with the chosen path, or
+    // nothing on cancel. The dialog deletes itself when it closes.
+    static void presentOpenPanel(std::function<void(std::optional<QString>)> completion, QWidget *parent = nullptr);
+    static constexpr const char *openPanelTitle = "Choose an image to annotate.";
 
     static std::optional<QByteArray> pngData(const CapturedImage &image);
     void copyToPasteboard(const CapturedImage &image);
