@@ -99,9 +99,10 @@ EditorView::~EditorView()
 {
     if (hooks.registerEditorTools)
         hooks.registerEditorTools(nullptr);
-    // The canvas goes before the models it refers to.
+    // The canvas and every control go before the models they refer to.
     delete container;
     container = nullptr;
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
 QWidget *EditorView::makeTopBar()
