@@ -275,7 +275,8 @@ void AppDelegate::stepThirteen()
     if (defaultsFlag(onboardingCompletedKey))
         return;
     const auto saved = OnboardingSteps::fromRawName(services.defaults.string(QString::fromLatin1(onboardingStepKey)));
-    if (!saved && !defaultsFlag(CaptureService::permissionAskedKey) && !hasAccess() && services.loginItem.isRegistered())
+    if (!saved && !defaultsFlag(CaptureService::permissionAskedKey) && !hasAccess()
+        && services.loginItem.isRegistered())
         preferences->setLaunchAtLogin(false);
 }
 

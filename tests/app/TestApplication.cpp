@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QInputDevice>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -10,6 +11,9 @@ void ensureApplication()
 {
     if (QCoreApplication::instance())
         return;
+    // A key or mouse event registers Qt's primary devices in a process-wide list, which must outlive the
+    // application below: touching the list first makes it so (else the process crashes at exit).
+    QInputDevice::devices();
     static int argc = 1;
     static char name[] = "app_tests";
     static char *argv[] = {name, nullptr};
