@@ -10,7 +10,9 @@ SerialQueue::SerialQueue(std::string label)
     : name(std::move(label))
 {
     worker = std::thread([this] { work(); });
-    pthread_setname_np(worker.native_handle(), name.substr(0, 15).c_str());
+    // Linux keeps 15 bytes of a thread's name: the label's last part says more than its start.
+    const std::string threadName = name.substr(name.rfind('.') + 1).substr(0, 15);
+    pthread_setname_np(worker.native_handle(), threadName.c_str());
 }
 
 SerialQueue::~SerialQueue()

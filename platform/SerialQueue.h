@@ -16,7 +16,7 @@ namespace vantle::platform {
 
 class SerialQueue {
 public:
-    // The label names the worker thread (cut to the 15 bytes Linux keeps) and the queue in fatal messages.
+    // The label names the queue in fatal messages and, from its last dot-separated part, the worker thread.
     explicit SerialQueue(std::string label);
     // Runs every task queued so far, also those they queue, then joins the worker.
     ~SerialQueue();

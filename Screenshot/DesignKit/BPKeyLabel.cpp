@@ -7,13 +7,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace {
-
-QFont labelFont()
+QFont BPKeyLabel::labelFont()
 {
     return BPFont::system(9, QFont::DemiBold, true);
-}
-
 }
 
 BPKeyLabel::BPKeyLabel(const QString &key, std::optional<BPColor> ink, QWidget *parent)

@@ -13,6 +13,9 @@ public:
     // Without an ink the label takes the palette's secondary text colour at 90 % opacity.
     explicit BPKeyLabel(const QString &key, std::optional<BPColor> ink = std::nullopt, QWidget *parent = nullptr);
 
+    // The label's type, for views that draw a key label themselves.
+    static QFont labelFont();
+
     QString key() const { return keyName; }
     QColor textColor() const;
     QSize sizeHint() const override;

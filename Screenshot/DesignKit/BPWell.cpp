@@ -14,8 +14,11 @@ BPWell::BPWell(double radius, QWidget *parent)
 
 void BPWell::paintEvent(QPaintEvent *)
 {
-    const BlueprintPalette &bp = BlueprintEnvironment::palette(this);
     QPainter painter(this);
-    BPRoundedShape::paint(painter, QRectF(rect()), radius, bp.chrome.withOpacity(bp.choose(0.75, 0.5)),
-                          bp.line.toQColor());
+    paint(painter, QRectF(rect()), radius, BlueprintEnvironment::palette(this));
+}
+
+void BPWell::paint(QPainter &painter, const QRectF &rect, double radius, const BlueprintPalette &bp)
+{
+    BPRoundedShape::paint(painter, rect, radius, bp.chrome.withOpacity(bp.choose(0.75, 0.5)), bp.line.toQColor());
 }

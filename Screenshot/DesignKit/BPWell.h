@@ -4,11 +4,17 @@
 
 #include <QWidget>
 
+class QPainter;
+struct BlueprintPalette;
+
 class BPWell : public QWidget {
     Q_OBJECT
 
 public:
     explicit BPWell(double radius, QWidget *parent = nullptr);
+
+    // The well's look on any widget's rectangle, so a button can be a well itself.
+    static void paint(QPainter &painter, const QRectF &rect, double radius, const BlueprintPalette &palette);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -27,7 +27,8 @@ QString shortID(const QString &id)
 bool isValidUtf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder(bytes);
+    // The decoder works only when its result is converted to a string.
+    [[maybe_unused]] const QString decoded = decoder(bytes);
     return !decoder.hasError();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -75,4 +77,18 @@ std::optional<QList<ToolColor>> ToolColor::listFromJsonData(const QByteArray &da
         colors.append(*color);
     }
     return colors;
+}
+
+std::optional<ToolColor> ToolColor::fromColor(const QColor &color)
+{
+    if (!color.isValid())
+        return std::nullopt;
+    // Extended sRGB keeps components outside 0..1, which are clamped here rather than by the conversion.
+    const QColor rgb = color.toExtendedRgb();
+    const auto channel = [](float component) -> quint8 {
+        if (!(component > 0))
+            return 0;
+        return quint8(std::round(std::min(component, 1.0f) * 255.0f));
+    };
+    return ToolColor{channel(rgb.redF()), channel(rgb.greenF()), channel(rgb.blueF()), 255};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -42,6 +43,10 @@ struct ToolColor {
     static QByteArray listToJsonData(const QList<ToolColor> &colors);
     // Nothing when any entry does not decode.
     static std::optional<QList<ToolColor>> listFromJsonData(const QByteArray &data);
+
+    // A colour picked in a colour dialog or on the screen: red, green and blue clamped to 0..1 and rounded to
+    // bytes, halves away from zero; always opaque, whatever the colour's alpha. Nothing for an invalid colour.
+    static std::optional<ToolColor> fromColor(const QColor &color);
 };
 
 Q_DECLARE_METATYPE(ToolColor)

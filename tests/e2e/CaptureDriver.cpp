@@ -1,8 +1,10 @@
 // A small program the capture tests drive through its standard input: the real capture service over the X11
 // services, with one window of ours painted in a colour nothing else on the test screen has. It reports on
-// standard output, one line each: what it did, the status and outcome of a capture, and every diagnostics line.
+// standard output, one line each: what it did, the status and outcome of a capture, every diagnostics line, and
+// "window hidden" should Qt ever hide our window.
 //
-// Commands: "window X Y W H" (shows our window there, reports "window shown"), "copy on|off", "sound
+// Commands: "window X Y W H" (shows our window there, reports "window shown"), "popup X Y W H" (an unmanaged
+// window of ours in the same colour), "tray" (a tray icon in the tray colour), "copy on|off", "sound
 // system|always|off", "freeze PATH" (freezes the monitor under the pointer and writes the picture to PATH as
 // PNG; reports "frozen W H SCALE" or "freeze failed: TEXT"), "crop X Y W H" (crops the frozen picture and
 // finishes the capture; reports "status TEXT" and "outcome KIND"), "quit".
@@ -27,6 +29,9 @@
 #include <QApplication>
 #include <QPainter>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QPixmap>
+#include <QIcon>
 #include <QWidget>
 #include <iostream>
 #include <memory>
@@ -37,6 +42,7 @@ namespace {
 
 // Blue below 0x80: the pattern window never paints it.
 constexpr QRgb ourColour = 0xff20e040;
+constexpr QRgb trayColour = 0xffd03070;
 
 void report(const QString &line)
 {
@@ -50,7 +56,8 @@ public:
 
 class ColourWindow final : public QWidget {
 public:
-    ColourWindow()
+    explicit ColourWindow(Qt::WindowFlags flags = {})
+        : QWidget(nullptr, flags)
     {
         setWindowTitle(QStringLiteral("Capture Driver"));
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -58,6 +65,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor::fromRgb(ourColour)); }
+    // Keeping the window out of a grab must not look like closing it.
+    void hideEvent(QHideEvent *event) override
+    {
+        QWidget::hideEvent(event);
+        report(QStringLiteral("window hidden"));
+    }
 };
 
 QString outcomeName(CaptureService::Outcome::Kind kind)
@@ -125,6 +138,16 @@ private:
             window.setGeometry(number(1), number(2), number(3), number(4));
             window.show();
             report(QStringLiteral("window shown"));
+        } else if (command == QLatin1String("popup")) {
+            popup.setGeometry(number(1), number(2), number(3), number(4));
+            popup.show();
+            report(QStringLiteral("popup shown"));
+        } else if (command == QLatin1String("tray")) {
+            QPixmap pixmap(22, 22);
+            pixmap.fill(QColor::fromRgb(trayColour));
+            tray.setIcon(QIcon(pixmap));
+            tray.show();
+            report(QStringLiteral("tray shown"));
         } else if (command == QLatin1String("copy")) {
             settings.setCopyToClipboardOnCapture(words.value(1) == QLatin1String("on"));
         } else if (command == QLatin1String("sound")) {
@@ -186,6 +209,8 @@ private:
     ShutterSound shutter;
     CaptureService service;
     ColourWindow window;
+    ColourWindow popup{Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint};
+    QSystemTrayIcon tray;
     QSocketNotifier input;
     std::optional<CapturedImage> frozen;
     std::string pending;

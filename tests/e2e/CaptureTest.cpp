@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr auto deadline = 20s;
 constexpr uint32_t ourColour = 0x20e040;
+constexpr uint32_t trayColour = 0xd03070;
 const ScreenRect patternAsked{100, 100, 600, 400};
 
 class CaptureTest : public ::testing::Test {
@@ -128,11 +130,11 @@ protected:
         return {};
     }
 
-    QImage freeze()
+    QImage freeze(std::vector<std::string> *passed = nullptr)
     {
         const std::string path = folder + "/frozen.png";
         driver->writeLine("freeze " + path);
-        const std::string frozen = expectLine("frozen ");
+        const std::string frozen = expectLine("frozen ", passed);
         EXPECT_FALSE(frozen.empty());
         return QImage(QString::fromStdString(path));
     }
@@ -166,14 +168,21 @@ protected:
         return true;
     }
 
-    static int pixelsOfOurColour(const QImage &image)
+    static int pixelsOfColour(const QImage &image, uint32_t colour)
     {
         int count = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x)
-                count += (image.pixel(x, y) & 0xffffff) == ourColour ? 1 : 0;
+                count += (image.pixel(x, y) & 0xffffff) == colour ? 1 : 0;
         }
         return count;
+    }
+
+    static int pixelsOfOurColour(const QImage &image) { return pixelsOfColour(image, ourColour); }
+
+    bool waitForPixel(int x, int y, uint32_t colour, bool equal = true)
+    {
+        return probe->waitUntil([&] { return (probe->pixel(x, y) == colour) == equal; }, deadline);
     }
 
     // Pattern pixels of the rectangle (screen coordinates, inside the pattern window) that the picture, whose
@@ -210,7 +219,8 @@ TEST_F(CaptureTest, frozenPictureShowsOtherProgramsExactlyAndNeverOurWindow)
     const auto active = probe->activeWindow();
     probe->movePointer(200, 200);
 
-    const QImage picture = freeze();
+    std::vector<std::string> lines;
+    const QImage picture = freeze(&lines);
 
     ASSERT_EQ(picture.size(), QSize(X11Session::screenWidth, X11Session::screenHeight));
     EXPECT_TRUE(everyPixelOpaque(picture));
@@ -221,14 +231,49 @@ TEST_F(CaptureTest, frozenPictureShowsOtherProgramsExactlyAndNeverOurWindow)
     EXPECT_EQ(probe->geometry(ours), placed);
     EXPECT_EQ(probe->stacking(), stacking);
     EXPECT_EQ(probe->activeWindow(), active);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "window hidden"), 0);
     EXPECT_TRUE(probe->waitUntil(
         [&] { return probe->pixel(placed.x + placed.width / 2, placed.y + placed.height / 2) == ourColour; }, deadline));
+}
+
+TEST_F(CaptureTest, unmanagedWindowsOfOursLeaveTheGrabAndComeBackButTheTrayIconStays)
+{
+    startDriver();
+    showOurWindow({450, 250, 400, 300});
+    driver->writeLine("popup 100 600 200 100");
+    expectLine("popup shown");
+    ASSERT_TRUE(waitForPixel(200, 650, ourColour));
+    driver->writeLine("tray");
+    expectLine("tray shown");
+    // Qt marks every window of its own embeddable; the icon is the one the tray holds at the top of the screen.
+    ScreenRect icon;
+    ASSERT_TRUE(probe->waitUntil(
+        [&] {
+            for (const xcb_window_t window : probe->embeddedWindows()) {
+                icon = probe->geometry(window);
+                if (icon.bottom() <= X11Session::trayHeight && icon.width > 0)
+                    return true;
+            }
+            return false;
+        },
+        deadline));
+    const QPoint iconCentre(icon.x + icon.width / 2, icon.y + icon.height / 2);
+    ASSERT_TRUE(waitForPixel(iconCentre.x(), iconCentre.y(), trayColour));
+    probe->movePointer(20, 400);
+
+    const QImage picture = freeze();
+
+    EXPECT_EQ(pixelsOfOurColour(picture), 0);
+    EXPECT_EQ(picture.pixel(iconCentre) & 0xffffff, trayColour);
+    EXPECT_TRUE(waitForPixel(200, 650, ourColour));
 }
 
 TEST_F(CaptureTest, cropFinishesWithItsSizeAndOneTimingLine)
 {
     startPattern(0);
     startDriver();
+    // No sound server runs here: the shutter stays silent and nothing waits for it.
+    driver->writeLine("sound always");
     freeze();
 
     std::vector<std::string> lines;
@@ -315,6 +360,37 @@ TEST(X11ScreenGrabber, picturesBorrowTheSegmentAndAGrabMeanwhileMakesAnother)
     second = vantle::platform::GrabFailure{};
     EXPECT_TRUE(std::holds_alternative<vantle::platform::ScreenGrab>(grabber.grab(root)));
     EXPECT_EQ(grabber.segmentsMade(), 2);
+}
+
+TEST(X11ScreenGrabber, withoutSharedMemoryThePixelsComeInTheReply)
+{
+    // As on a remote display: a server without MIT-SHM.
+    X11Session remote(X11Session::screenWidth, X11Session::screenHeight, 24, {"-extension", "MIT-SHM"});
+    X11Probe probe(remote.display());
+    vantle::platform::X11ScreenGrabber grabber(remote.display().c_str());
+    // Off the origin, so rows and offsets both matter; it spans the tray and the desktop below it.
+    const QRect area(700, 0, 580, 300);
+
+    const auto result = grabber.grab(area);
+
+    ASSERT_TRUE(std::holds_alternative<vantle::platform::ScreenGrab>(result));
+    EXPECT_FALSE(grabber.usesSharedMemory());
+    EXPECT_EQ(grabber.segmentsMade(), 0);
+    const QImage image = std::get<vantle::platform::ScreenGrab>(result).image;
+    ASSERT_EQ(image.size(), area.size());
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+    int translucent = 0;
+    int different = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            translucent += qAlpha(image.pixel(x, y)) != 255 ? 1 : 0;
+    }
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 29)
+            different += (image.pixel(x, y) & 0xffffff) != probe.pixel(area.x() + x, area.y() + y) ? 1 : 0;
+    }
+    EXPECT_EQ(translucent, 0);
+    EXPECT_EQ(different, 0);
 }
 
 TEST(X11ScreenGrabber, rectangleOffTheScreenFailsAndTheNextGrabWorks)

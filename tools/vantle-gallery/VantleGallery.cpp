@@ -1,8 +1,9 @@
-// vantle-gallery OUT.png: renders every design-kit component in the dark and the light palette, toast cards and
-// the canvas backdrop into one picture, under Qt's offscreen platform, so a review can see the kit at a glance.
+// vantle-gallery OUT.png: renders every design-kit component in the dark and the light palette, toast cards, the
+// canvas backdrop and the editor toolbar with its popovers into one picture, under Qt's offscreen platform, so a review can see the kit at a glance.
 #include "BlueprintPalette.h"
 #include "GalleryColumn.h"
 #include "ToastCard.h"
+#include "ToolbarSection.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,6 +33,14 @@ QImage columnImage(bool dark, const QString &caption)
     column.setFixedWidth(560);
     column.adjustSize();
     return column.grab().toImage();
+}
+
+QImage toolbarImage(bool dark, const QString &caption)
+{
+    setDesktopAppearance(dark);
+    ToolbarSection section(caption);
+    section.adjustSize();
+    return section.grab().toImage();
 }
 
 // The canvas backdrop: the gradient from pb1 to pb2 with minor and major grid lines, and a toast card on it.
@@ -73,7 +82,12 @@ int main(int argc, char **argv)
     const QImage darkBackdrop = backdropImage(BlueprintPalette::dark(), dark.width());
     const QImage lightBackdrop = backdropImage(BlueprintPalette::light(), light.width());
 
-    QImage gallery(dark.width() + light.width(), std::max(dark.height(), light.height()) + darkBackdrop.height(),
+    const QImage darkToolbar = toolbarImage(true, "Editor toolbar, dark palette");
+    const QImage lightToolbar = toolbarImage(false, "Editor toolbar, light palette");
+
+    const int toolbarTop = std::max(dark.height(), light.height()) + darkBackdrop.height();
+    QImage gallery(std::max(dark.width() + light.width(), darkToolbar.width() + lightToolbar.width()),
+                   toolbarTop + std::max(darkToolbar.height(), lightToolbar.height()),
                    QImage::Format_ARGB32_Premultiplied);
     gallery.fill(Qt::black);
     QPainter painter(&gallery);
@@ -82,6 +96,8 @@ int main(int argc, char **argv)
     const int backdropTop = std::max(dark.height(), light.height());
     painter.drawImage(0, backdropTop, darkBackdrop);
     painter.drawImage(dark.width(), backdropTop, lightBackdrop);
+    painter.drawImage(0, toolbarTop, darkToolbar);
+    painter.drawImage(darkToolbar.width(), toolbarTop, lightToolbar);
     painter.end();
 
     if (!gallery.save(QString::fromLocal8Bit(argv[1]), "PNG")) {

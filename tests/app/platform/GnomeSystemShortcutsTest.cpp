@@ -3,12 +3,13 @@
 #include "platform/GnomeSystemShortcuts.h"
 #include "platform/HotKeys.h"
 
-#include "Screenshot/Shortcuts/KeyboardTestApplication.h"
+#include "TestApplication.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <X11/keysym.h>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST(GnomeSystemShortcuts, acceleratorsBecomeStoredCombinations)
 
 TEST(GnomeSystemShortcuts, readsEverySwitchedOnAcceleratorOfGsettings)
 {
-    ensureKeyboardApplication();
+    ensureApplication();
     // Only the shell's schema answers; the others are missing, as on a desktop without them.
     FakeGsettings fake(QByteArray("[ \"$1\" = list-recursively ] || exit 2\n"
                                   "if [ \"$2\" = org.gnome.shell.keybindings ]; then\ncat <<'END'\n")
@@ -141,7 +142,7 @@ TEST(GnomeSystemShortcuts, readsEverySwitchedOnAcceleratorOfGsettings)
 
 TEST(GnomeSystemShortcuts, noSchemaOrNoProgramMeansNothingKnown)
 {
-    ensureKeyboardApplication();
+    ensureApplication();
     {
         FakeGsettings fake("echo 'No such schema \"'$2'\"' >&2\nexit 1\n");
         EXPECT_TRUE(GnomeSystemShortcuts(usKeymap).shortcuts().empty());
@@ -156,7 +157,7 @@ TEST(GnomeSystemShortcuts, noSchemaOrNoProgramMeansNothingKnown)
 
 TEST(GnomeSystemShortcuts, aHangingGsettingsIsKilledAtTheLimit)
 {
-    ensureKeyboardApplication();
+    ensureApplication();
     QTemporaryDir scratch;
     const QString pidFile = scratch.filePath("sleeper");
     // The sleeper is a child of the script: it must go with it.
@@ -168,7 +169,15 @@ TEST(GnomeSystemShortcuts, aHangingGsettingsIsKilledAtTheLimit)
     EXPECT_LT(elapsed.elapsed(), 5000);
     const pid_t sleeper = readFile(pidFile).trimmed().toInt();
     ASSERT_GT(sleeper, 0);
-    // Gone, or a zombie waiting for a reaper: either way not running.
-    const QByteArray status = readFile(QString("/proc/%1/stat").arg(sleeper));
-    EXPECT_TRUE(status.isEmpty() || status.contains(") Z ")) << status.constData();
+    // Gone, or a zombie waiting for a reaper: either way not running. A killed process still runs its exit
+    // for a moment on a busy machine, so give it a generous deadline.
+    const auto stopped = [&] {
+        const QByteArray status = readFile(QString("/proc/%1/stat").arg(sleeper));
+        return status.isEmpty() || status.contains(") Z ");
+    };
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!stopped() && deadline.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_TRUE(stopped()) << readFile(QString("/proc/%1/stat").arg(sleeper)).constData();
 }

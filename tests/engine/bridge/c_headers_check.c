@@ -1,6 +1,7 @@
 /* Compiled as C: the interface headers must stay usable from a C compiler, not only from C++. */
 #include "Sources/Bridge/VantleAnnotationBridge.h"
 #include "Sources/Bridge/VantleDispatch.h"
+#include "Sources/Bridge/VantleFontMatch.h"
 #include "Sources/Bridge/VantleImageUtilities.h"
 #include "Sources/Bridge/VantleRecordStore.h"
 #include "Sources/Bridge/VantleRenderBridge.h"

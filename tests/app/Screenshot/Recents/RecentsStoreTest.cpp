@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <atomic>
+#include <thread>
 
 using namespace recents_test;
 
@@ -71,6 +73,27 @@ TEST_F(RecentsStoreTest, recordedCaptureIsListedOpenAndDecodesToItsPixels)
     EXPECT_EQ(logLines("[recents] thumb"),
               QStringList{QString("[recents] thumb cached for %1 \u00b7 64x48 \u00b7 %2 bytes")
                               .arg(id.left(8)).arg(thumbBytes)});
+}
+
+TEST_F(RecentsStoreTest, recordingSharesThePixelsInsteadOfCopyingThem)
+{
+    std::atomic<bool> release{false};
+    // Holds the queue so the store's reference to the pixels is still there when the test looks.
+    store->queue().async([&] {
+        while (!release.load())
+            std::this_thread::yield();
+    });
+    // Larger than a thumbnail, so the memo keeps a scaled image of its own.
+    const CapturedImage capture = patternCapture(640, 400);
+    const QString id = capture.id.toString(QUuid::WithoutBraces).toUpper();
+
+    store->recordCapture(capture, id);
+
+    EXPECT_FALSE(capture.pixels.isDetached());
+    release = true;
+    drain();
+    EXPECT_TRUE(capture.pixels.isDetached());
+    EXPECT_EQ(decodeImageFile(QFile::encodeName(recordFile(id, "image.png"))), patternImage(640, 400));
 }
 
 TEST_F(RecentsStoreTest, scenesSetAnnotationsAndASceneAfterTheSavedMarkMakesTheRecordUnsaved)

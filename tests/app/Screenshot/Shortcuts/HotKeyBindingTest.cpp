@@ -6,7 +6,7 @@
 #include "platform/HotKeys.h"
 #include "platform/MemorySettingsStore.h"
 
-#include "KeyboardTestApplication.h"
+#include "TestApplication.h"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -122,7 +122,7 @@ TEST(HotKeyBinding, keycapsInTheDesktopsOrder)
 
 TEST(HotKeyBinding, keyPressesThatMayBecomeShortcuts)
 {
-    ensureKeyboardApplication();
+    ensureApplication();
     struct Case {
         const char *name;
         int key;

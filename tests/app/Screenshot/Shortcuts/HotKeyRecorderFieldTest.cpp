@@ -5,7 +5,7 @@
 
 #include "platform/HotKeys.h"
 
-#include "KeyboardTestApplication.h"
+#include "TestApplication.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -32,7 +32,7 @@ class HotKeyRecorderFieldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ensureKeyboardApplication();
+        ensureApplication();
         dialogHolder = std::make_unique<QDialog>();
         auto *layout = new QVBoxLayout(&dialog());
         field = new HotKeyRecorderField(&dialog());

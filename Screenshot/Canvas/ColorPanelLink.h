@@ -1,0 +1,91 @@
+// The one colour dialog the editor shares, linked to whoever opened it last: every colour the user sets there
+// is applied at once, and a drag through the dialog's colours counts as one recolour run that settles 600 ms
+// after the last change with the mouse up, at a left-button release, when a colour comes from elsewhere or when
+// the link ends. A settled run is recorded once as a recent colour.
+#pragma once
+
+#include "ToolColor.h"
+
+#include "platform/Clock.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QColorDialog;
+class QWidget;
+class ToolState;
+
+namespace vantle::platform {
+class SettingsStore;
+}
+
+class ColorPanelLink : public QObject {
+    Q_OBJECT
+
+public:
+    // The settings key under which the dialog's placement is kept across launches.
+    static constexpr const char *frameKey = "VantleColorPanel";
+    static constexpr std::chrono::milliseconds settleDelay{600};
+
+    // The process's link, made on first use with the system clock.
+    static ColorPanelLink &shared();
+
+    explicit ColorPanelLink(vantle::platform::Clock &clock, QObject *parent = nullptr);
+    ~ColorPanelLink() override;
+
+    // Where the dialog's placement is stored; none keeps it for this run only.
+    void setFrameStore(vantle::platform::SettingsStore *store);
+    // Asked before a run settles on its timer; the real left mouse button unless replaced.
+    void setMouseIsDown(std::function<bool()> mouseIsDown);
+
+    // Ends any previous link, then links the dialog to the caller, showing the colour (opaque), beside the
+    // parent window when there is one, and brings it to the front.
+    void open(ToolColor color, QWidget *parent, ToolState &tools, std::function<void(ToolColor)> apply);
+    // Ends the running recolour run now.
+    void settle();
+    // Settles, then unlinks; the dialog stays where it is.
+    void close();
+
+    bool isLinked() const { return binding.has_value(); }
+    // The parent window of the current link; null when there is none or it is gone.
+    QWidget *linkedParent() const { return parentWindow; }
+    // The dialog, made on first use.
+    QColorDialog *dialog();
+
+    // The dialog's top-left corner for its size beside the parent's frame, kept within the screen's free area.
+    static QPoint placement(const QSize &dialogSize, const QRect &parentFrame, const QRect &screenArea);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Binding {
+        std::function<void(ToolColor)> apply;
+        std::function<void()> beginRun;
+        std::function<void()> endRun;
+        std::function<void(ToolColor)> record;
+    };
+
+    void receive(ToolColor color);
+    void scheduleSettle(std::chrono::milliseconds delay);
+    void settleWhenMouseIsUp();
+    void closeWithParent();
+    void place(QWidget *parent);
+    void saveFrame();
+
+    vantle::platform::Clock &clock;
+    vantle::platform::SettingsStore *frameStore = nullptr;
+    std::function<bool()> mouseIsDown;
+    std::unique_ptr<QColorDialog> colorDialog;
+    std::optional<Binding> binding;
+    std::optional<ToolColor> pending;
+    bool applyingTick = false;
+    bool showingColor = false;
+    std::unique_ptr<vantle::platform::Clock::Timer> settleTimer;
+    QPointer<QWidget> parentWindow;
+    QMetaObject::Connection parentGone;
+    bool watchingMouse = false;
+};

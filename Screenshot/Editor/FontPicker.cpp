@@ -1,0 +1,137 @@
+// Rows are rebuilt on every change of the search text; the list is short enough that this costs nothing.
+#include "FontPicker.h"
+
+#include "BPFont.h"
+#include "BlueprintEnvironment.h"
+#include "FontFamilies.h"
+#include "PickerRow.h"
+#include "ToolState.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int pickerWidth = 230;
+constexpr int listHeight = 240;
+constexpr int rowHeight = 26;
+
+QFont rowFont(const QString &family)
+{
+    if (family.isEmpty())
+        return QApplication::font();
+    QFont font(FontFamilies::drawingFamily(family));
+    font.setPointSizeF(14 * 0.75);
+    return font;
+}
+
+}
+
+FontPicker::FontPicker(ToolState &tools, QStringList families, const QString &search,
+                       std::function<void(const QString &)> searchChanged, std::function<void()> close,
+                       QWidget *parent)
+    : QWidget(parent)
+    , tools(tools)
+    , families(std::move(families))
+    , searchChanged(std::move(searchChanged))
+    , close(std::move(close))
+    , field(new QLineEdit(search, this))
+    , list(new QWidget)
+    , listLayout(new QVBoxLayout(list))
+{
+    setFixedWidth(pickerWidth);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(6);
+    field->setPlaceholderText(QStringLiteral("Search fonts"));
+    column->addWidget(field);
+
+    scroll = new QScrollArea(this);
+    scroll->setFixedHeight(listHeight);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    list->setObjectName(QStringLiteral("fontList"));
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    scroll->setWidget(list);
+    column->addWidget(scroll);
+
+    connect(field, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (this->searchChanged)
+            this->searchChanged(text);
+        rebuild(text);
+    });
+    applyLook();
+    rebuild(search);
+}
+
+void FontPicker::changeEvent(QEvent *event)
+{
+    // The palette is known only once the picker sits in its popover.
+    if (event->type() == QEvent::ParentChange)
+        applyLook();
+    QWidget::changeEvent(event);
+}
+
+void FontPicker::applyLook()
+{
+    const BlueprintPalette &bp = BlueprintEnvironment::palette(this);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
+                                        "border-radius: 4px; padding: 2px 4px; }")
+                             .arg(bp.chrome.toQColor().name(), bp.txt.toQColor().name(), bp.line.toQColor().name()));
+    if (!scroll)
+        return;
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport, QWidget#fontList "
+                                         "{ background: transparent; }"
+                                         "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                                         "QScrollBar::handle:vertical { background: %1; border-radius: 3px; "
+                                         "min-height: 24px; margin: 1px; }"
+                                         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical "
+                                         "{ background: transparent; }")
+                              .arg(bp.txt2.withOpacity(0.45).name(QColor::HexArgb)));
+}
+
+void FontPicker::rebuild(const QString &search)
+{
+    for (PickerRow *row : shownRows)
+        delete row;
+    shownRows.clear();
+    while (QLayoutItem *item = listLayout->takeAt(0))
+        delete item;
+    shown = FontFamilies::matching(families, search);
+    for (const QString &family : shown) {
+        PickerRow *row = makeRow(family);
+        shownRows.push_back(row);
+        listLayout->addWidget(row);
+    }
+    listLayout->addStretch();
+}
+
+PickerRow *FontPicker::makeRow(const QString &family)
+{
+    const QSize size(pickerWidth - 32, rowHeight);
+    auto *row = new PickerRow(size, [this, family](QPainter &painter, const QRectF &rect) {
+        painter.setFont(rowFont(family));
+        painter.setPen(BlueprintEnvironment::palette(this).txt.toQColor());
+        const QString name = FontFamilies::shownName(family);
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         painter.fontMetrics().elidedText(name, Qt::ElideRight, int(rect.width())));
+    }, list);
+    row->setCurrent(family == tools.fontFamily());
+    connect(row, &QAbstractButton::clicked, this, [this, family] {
+        if (tools.applyFontFamily)
+            tools.applyFontFamily(family);
+        if (close)
+            close();
+    });
+    return row;
+}
