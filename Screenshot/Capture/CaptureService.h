@@ -121,6 +121,12 @@ public:
     // The area capture's machinery, for the window capture's dialog wait; null before setOverlayServices.
     AreaCapture *areaCapture() const { return area.get(); }
 
+    // Lets the user pick a window and publishes its picture; the completion runs once. For now no picker
+    // exists: the outcome is cancelled at once.
+    void captureWindow(std::optional<std::chrono::nanoseconds> triggeredAt, std::function<void(Outcome)> completion);
+    // The image file as a picture; none when it cannot be read. For now no file is read: none.
+    std::optional<CapturedImage> loadImage(const QString &path);
+
     static std::optional<QByteArray> pngData(const CapturedImage &image);
     void copyToPasteboard(const CapturedImage &image);
 

@@ -404,3 +404,18 @@ std::optional<ScreenRect> X11Probe::workArea()
         return std::nullopt;
     return ScreenRect{int(words[0]), int(words[1]), int(words[2]), int(words[3])};
 }
+
+void X11Probe::buttonDown(int x, int y)
+{
+    movePointer(x, y);
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+void X11Probe::buttonUp(int x, int y)
+{
+    movePointer(x, y);
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+

@@ -108,4 +108,9 @@ public:
 private:
     void collectEvents();
     std::vector<std::pair<xcb_window_t, StructureEvent>> recordedEvents;
+
+public:
+    // The left button held at one point and let go at another, as a user's drag.
+    void buttonDown(int x, int y);
+    void buttonUp(int x, int y);
 };
