@@ -39,9 +39,10 @@ public:
 
     void begin()
     {
+        // The keyboard grab brings Escape here; the focus stays with the window that asked, so its keys go on
+        // working once this closes.
         show();
         raise();
-        activateWindow();
         grabKeyboard();
         grabMouse();
         pointer = mapFromGlobal(QCursor::pos());

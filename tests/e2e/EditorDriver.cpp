@@ -33,6 +33,7 @@
 #include "CropBarState.h"
 #include "AppSettings.h"
 #include "RecentsStore.h"
+#include "ScreenColorSampler.h"
 #include "ToolState.h"
 #include "WindowPresentation.h"
 
@@ -41,6 +42,7 @@
 #include "platform/MemorySettingsStore.h"
 #include "platform/QtTaskDispatcher.h"
 #include "platform/SystemClock.h"
+#include "platform/X11ScreenGrabber.h"
 #include "platform/X11WindowSystem.h"
 
 #include <QApplication>
@@ -105,7 +107,8 @@ public:
         : readout(clock)
         , tools(defaults)
         , recents(clock, dispatcher)
-        , container(CanvasServices{clock, defaults, log, windowSystem},
+        , sampler(grabber)
+        , container(CanvasServices{clock, defaults, log, windowSystem, nullptr, &sampler},
                     CanvasContainer::Models{state, tools, readout, cropBar, &recents})
         , input(STDIN_FILENO, QSocketNotifier::Read)
     {
@@ -326,6 +329,8 @@ private:
     ToolState tools;
     CropBarState cropBar;
     RecentsStore recents;
+    vantle::platform::X11ScreenGrabber grabber;
+    ScreenColorSampler sampler;
     QWidget window;
     CanvasContainer container;
     QSocketNotifier input;

@@ -250,6 +250,7 @@ constexpr unsigned capsLock = 0xffe5;
 constexpr unsigned right = 0xff53;
 constexpr unsigned space = 0x20;
 constexpr unsigned zero = 0x30;
+constexpr unsigned escape = 0xff1b;
 }
 
 class CanvasInputTest : public EditorTest {
@@ -503,6 +504,41 @@ TEST_F(CanvasInputTest, shiftIOpensTheColourDialogWhoseDragIsOneUndoStep)
     ASSERT_TRUE(eventually([&] { return probe->activeWindow() == window; }));
     keys({keysym::control, 'z'});
     EXPECT_TRUE(eventually([&] { return shapes().front() == rect; }));
+}
+
+TEST_F(CanvasInputTest, eyedropperTakesTheColourOfAWindowUnderAClickAndEscapeKeepsIt)
+{
+    keys({'r'});
+    drag({200, 150}, {500, 350});
+    ASSERT_TRUE(eventually([&] { return shapes().size() == 1; }));
+    keys({'a'});
+    ASSERT_TRUE(eventually([&] { return tool() == 1; }));
+    const std::string before = scene();
+    // A plain white window of another program, wherever the window manager puts it.
+    const xcb_window_t other = probe->createWindow("one colour", {0, 30, 60, 60});
+    ASSERT_TRUE(eventually([&] { return probe->isViewable(other); }));
+    ScreenRect white;
+    ASSERT_TRUE(eventually([&] {
+        white = probe->geometry(other);
+        return probe->pixel(white.x + white.width / 2, white.y + white.height / 2) == 0xFFFFFFu;
+    }));
+    // Back to the editor with the rectangle selected by its left edge.
+    const auto [rx, ry] = screenPoint(200, 250);
+    probe->click(rx, ry);
+    ASSERT_TRUE(eventually([&] { return probe->activeWindow() == window; }));
+
+    keys({'i'});
+    keys({keysym::escape});
+    keys({'c'});
+    ASSERT_TRUE(eventually([&] { return scene() != before; }));
+    const std::string recoloured = scene();
+    EXPECT_EQ(recoloured.find("#FFFFFFFF"), std::string::npos);
+
+    keys({'i'});
+    // The sampler's window takes the pointer once it shows; a click then picks the white pixel.
+    ASSERT_TRUE(eventually([&] { return probe->findWindow("Eyedropper").has_value(); }));
+    probe->click(white.x + white.width / 2, white.y + white.height / 2);
+    EXPECT_TRUE(eventually([&] { return scene().find("#FFFFFFFF") != std::string::npos; }));
 }
 
 }
