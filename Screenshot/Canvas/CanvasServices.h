@@ -1,6 +1,9 @@
 // The platform services a canvas uses, handed down by whoever makes the editor window; all must outlive it.
 #pragma once
 
+class ColorPanelLink;
+class ColorSampler;
+
 namespace vantle::platform {
 class Clock;
 class Log;
@@ -16,4 +19,8 @@ struct CanvasServices {
     vantle::platform::Log &log;
     // The window manager's border, for sizing the editor window.
     vantle::platform::WindowSystem &windowSystem;
+    // The colour dialog's link; none means the process's shared one.
+    ColorPanelLink *colorPanel = nullptr;
+    // The eyedropper's screen sampler; none means the canvas has no eyedropper.
+    ColorSampler *colorSampler = nullptr;
 };

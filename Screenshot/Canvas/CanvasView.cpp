@@ -44,12 +44,12 @@ QString sceneJSON(VantleDoc doc)
     return text;
 }
 
-bool holdsTextEditor(const QWidget *widget)
+}
+
+bool CanvasView::isTextField(const QWidget *widget)
 {
     return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
         || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
-}
-
 }
 
 CanvasView::CanvasView(const CanvasServices &services, QWidget *parent)
@@ -60,6 +60,7 @@ CanvasView::CanvasView(const CanvasServices &services, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(1, 1);
+    installInputHandling();
     if (parent)
         attachToWindow();
 }
@@ -85,6 +86,8 @@ void CanvasView::setModels(CanvasState *newState, ToolState *tools, CanvasReadou
 
 bool CanvasView::event(QEvent *event)
 {
+    if (inputEvent(event))
+        return true;
     if (event->type() == QEvent::ParentChange) {
         if (parentWidget())
             attachToWindow();
@@ -114,7 +117,7 @@ void CanvasView::requestFocus()
 {
     QTimer::singleShot(0, this, [this] {
         const QWidget *focused = QApplication::focusWidget();
-        if (window() == this || holdsTextEditor(focused) || focused == this)
+        if (window() == this || isTextField(focused) || focused == this)
             return;
         setFocus(Qt::OtherFocusReason);
     });
@@ -235,17 +238,6 @@ void CanvasView::applyStoredToolStyle(float pixelsPerPoint)
     vantle_doc_set_text_align(annotationDoc, uint32_t(style->textAlignOrDefault()));
     if (style->redactColor)
         vantle_doc_set_redaction_color(annotationDoc, style->redactColor->rgba());
-}
-
-void CanvasView::selectTool(VantleTool tool)
-{
-    vantle_doc_set_tool(annotationDoc, tool);
-    if (!toolState)
-        return;
-    toolState->setTool(vantle_doc_get_tool(annotationDoc));
-    ToolColor colour;
-    vantle_doc_get_color(annotationDoc, &colour.r, &colour.g, &colour.b, &colour.a);
-    toolState->setColor(colour);
 }
 
 void CanvasView::recordCapture(const CapturedImage &capture)

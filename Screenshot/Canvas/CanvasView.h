@@ -2,12 +2,15 @@
 // Frames are drawn on the CPU into the view's own buffer, only when something visible changed (the render loop
 // looks at a small key each time the event loop is about to sleep), and presented by a plain copy in paintEvent.
 // The work is split by concern: loading and the document (CanvasView.cpp), the render loop and the frame
-// (CanvasRenderLoop.cpp), the transform, zoom and window fitting (CanvasTransform.cpp).
+// (CanvasRenderLoop.cpp), the transform, zoom and window fitting (CanvasTransform.cpp), tool and style commands
+// (CanvasStyleCommands.cpp), mouse, wheel and gestures (CanvasPointerInput.cpp) and keys (CanvasKeyCommands.cpp).
 #pragma once
 
 #include "AutosaveFlushable.h"
 #include "CanvasServices.h"
 #include "CapturedImage.h"
+#include "TextAlign.h"
+#include "ToolColor.h"
 #include "ViewTransform.h"
 
 #include "Sources/Bridge/VantleAnnotationBridge.h"
@@ -19,12 +22,16 @@
 #include <QScreen>
 #include <QWindow>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class CanvasReadout;
 class CanvasState;
+struct ControlKeyCommand;
+class QKeyEvent;
+class QNativeGestureEvent;
 class CropBarState;
 class RecentsSink;
 class ToolState;
@@ -88,6 +95,36 @@ public:
     // The editor's controls are about to change height: the window follows so the image stays in place.
     void expectChromeHeightChange() { chromeHeightChangeExpected = true; }
 
+    // Tool and style commands. Each changes the document, then publishes to the tool model; the setters and
+    // colours also store the tool style for the next capture. Without a document they do nothing.
+    void selectTool(VantleTool tool);
+    void refreshToolColor();
+    void syncDefaultColors();
+    void saveToolStyle();
+    void applyColor(ToolColor colour);
+    void setStrokeWidth(float pixels);
+    void setFontSize(float pixels);
+    void setFilled(bool filled);
+    void setTextAlign(TextAlign align);
+    void setFontFamily(const QString &family);
+    void stepColorRing(int step);
+    void stepStrokeWidth(int step);
+    void stepFontSize(int step);
+    void stepTextAlign(int step);
+    void stepFontOrFill(int step);
+    void toggleShadow();
+    // The eyedropper and the colour dialog; refused while cropping or while a drag runs.
+    void pickColorFromScreen();
+    void openColorPanel();
+    // Ends the colour dialog's open recolour run, before a colour from elsewhere is applied.
+    void settleColorPanel();
+    // Begins cropping unless the document already crops.
+    void beginCropFromKey();
+    bool isSpaceHeld() const { return spaceHeld; }
+    // A widget that edits text keeps its own keys (a line edit, a text edit, a spin box).
+    static bool isTextField(const QWidget *widget);
+    bool isToolDragActive() const { return toolDragActive; }
+
     // True from a load until the first frame drawn after the window and zoom were fitted, or one second.
     bool isHiddenForFit() const { return hiddenForFit; }
     bool hasDocument() const { return annotationDoc != nullptr; }
@@ -114,6 +151,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     // CanvasView.cpp: the document and its base image.
@@ -121,7 +166,6 @@ private:
     void refuseCapture();
     void configureDocument(const CapturedImage &capture);
     void applyStoredToolStyle(float pixelsPerPoint);
-    void selectTool(VantleTool tool);
     void recordCapture(const CapturedImage &capture);
     void resetRevisions();
     bool uploadBaseImage(const uchar *bytes, qint64 width, qint64 height, qint64 stride);
@@ -170,6 +214,33 @@ private:
     void followCaret();
     void pushVisibleRect();
     double frameMargin() const;
+
+    // CanvasPointerInput.cpp: pointer gestures for the engine, panning, wheel zoom and pinch, hover.
+    void installInputHandling();
+    bool inputEvent(QEvent *event);
+    int countClick(const QMouseEvent &event);
+    void pressLeft(const QMouseEvent &event, int clicks);
+    void handleSecondaryClick(const QMouseEvent &event);
+    void dragLeft(const QMouseEvent &event);
+    void panBy(QPointF delta);
+    void zoomAboutPointer(double newScale, QPointF viewPoint);
+    void gestureEvent(QNativeGestureEvent *event);
+    void hover(QPointF viewPoint);
+    void showCursor(VantleCursor cursor);
+    // Hooks of the context menus and of text input, filled where those live.
+    void showTextMenu(QPoint globalPosition);
+    void showAnnotationMenu(QPoint globalPosition);
+    void showCanvasMenu(QPoint globalPosition);
+    void discardMarkedText();
+
+    // CanvasKeyCommands.cpp: the keys of the canvas and the window's key equivalents.
+    bool performControlKeyCommand(const QKeyEvent &event);
+    bool runControlKeyCommand(const ControlKeyCommand &command, bool repeat);
+    bool plainKey(const QKeyEvent &event);
+    bool letterKey(const QKeyEvent &event);
+    std::function<void()> keyEquivalent(const QKeyEvent &event);
+    std::function<void()> reorderEquivalent(const QKeyEvent &event, Qt::KeyboardModifiers flags);
+    void undoOrRedo(bool redo);
 
     CanvasServices services;
     QPointer<CanvasState> state;
@@ -230,4 +301,16 @@ private:
     quint64 frameCount = 0;
     quint64 uploadCount = 0;
     FrameTiming latestTiming;
+
+    // Pointer and keyboard state.
+    std::optional<QPointF> dragLastPoint;
+    std::optional<QPointF> middlePanLastPoint;
+    bool spaceHeld = false;
+    bool toolDragActive = false;
+    bool swallowDragUntilUp = false;
+    VantleCursor lastCursor = VantleCursorArrow;
+    int clickCount = 0;
+    QPointF lastClickPoint;
+    quint64 lastClickTimeMs = 0;
+    std::unique_ptr<QObject> keyEquivalentFilter;
 };

@@ -15,14 +15,25 @@
 //   "drag STEPS"      drags a new rectangle through the engine, one frame a step, then reports
 //                     "dragged draw_mean=… draw_p95=… present_mean=… present_p95=… frame_p95=…" in milliseconds
 //   "first ZOOM"      sets the zoom factor (1 = 100 %), draws one frame and reports "first draw=… present=…"
+//   "scene"           reports "scene JSON", the document's scene on one line
+//   "tool"            reports "tool N", the tool model's tool
+//   "style"           reports "style color=RRGGBBAA recents=N stored=JSON" (the tool model's colour, the number of
+//                     recent colours and the stored tool style, "none" when there is none)
+//   "panel"           reports "panel visible=0|1 dialog=X,Y,W,H field=X,Y,W,H parent=X,Y,W,H area=X,Y,W,H id=N"
+//                     (the colour dialog's frame, its colour field, the editor window's frame and the screen's
+//                     free area in root coordinates, and the dialog's X window)
+//   "map X Y"         reports "mapped GX GY", the screen point of the document point X Y
 //   "quit"
 // It reports "ready WINDOW" at start, WINDOW being the editor window's X id (created, not yet shown).
 #include "CanvasContainer.h"
 #include "CanvasReadout.h"
 #include "CanvasState.h"
 #include "CanvasView.h"
+#include "ColorPanelLink.h"
 #include "CropBarState.h"
+#include "AppSettings.h"
 #include "RecentsStore.h"
+#include "ScreenColorSampler.h"
 #include "ToolState.h"
 #include "WindowPresentation.h"
 
@@ -31,16 +42,22 @@
 #include "platform/MemorySettingsStore.h"
 #include "platform/QtTaskDispatcher.h"
 #include "platform/SystemClock.h"
+#include "platform/X11ScreenGrabber.h"
 #include "platform/X11WindowSystem.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <numeric>
 #include <optional>
@@ -90,12 +107,14 @@ public:
         : readout(clock)
         , tools(defaults)
         , recents(clock, dispatcher)
-        , container(CanvasServices{clock, defaults, log, windowSystem},
+        , sampler(grabber)
+        , container(CanvasServices{clock, defaults, log, windowSystem, nullptr, &sampler},
                     CanvasContainer::Models{state, tools, readout, cropBar, &recents})
         , input(STDIN_FILENO, QSocketNotifier::Read)
     {
         // The engine's completions reach the main thread through the dispatcher from the first canvas on.
         vantle::platform::DispatchHooks::install(&dispatcher);
+        ColorPanelLink::shared().setFrameStore(&defaults);
         recents.open();
         window.setWindowTitle(WindowPresentation::editorWindowTitle());
         window.setMinimumSize(820, 480);
@@ -155,6 +174,16 @@ private:
             drag(words[1].toInt());
         } else if (command == "first" && words.size() == 2) {
             firstFrame(words[1].toDouble());
+        } else if (command == "scene") {
+            reportScene();
+        } else if (command == "tool") {
+            report("tool " + std::to_string(tools.tool()));
+        } else if (command == "style") {
+            reportStyle();
+        } else if (command == "panel") {
+            reportPanel();
+        } else if (command == "map" && words.size() == 3) {
+            map(QPointF(words[1].toDouble(), words[2].toDouble()));
         } else if (command == "quit") {
             QApplication::quit();
         }
@@ -175,6 +204,54 @@ private:
         report("state zoom=" + std::to_string(readout.zoomPercent()) + " fit=" + (readout.isFit() ? "1" : "0")
                + " scale=" + std::to_string(state.scale) + " window=" + describe(window.geometry())
                + " canvas=" + describe(canvas) + " frames=" + std::to_string(view ? view->framesDrawn() : 0));
+    }
+
+    void reportScene()
+    {
+        CanvasView *view = container.view();
+        char *json = view && view->document() ? vantle_doc_get_scene_json(view->document()) : nullptr;
+        const QJsonDocument scene = QJsonDocument::fromJson(QByteArray(json ? json : "{}"));
+        vantle_free(json);
+        report("scene " + scene.toJson(QJsonDocument::Compact).toStdString());
+    }
+
+    void reportStyle()
+    {
+        const ToolColor colour = tools.color();
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08X", colour.rgba());
+        std::string storedText = "none";
+        if (const std::optional<EditorToolStyle> style = AppSettings::loadToolStyle(defaults))
+            storedText = QJsonDocument(style->toJson()).toJson(QJsonDocument::Compact).toStdString();
+        report(std::string("style color=") + hex + " recents=" + std::to_string(tools.recentColors().size())
+               + " stored=" + storedText);
+    }
+
+    void reportPanel()
+    {
+        QColorDialog *dialog = ColorPanelLink::shared().dialog();
+        QRect field;
+        for (QWidget *child : dialog->findChildren<QWidget *>()) {
+            if (QByteArray(child->metaObject()->className()).endsWith("QColorPicker"))
+                field = QRect(child->mapToGlobal(QPoint(0, 0)), child->size());
+        }
+        const QScreen *screen = window.screen();
+        report(std::string("panel visible=") + (dialog->isVisible() ? "1" : "0") + " dialog="
+               + describe(dialog->frameGeometry()) + " field=" + describe(field) + " parent="
+               + describe(window.frameGeometry()) + " area=" + describe(screen ? screen->availableGeometry() : QRect())
+               + " id=" + std::to_string(dialog->winId()));
+    }
+
+    void map(QPointF documentPoint)
+    {
+        CanvasView *view = container.view();
+        if (!view) {
+            report("mapped none");
+            return;
+        }
+        const QPointF local = view->documentRectToView(QRectF(documentPoint, QSizeF(0, 0))).topLeft();
+        const QPoint global = view->mapToGlobal(local).toPoint();
+        report("mapped " + std::to_string(global.x()) + ' ' + std::to_string(global.y()));
     }
 
     // Lets the event loop run until the canvas has drawn one more frame (the render loop draws when the loop is
@@ -252,6 +329,8 @@ private:
     ToolState tools;
     CropBarState cropBar;
     RecentsStore recents;
+    vantle::platform::X11ScreenGrabber grabber;
+    ScreenColorSampler sampler;
     QWidget window;
     CanvasContainer container;
     QSocketNotifier input;

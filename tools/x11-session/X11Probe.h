@@ -105,6 +105,13 @@ public:
     // The desktop's work area (_NET_WORKAREA of the first desktop): the screen less panels and trays.
     std::optional<ScreenRect> workArea();
 
+    // The pointer as a user moves it: to a point of the screen, a button held and let go (1 left, 2 middle,
+    // 3 right), and wheel notches (positive away from the user, as buttons 4 and 5).
+    void moveTo(int x, int y);
+    void buttonDown(int button);
+    void buttonUp(int button);
+    void wheel(int notches);
+
 private:
     void collectEvents();
     std::vector<std::pair<xcb_window_t, StructureEvent>> recordedEvents;
