@@ -110,7 +110,7 @@ void AppDelegate::completeHooks()
     fill(hooks.prewarmOverlay, RegionSelectWindow::prewarm);
     fill(hooks.installOverlayObservers, [this] {
         if (services.sessionEvents != nullptr)
-            RegionSelectWindow::installInvalidationObservers(*services.sessionEvents);
+            RegionSelectWindow::installInvalidationObservers(*services.sessionEvents, services.capture.monitors);
     });
     fill(hooks.preloadShutter, preloadShutterSound);
     fill(hooks.readyNoticeDue, [this](bool access) { return CaptureFocus::readyNoticeDue(access, services.defaults); });
