@@ -23,6 +23,8 @@ public:
 
     // Monotonic time since an arbitrary origin; only differences mean something.
     virtual std::chrono::milliseconds now() const = 0;
+    // The same monotonic time to the nanosecond, for timings that are summed before they are rounded.
+    virtual std::chrono::nanoseconds preciseNow() const { return now(); }
     virtual QDateTime currentDateTime() const = 0;
     // Runs the action once on this thread's event loop after the delay, unless the timer is cancelled or
     // destroyed first. The action may destroy its own timer.

@@ -9,11 +9,11 @@ namespace vantle::platform {
 struct ManualClock::State {
     struct Entry {
         quint64 id;
-        std::chrono::milliseconds due;
+        std::chrono::nanoseconds due;
         std::function<void()> action;
     };
 
-    std::chrono::milliseconds now{0};
+    std::chrono::nanoseconds now{0};
     quint64 nextId = 1;
     std::vector<Entry> entries;
 
@@ -68,24 +68,30 @@ ManualClock::~ManualClock() = default;
 
 std::chrono::milliseconds ManualClock::now() const
 {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(state->now);
+}
+
+std::chrono::nanoseconds ManualClock::preciseNow() const
+{
     return state->now;
 }
 
 QDateTime ManualClock::currentDateTime() const
 {
-    return start.addMSecs(state->now.count());
+    return start.addMSecs(now().count());
 }
 
 std::unique_ptr<Clock::Timer> ManualClock::singleShot(std::chrono::milliseconds delay, std::function<void()> action)
 {
     const quint64 id = state->nextId++;
-    state->entries.push_back({id, state->now + std::max(delay, std::chrono::milliseconds(0)), std::move(action)});
+    const std::chrono::nanoseconds wait = std::max(delay, std::chrono::milliseconds(0));
+    state->entries.push_back({id, state->now + wait, std::move(action)});
     return std::make_unique<ManualTimer>(state, id);
 }
 
-void ManualClock::advance(std::chrono::milliseconds duration)
+void ManualClock::advance(std::chrono::nanoseconds duration)
 {
-    const auto target = state->now + std::max(duration, std::chrono::milliseconds(0));
+    const auto target = state->now + std::max(duration, std::chrono::nanoseconds(0));
     for (;;) {
         auto next = std::min_element(state->entries.begin(), state->entries.end(), [](const auto &a, const auto &b) {
             return a.due != b.due ? a.due < b.due : a.id < b.id;

@@ -13,12 +13,14 @@ public:
     ~ManualClock() override;
 
     std::chrono::milliseconds now() const override;
+    std::chrono::nanoseconds preciseNow() const override;
     QDateTime currentDateTime() const override;
     std::unique_ptr<Timer> singleShot(std::chrono::milliseconds delay, std::function<void()> action) override;
 
     // Moves time forward, running each timer that falls due on the way (also those that actions start) with
     // the clock set to its due time; timers due at the same time run in the order they were started.
-    void advance(std::chrono::milliseconds duration);
+    // Fractions of a millisecond move preciseNow(); now() reads the whole milliseconds passed.
+    void advance(std::chrono::nanoseconds duration);
     // Timers started and neither run nor cancelled.
     int pendingTimerCount() const;
 

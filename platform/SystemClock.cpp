@@ -30,6 +30,11 @@ std::chrono::milliseconds SystemClock::now() const
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
+std::chrono::nanoseconds SystemClock::preciseNow() const
+{
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
 QDateTime SystemClock::currentDateTime() const
 {
     return QDateTime::currentDateTime();

@@ -12,16 +12,20 @@
 
 class X11Session {
 public:
+    // The screen's size unless a session asks for another.
     static constexpr int screenWidth = 1280;
     static constexpr int screenHeight = 800;
     static constexpr int trayHeight = 24;
 
-    // Starts everything and waits until the window manager and the tray are in place; throws on failure.
-    X11Session();
+    // Starts everything on a screen of that size and depth (bits a pixel of the root: 24 is 32-bit BGRX) and
+    // waits until the window manager and the tray are in place; throws on failure.
+    explicit X11Session(int width = screenWidth, int height = screenHeight, int depth = 24);
     ~X11Session();
 
     const std::string &display() const { return displayName; }
     const std::string &home() const { return homeFolder; }
+    int width() const { return screen.width; }
+    int height() const { return screen.height; }
     // The environment of a program run in the session: this process's own, with the display, the bus, HOME
     // and the XDG folders replaced.
     std::vector<std::string> environment() const;
@@ -43,6 +47,13 @@ private:
     void startDesktop();
     void adopt(std::unique_ptr<ChildProcess> process);
 
+    struct Screen {
+        int width;
+        int height;
+        int depth;
+    };
+
+    Screen screen;
     std::string root;
     std::string homeFolder;
     std::string displayName;

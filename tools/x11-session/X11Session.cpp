@@ -36,7 +36,8 @@ bool replacedVariable(const std::string &entry)
 
 }
 
-X11Session::X11Session()
+X11Session::X11Session(int width, int height, int depth)
+    : screen{width, height, depth}
 {
     try {
         makeFolders();
@@ -72,7 +73,8 @@ void X11Session::startServer()
     int displayPipe[2];
     if (pipe2(displayPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
-    const std::string size = std::to_string(screenWidth) + 'x' + std::to_string(screenHeight) + "x24";
+    const std::string size =
+        std::to_string(screen.width) + 'x' + std::to_string(screen.height) + 'x' + std::to_string(screen.depth);
     ChildProcess::Options options{
         .arguments = {"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", size, "-nolisten",
                       "tcp", "-noreset"},

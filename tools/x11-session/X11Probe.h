@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -83,4 +84,25 @@ public:
 
 private:
     xcb_keycode_t keycodeOf(unsigned keysym);
+
+public:
+    // What happened to one window, as its structure events tell: maps, unmaps and sizes, in order.
+    struct StructureEvent {
+        enum class Kind { Map, Unmap, Configure };
+        Kind kind = Kind::Map;
+        int width = 0;
+        int height = 0;
+    };
+    // Starts recording the window's structure events; events before this call are not seen.
+    void watchStructure(xcb_window_t window);
+    // Everything recorded for the window so far.
+    std::vector<StructureEvent> structureEvents(xcb_window_t window);
+    // The colour of one pixel of the screen as 0xRRGGBB; nothing when it cannot be read.
+    std::optional<unsigned> pixel(int x, int y);
+    // The desktop's work area (_NET_WORKAREA of the first desktop): the screen less panels and trays.
+    std::optional<ScreenRect> workArea();
+
+private:
+    void collectEvents();
+    std::vector<std::pair<xcb_window_t, StructureEvent>> recordedEvents;
 };

@@ -317,4 +317,74 @@ bool X11Probe::moveModifier(unsigned keysym, uint16_t toModifier)
     const auto result = owned(xcb_set_modifier_mapping_reply(
         connection, xcb_set_modifier_mapping(connection, static_cast<uint8_t>(width), mapping.data()), nullptr));
     return result && result->status == XCB_MAPPING_STATUS_SUCCESS;
+
+void X11Probe::watchStructure(xcb_window_t window)
+{
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+    sync();
+}
+
+void X11Probe::collectEvents()
+{
+    sync();
+    while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+        switch (event->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY: {
+            const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+            recordedEvents.push_back({map->window, {StructureEvent::Kind::Map, 0, 0}});
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto *unmap = reinterpret_cast<xcb_unmap_notify_event_t *>(event);
+            recordedEvents.push_back({unmap->window, {StructureEvent::Kind::Unmap, 0, 0}});
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
+            recordedEvents.push_back(
+                {configure->window, {StructureEvent::Kind::Configure, configure->width, configure->height}});
+            break;
+        }
+        default:
+            break;
+        }
+        std::free(event);
+    }
+}
+
+std::vector<X11Probe::StructureEvent> X11Probe::structureEvents(xcb_window_t window)
+{
+    collectEvents();
+    std::vector<StructureEvent> events;
+    for (const auto &[target, event] : recordedEvents) {
+        if (target == window)
+            events.push_back(event);
+    }
+    return events;
+}
+
+std::optional<unsigned> X11Probe::pixel(int x, int y)
+{
+    const auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x),
+                                      static_cast<int16_t>(y), 1, 1, ~0u);
+    xcb_get_image_reply_t *reply = xcb_get_image_reply(connection, cookie, nullptr);
+    if (!reply)
+        return std::nullopt;
+    std::optional<unsigned> colour;
+    // Depth 24 in 32 bits: blue, green, red, pad.
+    if (xcb_get_image_data_length(reply) >= 4) {
+        const uint8_t *data = xcb_get_image_data(reply);
+        colour = unsigned(data[2]) << 16 | unsigned(data[1]) << 8 | unsigned(data[0]);
+    }
+    std::free(reply);
+    return colour;
+}
+
+std::optional<ScreenRect> X11Probe::workArea()
+{
+    const std::vector<unsigned> words = propertyWords(root, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+    if (words.size() < 4)
+        return std::nullopt;
+    return ScreenRect{int(words[0]), int(words[1]), int(words[2]), int(words[3])};
 }

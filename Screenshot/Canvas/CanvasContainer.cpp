@@ -1,0 +1,150 @@
+// One canvas per capture, wired to the window's models.
+#include "CanvasContainer.h"
+
+#include "CanvasView.h"
+#include "CropBarState.h"
+#include "ToolState.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QVBoxLayout>
+
+namespace {
+
+// Runs an engine call that may end an open text edit; when it did, the input method's preedit goes too.
+template <typename Call>
+void endingTextEdit(VantleDoc doc, Call call)
+{
+    const bool wasEditing = vantle_text_is_editing(doc);
+    call();
+    if (wasEditing && !vantle_text_is_editing(doc))
+        QGuiApplication::inputMethod()->reset();
+}
+
+// A closure body that needs the view and its document, and does nothing once either is gone.
+template <typename Body>
+auto withDocument(QPointer<CanvasView> view, Body body)
+{
+    return [view, body](auto &&...arguments) {
+        if (!view || !view->document())
+            return;
+        body(view.data(), view->document(), std::forward<decltype(arguments)>(arguments)...);
+    };
+}
+
+}
+
+CanvasContainer::CanvasContainer(const CanvasServices &services, const Models &models, QWidget *parent)
+    : QWidget(parent)
+    , services(services)
+    , models(models)
+    , layout(new QVBoxLayout(this))
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+CanvasContainer::~CanvasContainer() = default;
+
+void CanvasContainer::setCapture(const CapturedImage &capture)
+{
+    if (lastCaptureID == capture.id)
+        return;
+    lastCaptureID = capture.id;
+    auto *view = new CanvasView(services, this);
+    view->setModels(&models.state, &models.tools, &models.readout, &models.cropBar, models.recents);
+    connect(view, &CanvasView::readyToShow, this, [this] {
+        if (presentPending)
+            showWindow();
+    });
+    installClosures(view);
+    view->load(capture);
+    if (view->renderer()) {
+        if (capture.timings) {
+            const VantleCaptureTimings timings{capture.timings->list_ms, capture.timings->grab_ms,
+                                               capture.timings->copy_ms, capture.timings->crop_ms};
+            vantle_render_set_capture_timings(view->renderer(), &timings);
+        } else {
+            vantle_render_set_capture_timings(view->renderer(), nullptr);
+        }
+        view->bumpRedraw();
+    }
+    CanvasView *previous = current;
+    if (previous) {
+        view->continueFrom(*previous);
+        delete layout->replaceWidget(previous, view);
+        delete previous;
+    } else {
+        layout->addWidget(view);
+    }
+    current = view;
+}
+
+void CanvasContainer::installClosures(CanvasView *created)
+{
+    const QPointer<CanvasView> view(created);
+    ToolState &tools = models.tools;
+    models.cropBar.apply = withDocument(view, [](CanvasView *canvas, VantleDoc doc) {
+        bool applied = false;
+        endingTextEdit(doc, [&] { applied = vantle_doc_apply_crop(doc); });
+        if (applied)
+            canvas->syncBaseImageToCrop();
+        canvas->setFocus(Qt::OtherFocusReason);
+    });
+    models.cropBar.cancel = withDocument(view, [](CanvasView *canvas, VantleDoc doc) {
+        vantle_doc_cancel_crop(doc);
+        canvas->setFocus(Qt::OtherFocusReason);
+    });
+    tools.beginCrop = withDocument(view, [](CanvasView *, VantleDoc doc) {
+        if (!vantle_doc_is_cropping(doc))
+            endingTextEdit(doc, [doc] { vantle_doc_begin_crop(doc); });
+    });
+    tools.chromeHeightWillChange = [view] {
+        if (view)
+            view->expectChromeHeightChange();
+    };
+    tools.applyZoomPercent = [view](int percent) {
+        if (view)
+            view->zoomToPercent(percent);
+    };
+    tools.applyZoomToFit = [view] { return view ? view->zoomToFit() : false; };
+    tools.focusCanvas = [view] {
+        if (view)
+            view->requestFocus();
+    };
+    tools.applyArrowHeadStyle = withDocument(view, [](CanvasView *canvas, VantleDoc doc, ArrowHeadStyle style) {
+        vantle_doc_set_arrow_head_style(doc, uint32_t(style));
+        canvas->bumpRedraw();
+    });
+    tools.applyTextOutlineMode = withDocument(view, [](CanvasView *canvas, VantleDoc doc, TextOutlineMode mode) {
+        vantle_doc_set_text_outline_mode(doc, uint32_t(mode));
+        canvas->bumpRedraw();
+    });
+    tools.applyShapeShadowMode = withDocument(view, [](CanvasView *canvas, VantleDoc doc, TextOutlineMode mode) {
+        vantle_doc_set_shape_shadow_mode(doc, uint32_t(mode));
+        canvas->bumpRedraw();
+    });
+    tools.applyMarginFill = withDocument(view, [](CanvasView *canvas, VantleDoc doc, quint32 word) {
+        vantle_doc_set_margin_fill(doc, word);
+        canvas->bumpRedraw();
+    });
+}
+
+void CanvasContainer::presentWindow()
+{
+    if (current && current->isHiddenForFit()) {
+        presentPending = true;
+        return;
+    }
+    showWindow();
+}
+
+void CanvasContainer::showWindow()
+{
+    presentPending = false;
+    QWidget *editorWindow = window();
+    editorWindow->show();
+    editorWindow->raise();
+    editorWindow->activateWindow();
+    emit windowPresented();
+}

@@ -1,0 +1,19 @@
+// The platform services a canvas uses, handed down by whoever makes the editor window; all must outlive it.
+#pragma once
+
+namespace vantle::platform {
+class Clock;
+class Log;
+class SettingsStore;
+class WindowSystem;
+}
+
+struct CanvasServices {
+    // Timers, the frame time and the caret blink.
+    vantle::platform::Clock &clock;
+    // The user defaults the render options and the stored tool style are read from.
+    vantle::platform::SettingsStore &defaults;
+    vantle::platform::Log &log;
+    // The window manager's border, for sizing the editor window.
+    vantle::platform::WindowSystem &windowSystem;
+};

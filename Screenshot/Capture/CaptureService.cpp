@@ -1,0 +1,222 @@
+// The service's state changes, the freeze and the finish. Everything here runs on the main thread; only the
+// warm-up's grab and the clipboard's encoding leave it.
+#include "CaptureService.h"
+
+#include "AppSettings.h"
+#include "CaptureStatus.h"
+#include "Diagnostics.h"
+#include "ShutterSound.h"
+#include "VantleImageUtilities.h"
+
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/MonitorProvider.h"
+#include "platform/OwnWindowHider.h"
+#include "platform/ScreenGrabber.h"
+#include "platform/ScreenPermission.h"
+#include "platform/SettingsStore.h"
+#include "platform/TaskDispatcher.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double int32Max = std::numeric_limits<qint32>::max();
+
+// The value with its fraction dropped, when it and the result fit in 32 bits.
+std::optional<qint32> wholePixels(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= int32Max)
+        return std::nullopt;
+    return static_cast<qint32>(std::trunc(value));
+}
+
+bool fitsInt32(qint64 value)
+{
+    return value >= 0 && value <= std::numeric_limits<qint32>::max();
+}
+
+// Restores our windows however the grab ends.
+class WindowsBack {
+public:
+    explicit WindowsBack(vantle::platform::OwnWindowHider &hider)
+        : hider(hider)
+    {
+    }
+    ~WindowsBack() { hider.restore(); }
+    WindowsBack(const WindowsBack &) = delete;
+    WindowsBack &operator=(const WindowsBack &) = delete;
+
+private:
+    vantle::platform::OwnWindowHider &hider;
+};
+
+}
+
+CaptureService::CaptureService(CaptureServices services, vantle::platform::SettingsStore &defaults, QObject *parent)
+    : QObject(parent)
+    , platform(services)
+    , defaults(defaults)
+    , statusText(CaptureStatus::ready())
+{
+}
+
+CaptureService::~CaptureService() = default;
+
+void CaptureService::setStatus(const QString &status)
+{
+    if (status == statusText)
+        return;
+    statusText = status;
+    emit statusChanged();
+}
+
+void CaptureService::setCapturing(bool value)
+{
+    if (value == capturing)
+        return;
+    capturing = value;
+    emit isCapturingChanged();
+}
+
+void CaptureService::setCaptured(const CapturedImage &image)
+{
+    const bool changed = !latest || latest->id != image.id;
+    latest = image;
+    if (changed)
+        emit capturedChanged();
+}
+
+void CaptureService::warmUp()
+{
+    if (warmedUp)
+        return;
+    warmedUp = true;
+    preflightPermission();
+    platform.dispatcher.runOnUtility([&grabber = platform.grabber] { grabber.warmUp(); });
+}
+
+bool CaptureService::preflightPermission()
+{
+    const bool access = platform.permission.hasAccess();
+    if (!access)
+        defaults.setBoolean(QString::fromLatin1(permissionAskedKey), true);
+    return access;
+}
+
+double CaptureService::millisecondsSince(std::chrono::nanoseconds start) const
+{
+    return std::chrono::duration<double, std::milli>(platform.clock.preciseNow() - start).count();
+}
+
+std::variant<CapturedImage, CaptureService::CaptureError>
+CaptureService::freezeScreen(const vantle::platform::Monitor &monitor)
+{
+    const auto listStart = platform.clock.preciseNow();
+    // The monitor as it is now: it may have moved or gone since the caller looked.
+    const auto current = platform.monitors.monitorWithId(monitor.id);
+    if (!current || current->nativeRect.isEmpty())
+        return CaptureError{CaptureError::Kind::NoDisplay, QStringLiteral("the monitor is no longer connected")};
+    std::optional<WindowsBack> windowsBack;
+    if (platform.windowHider.hide(current->nativeRect) > 0)
+        windowsBack.emplace(platform.windowHider);
+    const double listMilliseconds = millisecondsSince(listStart);
+
+    const auto filterStart = platform.clock.preciseNow();
+    const QRect rect = current->nativeRect;
+    const double filterMilliseconds = millisecondsSince(filterStart);
+
+    auto grabbed = platform.grabber.grab(rect);
+    windowsBack.reset();
+    if (const auto *failure = std::get_if<vantle::platform::GrabFailure>(&grabbed)) {
+        const auto kind = failure->kind == vantle::platform::GrabFailure::Kind::PermissionDenied
+            ? CaptureError::Kind::PermissionDenied
+            : CaptureError::Kind::CaptureFailed;
+        return CaptureError{kind, failure->description};
+    }
+    auto &grab = std::get<vantle::platform::ScreenGrab>(grabbed);
+    CapturedImage picture(std::move(grab.image), current->pixelRatio);
+    picture.takenAt = platform.clock.currentDateTime();
+    CaptureTimings timings;
+    timings.list_ms = listMilliseconds;
+    timings.filter_ms = filterMilliseconds;
+    timings.grab_ms = grab.grabMilliseconds;
+    timings.copy_ms = grab.copyMilliseconds;
+    picture.timings = timings;
+    return picture;
+}
+
+std::optional<CapturedImage> CaptureService::crop(const CapturedImage &frozen, const QRectF &rect)
+{
+    const auto x = wholePixels(rect.x());
+    const auto y = wholePixels(rect.y());
+    const auto width = wholePixels(rect.width());
+    const auto height = wholePixels(rect.height());
+    if (!x || !y || !width || !height || *width <= 0 || *height <= 0)
+        return std::nullopt;
+    if (!fitsInt32(frozen.width()) || !fitsInt32(frozen.height()) || !fitsInt32(frozen.stride()))
+        return std::nullopt;
+    const auto start = platform.clock.preciseNow();
+    QImage pixels(*width, *height, QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull() || pixels.bytesPerLine() != qsizetype(*width) * 4)
+        return std::nullopt;
+    const bool copied = vantle_image_copy_rect(frozen.bytes(), static_cast<qint32>(frozen.width()),
+                                               static_cast<qint32>(frozen.height()),
+                                               static_cast<qint32>(frozen.stride()), *x, *y, *width, *height,
+                                               pixels.bits(), static_cast<qint32>(pixels.bytesPerLine()));
+    if (!copied)
+        return std::nullopt;
+    CapturedImage picture(std::move(pixels), frozen.pixelScale);
+    picture.takenAt = platform.clock.currentDateTime();
+    if (frozen.timings) {
+        picture.timings = frozen.timings;
+        picture.timings->crop_ms = millisecondsSince(start);
+    }
+    return picture;
+}
+
+CaptureService::Outcome CaptureService::finish(const QString &status, std::optional<CapturedImage> image, bool failed,
+                                               bool permissionDenied)
+{
+    setCapturing(false);
+    setStatus(status);
+    if (!image) {
+        if (permissionDenied)
+            return Outcome::permissionDenied(status);
+        return failed ? Outcome::failed(status) : Outcome::cancelled();
+    }
+    if (image->timings)
+        logDiagnostic(timingLine(*image->timings, image->width(), image->height()));
+    setCaptured(*image);
+    if (preferences && preferences->copyToClipboardOnCapture())
+        copyToPasteboard(*image);
+    return Outcome::captured();
+}
+
+void CaptureService::playShutter()
+{
+    playShutterSound(preferences ? preferences->shutterSoundMode() : AppSettings::ShutterSoundMode::Off);
+}
+
+std::optional<QByteArray> CaptureService::pngData(const CapturedImage &image)
+{
+    return vantle::platform::Clipboard::encode(image.image(), "png");
+}
+
+void CaptureService::copyToPasteboard(const CapturedImage &image)
+{
+    platform.clipboard.writeImage(image.image());
+}
+
+QString CaptureService::timingLine(const CaptureTimings &timings, qint64 width, qint64 height)
+{
+    const double toPicker = timings.trigger_ms + timings.list_ms + timings.filter_ms + timings.grab_ms
+        + timings.copy_ms + timings.overlay_ms;
+    const double total = toPicker + timings.crop_ms;
+    return QString::asprintf("[capture] trigger %.0f + list %.0f + filter %.0f + grab %.0f + copy %.0f + overlay %.0f "
+                             "= toPicker %.0f ms \u00b7 crop %.0f \u00b7 total %.0f ms \u00b7 %lldx%lld",
+                             timings.trigger_ms, timings.list_ms, timings.filter_ms, timings.grab_ms, timings.copy_ms,
+                             timings.overlay_ms, toPicker, timings.crop_ms, total, static_cast<long long>(width),
+                             static_cast<long long>(height));
+}

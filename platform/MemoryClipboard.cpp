@@ -1,0 +1,22 @@
+// A write that cannot make PNG leaves the contents as they were, as on the real clipboard.
+#include "platform/MemoryClipboard.h"
+
+namespace vantle::platform {
+
+void MemoryClipboard::writeImage(const QImage &image)
+{
+    ++writes;
+    if (auto made = imageForms(image))
+        forms = std::move(*made);
+}
+
+QByteArray MemoryClipboard::data(const QString &type) const
+{
+    for (const auto &[formType, bytes] : forms) {
+        if (formType == type)
+            return bytes;
+    }
+    return {};
+}
+
+}

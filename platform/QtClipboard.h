@@ -1,0 +1,27 @@
+// The desktop's clipboard through QClipboard, with the forms encoded on the utility pool and set with
+// QMimeData::setData on the main thread. The clipboard owns the data while we own the selection.
+#pragma once
+
+#include "platform/Clipboard.h"
+
+#include <memory>
+
+namespace vantle::platform {
+
+class TaskDispatcher;
+
+class QtClipboard final : public Clipboard {
+public:
+    explicit QtClipboard(TaskDispatcher &dispatcher);
+    ~QtClipboard() override;
+
+    void writeImage(const QImage &image) override;
+
+    struct State;
+
+private:
+    TaskDispatcher &dispatcher;
+    std::shared_ptr<State> state;
+};
+
+}

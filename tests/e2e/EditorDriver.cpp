@@ -1,0 +1,276 @@
+// A small program the end-to-end tests and the canvas benchmark drive through standard input: the editor window
+// ("Vantle Screenshot") with the canvas container, the editor's models and a real store of recent captures, on
+// the real window system. It reports on standard output, one line each.
+//
+// Commands:
+//   "load W H SCALE"  a made-up capture of W × H pixels at SCALE pixels per point (a field of one colour with a
+//                     block of another in its middle third) is shown; reports "loaded ID", then "presented MS"
+//                     (milliseconds from the command to the window shown with its fitted frame)
+//   "make W H SCALE"  makes such a capture and keeps it (reports "made"); "show" then shows it as "load" does,
+//                     so a benchmark can time the editor without the making
+//   "zoom PERCENT"    the zoom control's action; reports "zoomed"
+//   "fit"             the fit control's action; reports "fit 1" when the view changed, "fit 0" otherwise
+//   "state"           reports "state zoom=P fit=0|1 scale=S window=X,Y,W,H canvas=X,Y,W,H frames=N"
+//                     (window and canvas in root coordinates, points of the screen)
+//   "drag STEPS"      drags a new rectangle through the engine, one frame a step, then reports
+//                     "dragged draw_mean=… draw_p95=… present_mean=… present_p95=… frame_p95=…" in milliseconds
+//   "first ZOOM"      sets the zoom factor (1 = 100 %), draws one frame and reports "first draw=… present=…"
+//   "quit"
+// It reports "ready WINDOW" at start, WINDOW being the editor window's X id (created, not yet shown).
+#include "CanvasContainer.h"
+#include "CanvasReadout.h"
+#include "CanvasState.h"
+#include "CanvasView.h"
+#include "CropBarState.h"
+#include "RecentsStore.h"
+#include "ToolState.h"
+#include "WindowPresentation.h"
+
+#include "platform/DispatchHooks.h"
+#include "platform/MemoryLog.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/QtTaskDispatcher.h"
+#include "platform/SystemClock.h"
+#include "platform/X11WindowSystem.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPainter>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <iostream>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void report(const std::string &line)
+{
+    std::cout << line << std::endl;
+}
+
+std::string describe(const QRect &rect)
+{
+    return std::to_string(rect.x()) + ',' + std::to_string(rect.y()) + ',' + std::to_string(rect.width()) + ','
+        + std::to_string(rect.height());
+}
+
+CapturedImage madeUpCapture(int width, int height, double scale)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(30, 120, 200));
+    QPainter painter(&image);
+    painter.fillRect(QRect(width / 3, height / 3, width / 3, height / 3), QColor(250, 200, 40));
+    painter.end();
+    return CapturedImage(image, scale);
+}
+
+double mean(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
+}
+
+double percentile95(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(double(values.size()) * 0.95))];
+}
+
+class Driver {
+public:
+    Driver()
+        : readout(clock)
+        , tools(defaults)
+        , recents(clock, dispatcher)
+        , container(CanvasServices{clock, defaults, log, windowSystem},
+                    CanvasContainer::Models{state, tools, readout, cropBar, &recents})
+        , input(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        // The engine's completions reach the main thread through the dispatcher from the first canvas on.
+        vantle::platform::DispatchHooks::install(&dispatcher);
+        recents.open();
+        window.setWindowTitle(WindowPresentation::editorWindowTitle());
+        window.setMinimumSize(820, 480);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(&container);
+        QObject::connect(&input, &QSocketNotifier::activated, [this] { readInput(); });
+        QObject::connect(&container, &CanvasContainer::windowPresented, [this] {
+            report("presented " + std::to_string(loadTimer.nsecsElapsed() / 1e6));
+        });
+    }
+
+    ~Driver()
+    {
+        recents.queue().sync([this] { recents.close(); });
+        vantle::platform::DispatchHooks::install(nullptr);
+    }
+
+    QWidget &editorWindow() { return window; }
+
+private:
+    void readInput()
+    {
+        char buffer[4096];
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            QApplication::quit();
+            return;
+        }
+        pending.append(buffer, static_cast<size_t>(count));
+        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            run(QString::fromStdString(line).split(' ', Qt::SkipEmptyParts));
+        }
+    }
+
+    void run(const QStringList &words)
+    {
+        const QString command = words.value(0);
+        if (command == "make" && words.size() == 4) {
+            prepared = madeUpCapture(words[1].toInt(), words[2].toInt(), words[3].toDouble());
+            report("made");
+        } else if (command == "show" && prepared) {
+            show(*prepared);
+            prepared.reset();
+        } else if (command == "load" && words.size() == 4) {
+            show(madeUpCapture(words[1].toInt(), words[2].toInt(), words[3].toDouble()));
+        } else if (command == "zoom" && words.size() == 2) {
+            tools.applyZoomPercent(words[1].toInt());
+            report("zoomed");
+        } else if (command == "fit") {
+            report(std::string("fit ") + (tools.applyZoomToFit && tools.applyZoomToFit() ? "1" : "0"));
+        } else if (command == "state") {
+            reportState();
+        } else if (command == "drag" && words.size() == 2) {
+            drag(words[1].toInt());
+        } else if (command == "first" && words.size() == 2) {
+            firstFrame(words[1].toDouble());
+        } else if (command == "quit") {
+            QApplication::quit();
+        }
+    }
+
+    void show(const CapturedImage &capture)
+    {
+        loadTimer.start();
+        container.setCapture(capture);
+        report("loaded " + capture.id.toString(QUuid::WithoutBraces).toUpper().toStdString());
+        container.presentWindow();
+    }
+
+    void reportState()
+    {
+        CanvasView *view = container.view();
+        const QRect canvas = view ? QRect(view->mapToGlobal(QPoint(0, 0)), view->size()) : QRect();
+        report("state zoom=" + std::to_string(readout.zoomPercent()) + " fit=" + (readout.isFit() ? "1" : "0")
+               + " scale=" + std::to_string(state.scale) + " window=" + describe(window.geometry())
+               + " canvas=" + describe(canvas) + " frames=" + std::to_string(view ? view->framesDrawn() : 0));
+    }
+
+    // Lets the event loop run until the canvas has drawn one more frame (the render loop draws when the loop is
+    // about to sleep), or a second has passed.
+    bool waitForFrame(CanvasView &view, quint64 frames)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        // The render loop runs when the loop is about to sleep, so the loop must be let sleep; the ticking timer
+        // wakes it again should nothing else.
+        QTimer ticking;
+        ticking.start(20);
+        while (view.framesDrawn() == frames && waited.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return view.framesDrawn() > frames;
+    }
+
+    void firstFrame(double zoom)
+    {
+        CanvasView *view = container.view();
+        if (!view) {
+            report("first none");
+            return;
+        }
+        const QSizeF drawable = QSizeF(view->size()) * view->devicePixelRatioF();
+        const QPointF centre(drawable.width() / 2, drawable.height() / 2);
+        state.setTransform(state.transform().zoomedAbout(zoom, centre));
+        const quint64 frames = view->framesDrawn();
+        waitForFrame(*view, frames);
+        const auto timing = view->lastFrameTiming();
+        report("first draw=" + std::to_string(timing.drawMs) + " present=" + std::to_string(timing.presentMs));
+    }
+
+    void drag(int steps)
+    {
+        CanvasView *view = container.view();
+        if (!view || !view->document() || steps < 1) {
+            report("dragged none");
+            return;
+        }
+        VantleDoc doc = view->document();
+        vantle_doc_set_tool(doc, VantleToolRectangle);
+        const QSizeF image = view->imageSize();
+        const QPointF start(image.width() * 0.2, image.height() * 0.2);
+        const QPointF end(image.width() * 0.8, image.height() * 0.8);
+        std::vector<double> draw;
+        std::vector<double> present;
+        std::vector<double> frame;
+        vantle_doc_pointer_down(doc, float(start.x()), float(start.y()), 0);
+        for (int step = 1; step <= steps; ++step) {
+            const QPointF at = start + (end - start) * (double(step) / steps);
+            const quint64 frames = view->framesDrawn();
+            vantle_doc_pointer_dragged(doc, float(at.x()), float(at.y()), 0);
+            if (!waitForFrame(*view, frames))
+                continue;
+            const auto timing = view->lastFrameTiming();
+            draw.push_back(timing.drawMs);
+            present.push_back(timing.presentMs);
+            frame.push_back(timing.drawMs + timing.presentMs);
+        }
+        vantle_doc_pointer_up(doc, float(end.x()), float(end.y()), 0);
+        report("dragged frames=" + std::to_string(frame.size()) + " draw_mean=" + std::to_string(mean(draw))
+               + " draw_p95=" + std::to_string(percentile95(draw)) + " present_mean=" + std::to_string(mean(present))
+               + " present_p95=" + std::to_string(percentile95(present))
+               + " frame_p95=" + std::to_string(percentile95(frame)));
+    }
+
+    vantle::platform::SystemClock clock;
+    vantle::platform::QtTaskDispatcher dispatcher;
+    vantle::platform::MemorySettingsStore defaults;
+    vantle::platform::MemoryLog log;
+    vantle::platform::X11WindowSystem windowSystem;
+    CanvasState state;
+    CanvasReadout readout;
+    ToolState tools;
+    CropBarState cropBar;
+    RecentsStore recents;
+    QWidget window;
+    CanvasContainer container;
+    QSocketNotifier input;
+    std::string pending;
+    QElapsedTimer loadTimer;
+    std::optional<CapturedImage> prepared;
+};
+
+}
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    int result = 0;
+    {
+        Driver driver;
+        report("ready " + std::to_string(driver.editorWindow().winId()));
+        result = QApplication::exec();
+    }
+    return result;
+}

@@ -1,0 +1,238 @@
+// A capture opening in the editor window on a real desktop: the window maps once, already at its final size,
+// inside the work area, with the capture fitted and drawn; the capture becomes a record of recent captures.
+#include "X11Probe.h"
+#include "X11Session.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto deadline = 20s;
+// The colour in the middle of the driver's made-up captures.
+constexpr unsigned captureCentre = 0xFAC828;
+
+bool near(unsigned colour, unsigned expected)
+{
+    for (int shift : {0, 8, 16}) {
+        const int a = int(colour >> shift & 0xFF);
+        const int b = int(expected >> shift & 0xFF);
+        if (std::abs(a - b) > 3)
+            return false;
+    }
+    return true;
+}
+
+ScreenRect parseRect(const std::string &text)
+{
+    ScreenRect rect;
+    char comma = 0;
+    std::istringstream in(text);
+    in >> rect.x >> comma >> rect.y >> comma >> rect.width >> comma >> rect.height;
+    return rect;
+}
+
+// "state zoom=… fit=… window=…" as a map of its fields.
+std::map<std::string, std::string> fields(const std::string &line)
+{
+    std::map<std::string, std::string> result;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) {
+        const auto equals = word.find('=');
+        if (equals != std::string::npos)
+            result[word.substr(0, equals)] = word.substr(equals + 1);
+    }
+    return result;
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = std::make_unique<X11Session>();
+        probe = std::make_unique<X11Probe>(session->display());
+        driver = session->start({EDITOR_DRIVER});
+        window = xcb_window_t(std::stoul(expectLine("ready ")));
+        probe->watchStructure(window);
+    }
+
+    void TearDown() override
+    {
+        const pid_t driverGroup = driver ? driver->pid() : 0;
+        if (driver && driver->isRunning())
+            driver->writeLine("quit");
+        driver.reset();
+        probe.reset();
+        if (session)
+            session->stop();
+        if (driverGroup > 0) {
+            EXPECT_TRUE(waitForGone(driverGroup));
+        }
+        if (session) {
+            EXPECT_TRUE(session->allStopped());
+        }
+    }
+
+    static bool waitForGone(pid_t group)
+    {
+        const auto end = std::chrono::steady_clock::now() + 3s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (kill(-group, 0) != 0 && errno == ESRCH)
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    std::string expectLine(const std::string &prefix)
+    {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (std::chrono::steady_clock::now() < end) {
+            const auto line = driver->readLine(std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now()));
+            if (!line)
+                break;
+            if (line->rfind(prefix, 0) == 0)
+                return line->substr(prefix.size());
+        }
+        ADD_FAILURE() << "the driver did not report \"" << prefix << "\"";
+        return {};
+    }
+
+    // Loads a capture and waits until the window shows it; returns its record id.
+    std::string load(int width, int height, double scale)
+    {
+        driver->writeLine("load " + std::to_string(width) + ' ' + std::to_string(height) + ' '
+                          + std::to_string(scale));
+        const std::string id = expectLine("loaded ");
+        expectLine("presented ");
+        EXPECT_TRUE(probe->waitUntil([&] { return probe->isViewable(window); }, deadline));
+        return id;
+    }
+
+    std::map<std::string, std::string> state()
+    {
+        driver->writeLine("state");
+        return fields(expectLine("state "));
+    }
+
+    std::filesystem::path recordFolder(const std::string &id) const
+    {
+        return std::filesystem::path(session->home()) / ".local/share/software.vantleworks.screenshot/recents" / id;
+    }
+
+    bool recordComplete(const std::string &id) const
+    {
+        const auto folder = recordFolder(id);
+        return std::filesystem::exists(folder / "image.png") && std::filesystem::exists(folder / "meta.json")
+            && std::filesystem::exists(folder / "thumb.png");
+    }
+
+    int count(X11Probe::StructureEvent::Kind kind)
+    {
+        const auto events = probe->structureEvents(window);
+        return int(std::count_if(events.begin(), events.end(), [kind](const auto &event) { return event.kind == kind; }));
+    }
+
+    std::unique_ptr<X11Session> session;
+    std::unique_ptr<X11Probe> probe;
+    std::unique_ptr<ChildProcess> driver;
+    xcb_window_t window = 0;
+};
+
+TEST_F(EditorTest, largeCaptureMapsOnceFittedInsideTheWorkArea)
+{
+    const std::string id = load(1440, 900, 1);
+    const auto events = probe->structureEvents(window);
+    const auto map = std::find_if(events.begin(), events.end(),
+                                  [](const auto &event) { return event.kind == X11Probe::StructureEvent::Kind::Map; });
+    ASSERT_NE(map, events.end());
+    EXPECT_EQ(count(X11Probe::StructureEvent::Kind::Map), 1);
+    EXPECT_EQ(count(X11Probe::StructureEvent::Kind::Unmap), 0);
+    const ScreenRect mapped = probe->geometry(window);
+    // No size change after the map: it mapped at its final size.
+    for (auto event = map; event != events.end(); ++event) {
+        if (event->kind == X11Probe::StructureEvent::Kind::Configure) {
+            EXPECT_EQ(event->width, mapped.width);
+            EXPECT_EQ(event->height, mapped.height);
+        }
+    }
+    const auto area = probe->workArea();
+    ASSERT_TRUE(area);
+    EXPECT_GE(mapped.x, area->x);
+    EXPECT_GE(mapped.y, area->y);
+    EXPECT_LE(mapped.right(), area->right());
+    EXPECT_LE(mapped.bottom(), area->bottom());
+    // 1440 × 900 does not fit the 1280 × 800 screen at 100 %: the window takes the work area's height.
+    EXPECT_GT(mapped.width, 1000);
+    EXPECT_GT(mapped.height, area->height - 60);
+
+    const auto shown = state();
+    EXPECT_EQ(shown.at("fit"), "1");
+    EXPECT_LT(std::stoi(shown.at("zoom")), 100);
+    const ScreenRect canvas = parseRect(shown.at("canvas"));
+    const int cx = canvas.x + canvas.width / 2;
+    const int cy = canvas.y + canvas.height / 2;
+    EXPECT_TRUE(probe->waitUntil(
+        [&] {
+            const auto colour = probe->pixel(cx, cy);
+            return colour && near(*colour, captureCentre);
+        },
+        deadline));
+    EXPECT_TRUE(probe->waitUntil([&] { return recordComplete(id); }, deadline)) << recordFolder(id);
+}
+
+TEST_F(EditorTest, tinyCaptureOpensAtActualSizeInTheSmallestWindow)
+{
+    load(100, 80, 1);
+    const ScreenRect mapped = probe->geometry(window);
+    EXPECT_GE(mapped.width, 820);
+    EXPECT_GE(mapped.height, 480);
+    const auto shown = state();
+    EXPECT_EQ(shown.at("zoom"), "100");
+    EXPECT_EQ(shown.at("fit"), "1");
+}
+
+TEST_F(EditorTest, secondCaptureKeepsTheWindowMappedAndAddsARecord)
+{
+    const std::string first = load(1440, 900, 1);
+    const std::string second = load(800, 500, 1);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(count(X11Probe::StructureEvent::Kind::Map), 1);
+    EXPECT_EQ(count(X11Probe::StructureEvent::Kind::Unmap), 0);
+    EXPECT_TRUE(probe->waitUntil([&] { return recordComplete(first) && recordComplete(second); }, deadline));
+    const auto shown = state();
+    EXPECT_EQ(shown.at("zoom"), "100");
+    const ScreenRect canvas = parseRect(shown.at("canvas"));
+    EXPECT_TRUE(probe->waitUntil(
+        [&] {
+            const auto colour = probe->pixel(canvas.x + canvas.width / 2, canvas.y + canvas.height / 2);
+            return colour && near(*colour, captureCentre);
+        },
+        deadline));
+}
+
+TEST_F(EditorTest, zoomAndFitControls)
+{
+    load(1440, 900, 1);
+    driver->writeLine("fit");
+    EXPECT_EQ(expectLine("fit "), "0");
+    driver->writeLine("zoom 200");
+    expectLine("zoomed");
+    EXPECT_TRUE(probe->waitUntil([&] { return state().at("zoom") == "200"; }, deadline));
+    driver->writeLine("fit");
+    EXPECT_EQ(expectLine("fit "), "1");
+    EXPECT_TRUE(probe->waitUntil([&] { return state().at("fit") == "1"; }, deadline));
+}
+
+}
