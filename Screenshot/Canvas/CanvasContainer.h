@@ -53,6 +53,7 @@ signals:
 
 private:
     void installClosures(CanvasView *view);
+    void installSaveClosures(QPointer<CanvasView> view);
     void showWindow();
 
     CanvasServices services;

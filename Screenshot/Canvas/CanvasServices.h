@@ -2,6 +2,7 @@
 #pragma once
 
 namespace vantle::platform {
+class Clipboard;
 class Clock;
 class Log;
 class SettingsStore;
@@ -16,4 +17,6 @@ struct CanvasServices {
     vantle::platform::Log &log;
     // The window manager's border, for sizing the editor window.
     vantle::platform::WindowSystem &windowSystem;
+    // Where a copy of the annotated image goes; without one a copy fails.
+    vantle::platform::Clipboard *clipboard = nullptr;
 };
