@@ -110,8 +110,7 @@ public:
                     // Points of the screen; the X server counts device pixels.
                     centre = {(x + w / 2) * 2, (y + h / 2) * 2};
                 }
-                const auto colour = probe.pixel(centre->first, centre->second);
-                if (!colour || !near(*colour, captureCentre))
+                if (!near(probe.pixel(centre->first, centre->second), captureCentre))
                     return false;
                 visible = std::chrono::steady_clock::now();
                 return true;

@@ -129,6 +129,43 @@ std::vector<xcb_window_t> ourWindows()
     return windows;
 }
 
+// What taking the windows away shows: their areas less whatever other windows lie above them there.
+QRegion uncoveredArea(const Connection &connection, const std::vector<xcb_window_t> &targets)
+{
+    xcb_query_tree_reply_t *tree =
+        xcb_query_tree_reply(connection.xcb, xcb_query_tree(connection.xcb, connection.root), nullptr);
+    if (!tree)
+        return {};
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    const std::vector<xcb_window_t> stack(children, children + xcb_query_tree_children_length(tree));
+    free(tree);
+    // All requests first, then all replies: one round trip however many windows the desktop has.
+    xcb_connection_t *xcb = connection.xcb;
+    std::vector<xcb_get_window_attributes_cookie_t> attributes;
+    std::vector<xcb_get_geometry_cookie_t> geometries;
+    for (const xcb_window_t window : stack) {
+        attributes.push_back(xcb_get_window_attributes(xcb, window));
+        geometries.push_back(xcb_get_geometry(xcb, window));
+    }
+    QRegion uncovered;
+    // Bottom to top: a window above covers what is below it, unless it is one of ours going away too.
+    for (size_t index = 0; index < stack.size(); ++index) {
+        xcb_get_window_attributes_reply_t *state = xcb_get_window_attributes_reply(xcb, attributes[index], nullptr);
+        xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(xcb, geometries[index], nullptr);
+        if (state && geometry && state->map_state == XCB_MAP_STATE_VIEWABLE) {
+            const int border = geometry->border_width;
+            const QRect rect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+            if (std::find(targets.begin(), targets.end(), stack[index]) != targets.end())
+                uncovered += rect;
+            else
+                uncovered -= rect;
+        }
+        free(state);
+        free(geometry);
+    }
+    return uncovered;
+}
+
 Hidden shapeAway(const Connection &connection, xcb_window_t window)
 {
     xcb_connection_t *xcb = connection.xcb;
@@ -184,26 +221,28 @@ int X11OwnWindowHider::hide(const QRect &nativeArea)
         connection = connect();
     if (!connection || !connection->shape)
         return 0;
-    QRegion uncovered;
     std::vector<xcb_window_t> targets;
     for (const xcb_window_t window : ours) {
         const auto topLevel = topLevelOf(*connection, window);
         if (!topLevel || std::find(targets.begin(), targets.end(), *topLevel) != targets.end())
             continue;
         const auto rect = viewableRect(*connection, *topLevel);
-        if (!rect || !rect->intersects(nativeArea))
-            continue;
-        targets.push_back(*topLevel);
-        uncovered += rect->intersected(nativeArea);
+        if (rect && rect->intersects(nativeArea))
+            targets.push_back(*topLevel);
     }
     if (targets.empty())
         return 0;
+    const QRegion uncovered = uncoveredArea(*connection, targets) & nativeArea;
 
     xcb_connection_t *xcb = connection->xcb;
     xcb_damage_damage_t damage = 0;
     if (connection->damage) {
         damage = xcb_generate_id(xcb);
         xcb_damage_create(xcb, damage, connection->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        // A new damage object first reports its whole drawable; that report says nothing of repaints.
+        free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
+        while (xcb_generic_event_t *event = xcb_poll_for_event(xcb))
+            free(event);
     }
     for (const xcb_window_t window : targets)
         hidden.push_back(shapeAway(*connection, window));

@@ -142,7 +142,8 @@ bool attachMemfd(Segment &segment)
         return false;
     void *data = MAP_FAILED;
     if (ftruncate(descriptor, segment.size) == 0)
-        data = mmap(nullptr, static_cast<size_t>(segment.size), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+        data = mmap(nullptr, static_cast<size_t>(segment.size), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
+                    descriptor, 0);
     if (data == MAP_FAILED) {
         close(descriptor);
         return false;

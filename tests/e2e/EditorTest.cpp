@@ -185,8 +185,7 @@ TEST_F(EditorTest, largeCaptureMapsOnceFittedInsideTheWorkArea)
     const int cy = canvas.y + canvas.height / 2;
     EXPECT_TRUE(probe->waitUntil(
         [&] {
-            const auto colour = probe->pixel(cx, cy);
-            return colour && near(*colour, captureCentre);
+            return near(probe->pixel(cx, cy), captureCentre);
         },
         deadline));
     EXPECT_TRUE(probe->waitUntil([&] { return recordComplete(id); }, deadline)) << recordFolder(id);
@@ -216,8 +215,7 @@ TEST_F(EditorTest, secondCaptureKeepsTheWindowMappedAndAddsARecord)
     const ScreenRect canvas = parseRect(shown.at("canvas"));
     EXPECT_TRUE(probe->waitUntil(
         [&] {
-            const auto colour = probe->pixel(canvas.x + canvas.width / 2, canvas.y + canvas.height / 2);
-            return colour && near(*colour, captureCentre);
+            return near(probe->pixel(canvas.x + canvas.width / 2, canvas.y + canvas.height / 2), captureCentre);
         },
         deadline));
 }

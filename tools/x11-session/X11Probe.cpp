@@ -196,6 +196,26 @@ void X11Probe::click(int x, int y)
     sync();
 }
 
+uint32_t X11Probe::pixel(int x, int y)
+{
+    auto reply = owned(xcb_get_image_reply(connection,
+                                           xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x),
+                                                         static_cast<int16_t>(y), 1, 1, ~0u),
+                                           nullptr));
+    if (!reply || xcb_get_image_data_length(reply.get()) < 4)
+        return 0;
+    uint32_t value = 0;
+    std::memcpy(&value, xcb_get_image_data(reply.get()), 4);
+    return value & 0xffffff;
+}
+
+void X11Probe::movePointer(int x, int y)
+{
+    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
+    sync();
+}
+
 void X11Probe::pressKeys(const std::vector<unsigned> &keysyms)
 {
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);
@@ -362,23 +382,6 @@ std::vector<X11Probe::StructureEvent> X11Probe::structureEvents(xcb_window_t win
             events.push_back(event);
     }
     return events;
-}
-
-std::optional<unsigned> X11Probe::pixel(int x, int y)
-{
-    const auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x),
-                                      static_cast<int16_t>(y), 1, 1, ~0u);
-    xcb_get_image_reply_t *reply = xcb_get_image_reply(connection, cookie, nullptr);
-    if (!reply)
-        return std::nullopt;
-    std::optional<unsigned> colour;
-    // Depth 24 in 32 bits: blue, green, red, pad.
-    if (xcb_get_image_data_length(reply) >= 4) {
-        const uint8_t *data = xcb_get_image_data(reply);
-        colour = unsigned(data[2]) << 16 | unsigned(data[1]) << 8 | unsigned(data[0]);
-    }
-    std::free(reply);
-    return colour;
 }
 
 std::optional<ScreenRect> X11Probe::workArea()

@@ -48,7 +48,10 @@ public:
     std::vector<std::string> netWmState(xcb_window_t window);
     bool skipsTaskbar(xcb_window_t window);
 
+    // The screen's pixel there as 0xRRGGBB (a 24-bit screen).
+    uint32_t pixel(int x, int y);
     void click(int x, int y);
+    void movePointer(int x, int y);
     // Presses the keys in order, then releases them in reverse order.
     void pressKeys(const std::vector<unsigned> &keysyms);
 
@@ -97,8 +100,6 @@ public:
     void watchStructure(xcb_window_t window);
     // Everything recorded for the window so far.
     std::vector<StructureEvent> structureEvents(xcb_window_t window);
-    // The colour of one pixel of the screen as 0xRRGGBB; nothing when it cannot be read.
-    std::optional<unsigned> pixel(int x, int y);
     // The desktop's work area (_NET_WORKAREA of the first desktop): the screen less panels and trays.
     std::optional<ScreenRect> workArea();
 

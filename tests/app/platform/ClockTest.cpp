@@ -102,6 +102,36 @@ TEST(ManualClock, wallClockMovesWithMonotonicTime)
     EXPECT_EQ(clock.currentDateTime(), start.addSecs(90));
 }
 
+TEST(ManualClock, preciseTimeKeepsFractionsOfAMillisecond)
+{
+    ManualClock clock;
+    bool fired = false;
+    auto timer = clock.singleShot(1ms, [&] { fired = true; });
+
+    clock.advance(400us);
+    clock.advance(400us);
+    EXPECT_EQ(clock.preciseNow(), 800us);
+    EXPECT_EQ(clock.now(), 0ms);
+    EXPECT_FALSE(fired);
+
+    clock.advance(400us);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(clock.preciseNow(), 1200us);
+    EXPECT_EQ(clock.now(), 1ms);
+}
+
+TEST(SystemClock, preciseTimeIsMonotonicAndAgreesWithMilliseconds)
+{
+    SystemClock clock;
+    const auto first = clock.preciseNow();
+    const auto milliseconds = clock.now();
+    const auto second = clock.preciseNow();
+
+    EXPECT_LE(first, second);
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(first), milliseconds);
+    EXPECT_LE(milliseconds, std::chrono::duration_cast<std::chrono::milliseconds>(second));
+}
+
 TEST(SystemClock, timerFiresFromTheEventLoopAndCanBeCancelled)
 {
     ensureApplication();

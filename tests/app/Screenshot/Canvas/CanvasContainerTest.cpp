@@ -110,4 +110,32 @@ TEST(CanvasContainerTest, closuresAreInertOnceTheCanvasIsGone)
     EXPECT_FALSE(bed.recents.activeEditor());
 }
 
+// The timings reach the renderer: its timing overlay shows them, and shows none for a capture without them.
+TEST(CanvasContainerTest, captureTimingsReachTheRenderer)
+{
+    const auto overlayFrame = [](std::optional<CaptureTimings> timings) {
+        ContainerBed bed;
+        bed.window->show();
+        CapturedImage capture = patternCapture(600, 400);
+        capture.timings = timings;
+        bed.container->setCapture(capture);
+        CanvasView &view = *bed.container->view();
+        bed.settle(view);
+        view.toggleDebugOverlay();
+        bed.clock.advance(std::chrono::milliseconds(20));
+        view.toggleDebugOverlay();
+        return view.drawable().copy();
+    };
+    CaptureTimings timings;
+    timings.list_ms = 12;
+    timings.grab_ms = 4;
+    timings.copy_ms = 3;
+    timings.crop_ms = 1;
+    const QImage with = overlayFrame(timings);
+    const QImage without = overlayFrame(std::nullopt);
+    ASSERT_EQ(with.size(), without.size());
+    EXPECT_NE(with, without);
+    EXPECT_EQ(overlayFrame(std::nullopt), without);
+}
+
 }
