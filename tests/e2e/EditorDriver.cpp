@@ -15,8 +15,16 @@
 //   "drag STEPS"      drags a new rectangle through the engine, one frame a step, then reports
 //                     "dragged draw_mean=… draw_p95=… present_mean=… present_p95=… frame_p95=…" in milliseconds
 //   "first ZOOM"      sets the zoom factor (1 = 100 %), draws one frame and reports "first draw=… present=…"
-//   "quit"
-// It reports "ready WINDOW" at start, WINDOW being the editor window's X id (created, not yet shown).
+//   "copy"            the editor's copy action; reports "copied 1|0 FOLDER", FOLDER being the private folder the
+//                     copy went through
+//   "export PATH [SCALE] [lossless]"
+//                     the editor's save action into PATH (format by extension, quality 80); marks the document
+//                     saved when it worked; reports "exported 1|0"
+//   "restore"         shows the record offered for recovery; reports "restored ID unsaved=0|1 edits=0|1"
+//   "quit"            writes the open scene into its record (as the application does at quit), closes the canvas
+//                     and waits for its last thumbnail, then ends
+// It reports "ready WINDOW" at start, WINDOW being the editor window's X id (created, not yet shown), then
+// "recovery ID" when the store offers a record after a crash. Log lines are reported as "log LINE".
 #include "CanvasContainer.h"
 #include "CanvasReadout.h"
 #include "CanvasState.h"
@@ -27,7 +35,9 @@
 #include "WindowPresentation.h"
 
 #include "platform/DispatchHooks.h"
-#include "platform/MemoryLog.h"
+#include "platform/Log.h"
+#include "platform/QtClipboard.h"
+#include "platform/XdgPaths.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/QtTaskDispatcher.h"
 #include "platform/SystemClock.h"
@@ -41,7 +51,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <QFileInfo>
 #include <iostream>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -84,19 +96,41 @@ double percentile95(std::vector<double> values)
     return values[std::min(values.size() - 1, size_t(double(values.size()) * 0.95))];
 }
 
+// Every log line on standard output, for the tests to wait for.
+class ReportingLog final : public vantle::platform::Log {
+public:
+    void write(const QString &message) override
+    {
+        const std::lock_guard lock(mutex);
+        report("log " + message.toStdString());
+        if (message.startsWith(QStringLiteral("[recents] thumbnail bake ")))
+            ++bakesFinished;
+    }
+    int finishedBakes()
+    {
+        const std::lock_guard lock(mutex);
+        return bakesFinished;
+    }
+
+private:
+    std::mutex mutex;
+    int bakesFinished = 0;
+};
+
 class Driver {
 public:
     Driver()
-        : readout(clock)
+        : clipboard(dispatcher)
+        , readout(clock)
         , tools(defaults)
         , recents(clock, dispatcher)
-        , container(CanvasServices{clock, defaults, log, windowSystem},
+        , container(CanvasServices{clock, defaults, log, windowSystem, &clipboard},
                     CanvasContainer::Models{state, tools, readout, cropBar, &recents})
         , input(STDIN_FILENO, QSocketNotifier::Read)
     {
         // The engine's completions reach the main thread through the dispatcher from the first canvas on.
         vantle::platform::DispatchHooks::install(&dispatcher);
-        recents.open();
+        recovery = recents.open();
         window.setWindowTitle(WindowPresentation::editorWindowTitle());
         window.setMinimumSize(820, 480);
         auto *layout = new QVBoxLayout(&window);
@@ -110,11 +144,19 @@ public:
 
     ~Driver()
     {
+        // As the application quits: the open scene is written before the store closes.
+        if (AutosaveFlushable *editor = recents.activeEditor())
+            editor->flushAutosave();
         recents.queue().sync([this] { recents.close(); });
         vantle::platform::DispatchHooks::install(nullptr);
     }
 
     QWidget &editorWindow() { return window; }
+    void reportRecovery()
+    {
+        if (recovery)
+            report("recovery " + recovery->toStdString());
+    }
 
 private:
     void readInput()
@@ -155,8 +197,14 @@ private:
             drag(words[1].toInt());
         } else if (command == "first" && words.size() == 2) {
             firstFrame(words[1].toDouble());
+        } else if (command == "copy") {
+            copy();
+        } else if (command == "export" && words.size() >= 2) {
+            exportTo(words[1], words.value(2, "1").toFloat(), words.value(3) == "lossless");
+        } else if (command == "restore") {
+            restore();
         } else if (command == "quit") {
-            QApplication::quit();
+            quit();
         }
     }
 
@@ -166,6 +214,70 @@ private:
         container.setCapture(capture);
         report("loaded " + capture.id.toString(QUuid::WithoutBraces).toUpper().toStdString());
         container.presentWindow();
+    }
+
+    void copy()
+    {
+        CanvasView *view = container.view();
+        if (!view || !view->capture()) {
+            report("copied 0");
+            return;
+        }
+        tools.requestCopyImage(*view->capture(), [](bool ok) {
+            report(std::string("copied ") + (ok ? "1 " : "0 ")
+                   + vantle::platform::XdgPaths::privateTemporaryFolder().toStdString());
+        });
+    }
+
+    void exportTo(const QString &path, float scale, bool lossless)
+    {
+        CanvasView *view = container.view();
+        if (!view || !view->capture()) {
+            report("exported 0");
+            return;
+        }
+        tools.requestExport(*view->capture(), path, 80, lossless, scale, [this](bool ok) {
+            if (ok)
+                tools.markSaved();
+            report(std::string("exported ") + (ok ? "1" : "0"));
+        });
+    }
+
+    void restore()
+    {
+        std::optional<CapturedImage> capture;
+        if (recovery)
+            recents.queue().sync([&] { capture = recents.loadCapture(*recovery); });
+        if (!capture) {
+            report("restored none");
+            return;
+        }
+        show(*capture);
+        char *json = vantle_doc_get_scene_json(container.view()->document());
+        const std::string scene = json ? json : "";
+        vantle_free(json);
+        const bool arrow = scene.find("\"kind\":\"arrow\"") != std::string::npos
+            || scene.find("\"kind\": \"arrow\"") != std::string::npos;
+        report("restored " + recovery->toStdString() + " unsaved=" + (tools.hasUnsavedEdits() ? "1" : "0")
+               + " edits=" + (tools.hasEdits() ? "1" : "0") + " arrow=" + (arrow ? "1" : "0"));
+    }
+
+    // The canvas goes first, so its last thumbnail is baked and stored while the event loop still runs.
+    void quit()
+    {
+        if (AutosaveFlushable *editor = recents.activeEditor())
+            editor->flushAutosave();
+        CanvasView *view = container.view();
+        const bool bakes = view && view->hasEdits();
+        const int before = log.finishedBakes();
+        delete view;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer ticking;
+        ticking.start(20);
+        while (bakes && log.finishedBakes() == before && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::quit();
     }
 
     void reportState()
@@ -245,8 +357,9 @@ private:
     vantle::platform::SystemClock clock;
     vantle::platform::QtTaskDispatcher dispatcher;
     vantle::platform::MemorySettingsStore defaults;
-    vantle::platform::MemoryLog log;
+    ReportingLog log;
     vantle::platform::X11WindowSystem windowSystem;
+    vantle::platform::QtClipboard clipboard;
     CanvasState state;
     CanvasReadout readout;
     ToolState tools;
@@ -258,6 +371,7 @@ private:
     std::string pending;
     QElapsedTimer loadTimer;
     std::optional<CapturedImage> prepared;
+    std::optional<QString> recovery;
 };
 
 }
@@ -270,6 +384,7 @@ int main(int argc, char **argv)
     {
         Driver driver;
         report("ready " + std::to_string(driver.editorWindow().winId()));
+        driver.reportRecovery();
         result = QApplication::exec();
     }
     return result;
