@@ -20,6 +20,8 @@
 //   "export PATH [SCALE] [lossless]"
 //                     the editor's save action into PATH (format by extension, quality 80); marks the document
 //                     saved when it worked; reports "exported 1|0"
+//   "arrow"           draws one arrow through the engine across the middle of the image; reports "drew"
+//   "size PATH"       decodes the image file; reports "size W H", or "size none"
 //   "restore"         shows the record offered for recovery; reports "restored ID unsaved=0|1 edits=0|1"
 //   "quit"            writes the open scene into its record (as the application does at quit), closes the canvas
 //                     and waits for its last thumbnail, then ends
@@ -34,6 +36,7 @@
 #include "ToolState.h"
 #include "WindowPresentation.h"
 
+#include "Sources/Bridge/VantleImageUtilities.h"
 #include "platform/DispatchHooks.h"
 #include "platform/Log.h"
 #include "platform/QtClipboard.h"
@@ -201,6 +204,10 @@ private:
             copy();
         } else if (command == "export" && words.size() >= 2) {
             exportTo(words[1], words.value(2, "1").toFloat(), words.value(3) == "lossless");
+        } else if (command == "arrow") {
+            drawArrow();
+        } else if (command == "size" && words.size() == 2) {
+            reportSize(words[1]);
         } else if (command == "restore") {
             restore();
         } else if (command == "quit") {
@@ -241,6 +248,34 @@ private:
                 tools.markSaved();
             report(std::string("exported ") + (ok ? "1" : "0"));
         });
+    }
+
+    void drawArrow()
+    {
+        CanvasView *view = container.view();
+        if (!view || !view->document()) {
+            report("drew none");
+            return;
+        }
+        VantleDoc doc = view->document();
+        vantle_doc_set_tool(doc, VantleToolArrow);
+        const QSizeF image = view->imageSize();
+        vantle_doc_pointer_down(doc, float(image.width() * 0.2), float(image.height() * 0.3), 0);
+        vantle_doc_pointer_dragged(doc, float(image.width() * 0.4), float(image.height() * 0.5), 0);
+        vantle_doc_pointer_dragged(doc, float(image.width() * 0.6), float(image.height() * 0.7), 0);
+        vantle_doc_pointer_up(doc, float(image.width() * 0.6), float(image.height() * 0.7), 0);
+        report("drew");
+    }
+
+    static void reportSize(const QString &path)
+    {
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t stride = 0;
+        uint8_t *pixels = vantle_image_decode_file(QFile::encodeName(path).constData(), &width, &height, &stride);
+        const bool decoded = pixels != nullptr;
+        vantle_free(pixels);
+        report(decoded ? "size " + std::to_string(width) + ' ' + std::to_string(height) : std::string("size none"));
     }
 
     void restore()

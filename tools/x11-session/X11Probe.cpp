@@ -337,6 +337,7 @@ bool X11Probe::moveModifier(unsigned keysym, uint16_t toModifier)
     const auto result = owned(xcb_set_modifier_mapping_reply(
         connection, xcb_set_modifier_mapping(connection, static_cast<uint8_t>(width), mapping.data()), nullptr));
     return result && result->status == XCB_MAPPING_STATUS_SUCCESS;
+}
 
 void X11Probe::watchStructure(xcb_window_t window)
 {
