@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <csetjmp>
+#include <mutex>
+#include <thread>
+
+#include <png.h>
 #include <unistd.h>
 
 #include "annotation/document/scene_json.h"
@@ -19,6 +24,8 @@
 #include "annotation/image/image_encode.h"
 #include "annotation/image/image_export.h"
 #include "annotation/image/image_scale.h"
+#include "annotation/image/png_band_encoder.h"
+#include "annotation/image/pixel_buffer.h"
 #include "annotation/render/render_options.h"
 #include "annotation/render/scene_renderer.h"
 #include "annotation/render/view_renderer.h"
@@ -182,6 +189,75 @@ void print_annotated_exports(const Image& image) {
   }
 }
 
+// The single-stream encode the banded one replaced, with the same settings (libpng, all five row filters,
+// zlib level 6), as the reference the banded encode must not fall behind.
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void no_flush(png_structp) {}
+
+bool write_reference(png_structp png, png_infop info, const Image& image, std::vector<uint8_t>& row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  png_set_compression_level(png, 6);
+  png_write_info(png, info);
+  for (int32_t y = 0; y < image.height; ++y) {
+    unpremultiply_row_to_rgb(image.pixels.data() + int64_t{y} * image.stride, image.width, row.data());
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+size_t reference_png_size(const Image& image) {
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> row(size_t(image.width) * 3);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, append_bytes, no_flush);
+  const bool ok = write_reference(png, info, image, row);
+  png_destroy_write_struct(&png, &info);
+  return ok ? out.size() : 0;
+}
+
+// Helpers on threads of their own, as many as asked for, joined after each encode.
+std::mutex helper_mutex;
+std::vector<std::thread> helper_threads;
+void thread_hook(PngHelperTask task, void* context) {
+  const std::lock_guard lock(helper_mutex);
+  helper_threads.emplace_back(task, context);
+}
+void join_helpers() {
+  const std::lock_guard lock(helper_mutex);
+  for (std::thread& thread : helper_threads) thread.join();
+  helper_threads.clear();
+}
+
+// The banded encode with 1 and 7 helpers (2 and 8 cores) against the single-stream reference.
+double print_png_bands(const Image& image) {
+  std::printf("\n%-28s %12s %14s\n", "png encode", "ms", "size bytes");
+  size_t reference_size = 0;
+  const double reference_ms = milliseconds_of([&] { reference_size = reference_png_size(image); });
+  std::printf("%-28s %12.1f %14zu\n", "single stream (reference)", reference_ms, reference_size);
+  set_png_helper_hook(thread_hook);
+  double all_cores_ms = 0;
+  for (const int32_t cores : {1, 2, 8}) {
+    std::optional<std::vector<uint8_t>> bytes;
+    const double ms = milliseconds_of([&] {
+      bytes = encode_png_in_bands(image.pixels.data(), image.width, image.height, image.stride, cores - 1);
+      join_helpers();
+    });
+    const std::string name = "bands on " + std::to_string(cores) + " core" + (cores > 1 ? "s" : "");
+    std::printf("%-28s %12.1f %14zu\n", name.c_str(), ms, bytes ? bytes->size() : 0);
+    if (cores == 8) all_cores_ms = ms;
+  }
+  set_png_helper_hook(nullptr);
+  return all_cores_ms;
+}
+
 double elapsed_ms(const std::chrono::steady_clock::time_point& start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -277,5 +353,7 @@ int main() {
   }
   print_annotated_exports(image);
   print_view_frames(image);
+  const double png_ms = print_png_bands(image);
+  std::printf("\nfigure: png_encode_ms_5120x2880 = %.1f ms\n", png_ms);
   return 0;
 }

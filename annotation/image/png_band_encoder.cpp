@@ -64,38 +64,54 @@ uint8_t paeth(int a, int b, int c) {
   return static_cast<uint8_t>(pb <= pc ? b : c);
 }
 
+uint64_t sum_of_absolutes(const uint8_t* bytes, size_t length) {
+  uint64_t sum = 0;
+  for (size_t i = 0; i < length; ++i) sum += static_cast<uint64_t>(std::abs(static_cast<int8_t>(bytes[i])));
+  return sum;
+}
+
+// The five filters of one row, each in a loop of its own so the simple ones vectorise; a missing row above
+// reads as zeros.
+void filter_candidates(const uint8_t* row, const uint8_t* above, size_t length, size_t bpp, uint8_t* const out[5]) {
+  std::memcpy(out[0], row, length);
+  for (size_t i = 0; i < std::min(bpp, length); ++i) out[1][i] = row[i];
+  for (size_t i = bpp; i < length; ++i) out[1][i] = static_cast<uint8_t>(row[i] - row[i - bpp]);
+  if (above) {
+    for (size_t i = 0; i < length; ++i) out[2][i] = static_cast<uint8_t>(row[i] - above[i]);
+    for (size_t i = 0; i < std::min(bpp, length); ++i) {
+      out[3][i] = static_cast<uint8_t>(row[i] - above[i] / 2);
+      out[4][i] = static_cast<uint8_t>(row[i] - above[i]);
+    }
+    for (size_t i = bpp; i < length; ++i) {
+      out[3][i] = static_cast<uint8_t>(row[i] - (row[i - bpp] + above[i]) / 2);
+      out[4][i] = static_cast<uint8_t>(row[i] - paeth(row[i - bpp], above[i], above[i - bpp]));
+    }
+  } else {
+    std::memcpy(out[2], row, length);
+    for (size_t i = 0; i < std::min(bpp, length); ++i) out[3][i] = row[i];
+    for (size_t i = bpp; i < length; ++i) out[3][i] = static_cast<uint8_t>(row[i] - row[i - bpp] / 2);
+    std::memcpy(out[4], out[1], length);
+  }
+}
+
 // One filtered row (its filter byte first) into out, the filter with the smallest sum of absolute values.
 void filter_row(const uint8_t* row, const uint8_t* above, size_t length, int32_t bpp, uint8_t* out,
                 std::vector<uint8_t>& scratch) {
   scratch.resize(length * 5);
+  uint8_t* const candidates[5] = {scratch.data(), scratch.data() + length, scratch.data() + 2 * length,
+                                  scratch.data() + 3 * length, scratch.data() + 4 * length};
+  filter_candidates(row, above, length, static_cast<size_t>(bpp), candidates);
   uint64_t best_sum = UINT64_MAX;
   int best = 0;
   for (int filter = 0; filter < 5; ++filter) {
-    uint8_t* candidate = scratch.data() + length * static_cast<size_t>(filter);
-    uint64_t sum = 0;
-    for (size_t i = 0; i < length; ++i) {
-      const int left = i >= static_cast<size_t>(bpp) ? row[i - static_cast<size_t>(bpp)] : 0;
-      const int up = above ? above[i] : 0;
-      const int upper_left = above && i >= static_cast<size_t>(bpp) ? above[i - static_cast<size_t>(bpp)] : 0;
-      int predicted = 0;
-      switch (filter) {
-        case 1: predicted = left; break;
-        case 2: predicted = up; break;
-        case 3: predicted = (left + up) / 2; break;
-        case 4: predicted = paeth(left, up, upper_left); break;
-        default: break;
-      }
-      const uint8_t value = static_cast<uint8_t>(row[i] - predicted);
-      candidate[i] = value;
-      sum += static_cast<uint64_t>(std::abs(static_cast<int8_t>(value)));
-    }
+    const uint64_t sum = sum_of_absolutes(candidates[filter], length);
     if (sum < best_sum) {
       best_sum = sum;
       best = filter;
     }
   }
   out[0] = static_cast<uint8_t>(best);
-  std::memcpy(out + 1, scratch.data() + length * static_cast<size_t>(best), length);
+  std::memcpy(out + 1, candidates[best], length);
 }
 
 // The filtered bytes of rows [first, last): each row as the decoder will see it.
