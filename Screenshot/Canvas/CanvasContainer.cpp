@@ -130,6 +130,33 @@ void CanvasContainer::installClosures(CanvasView *created)
         vantle_doc_set_margin_fill(doc, word);
         canvas->bumpRedraw();
     });
+    installSaveClosures(view);
+}
+
+// Saving and copying: a request whose canvas is gone completes false at once.
+void CanvasContainer::installSaveClosures(QPointer<CanvasView> view)
+{
+    ToolState &tools = models.tools;
+    tools.requestExport = [view](const CapturedImage &capture, const QString &destination, qint32 quality,
+                                 bool lossless, float scale, std::function<void(bool)> completion) {
+        if (!view)
+            return completion(false);
+        view->exportImage(capture, destination, quality, lossless, scale, std::move(completion));
+    };
+    tools.requestCopyImage = [view](const CapturedImage &capture, std::function<void(bool)> completion) {
+        if (!view)
+            return completion(false);
+        view->copyImage(capture, std::move(completion));
+    };
+    tools.hasEdits = [view] { return view ? view->hasEdits() : false; };
+    tools.markSaved = [view] {
+        if (view)
+            view->markSaved();
+    };
+    tools.markCopied = [view] {
+        if (view)
+            view->markCopied();
+    };
 }
 
 void CanvasContainer::presentWindow()

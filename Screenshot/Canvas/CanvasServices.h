@@ -5,6 +5,7 @@ class ColorPanelLink;
 class ColorSampler;
 
 namespace vantle::platform {
+class Clipboard;
 class Clock;
 class Log;
 class SettingsStore;
@@ -23,4 +24,7 @@ struct CanvasServices {
     ColorPanelLink *colorPanel = nullptr;
     // The eyedropper's screen sampler; none means the canvas has no eyedropper.
     ColorSampler *colorSampler = nullptr;
+
+    // Where a copy of the annotated image goes; without one a copy fails.
+    vantle::platform::Clipboard *clipboard = nullptr;
 };

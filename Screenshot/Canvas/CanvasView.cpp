@@ -33,17 +33,6 @@ bool fitsInt32(qint64 value)
     return value >= 0 && value <= std::numeric_limits<qint32>::max();
 }
 
-// The scene JSON of a document as text; empty when the engine gives none.
-QString sceneJSON(VantleDoc doc)
-{
-    char *json = vantle_doc_get_scene_json(doc);
-    if (!json)
-        return {};
-    QString text = QString::fromUtf8(json);
-    vantle_free(json);
-    return text;
-}
-
 }
 
 bool CanvasView::isTextField(const QWidget *widget)
@@ -260,6 +249,7 @@ void CanvasView::resetRevisions()
     lastSeenRevision = lastPersistedRevision = lastImageSettledRevision = revision;
     editBaselineRevision = lastSavedRevision = revision;
     editBaselineSceneJSON = lastSavedSceneJSON = sceneJSON(annotationDoc);
+    resetSaveState();
     ++redrawGen;
 }
 
@@ -325,6 +315,7 @@ void CanvasView::teardownDocument()
     if (!annotationDoc)
         return;
     flushAutosave();
+    bakeThumbnail();
     vantle_doc_attach_renderer(nullptr, viewRenderer);
     vantle_doc_destroy(annotationDoc);
     annotationDoc = nullptr;
@@ -347,6 +338,7 @@ void CanvasView::persistScene(quint64 revision)
     if (!json.isEmpty() && recents)
         recents->saveScene(*currentRecordID, json);
     lastSeenRevision = lastPersistedRevision = revision;
+    countPersist();
 }
 
 void CanvasView::continueFrom(const CanvasView &previous)

@@ -3,7 +3,8 @@
 // looks at a small key each time the event loop is about to sleep), and presented by a plain copy in paintEvent.
 // The work is split by concern: loading and the document (CanvasView.cpp), the render loop and the frame
 // (CanvasRenderLoop.cpp), the transform, zoom and window fitting (CanvasTransform.cpp), tool and style commands
-// (CanvasStyleCommands.cpp), mouse, wheel and gestures (CanvasPointerInput.cpp) and keys (CanvasKeyCommands.cpp).
+// (CanvasStyleCommands.cpp), mouse, wheel and gestures (CanvasPointerInput.cpp), keys (CanvasKeyCommands.cpp), the
+// record's scene, thumbnail and saved state (CanvasAutosave.cpp), and export and copy (CanvasExport.cpp).
 #pragma once
 
 #include "AutosaveFlushable.h"
@@ -140,6 +141,21 @@ public:
     quint64 baseImageUploads() const { return uploadCount; }
     FrameTiming lastFrameTiming() const { return latestTiming; }
 
+    // CanvasExport.cpp. Renders the capture with the document's annotations into the file (format by extension)
+    // or onto the clipboard; the completion runs once on the GUI thread, false at once without a document.
+    void exportImage(const CapturedImage &capture, const QString &path, qint32 quality, bool lossless, float scale,
+                     std::function<void(bool)> completion);
+    void copyImage(const CapturedImage &capture, std::function<void(bool)> completion);
+    // The document is saved as exported (inside an export's completion) or as it stands now.
+    void markSaved();
+    void markCopied();
+    std::optional<quint64> copiedRevision() const { return lastCopiedRevision; }
+
+    // CanvasAutosave.cpp. Whether the document differs from what was loaded, and from what was last saved.
+    bool hasEdits() const;
+    bool hasUnsavedChanges() const;
+    void refreshUnsavedFlag();
+
 signals:
     // The fit after a load is done and its first frame drawn, or the one-second fallback ran out: a window that
     // waited for it may be shown now.
@@ -172,6 +188,13 @@ private:
     void persistScene(quint64 revision);
     void attachToWindow();
     void detachFromWindow();
+
+    // CanvasAutosave.cpp: the record's scene, thumbnail and saved state.
+    struct RecordCell;
+    static QString sceneJSON(VantleDoc doc);
+    void resetSaveState();
+    void bakeThumbnail();
+    void countPersist();
 
     // CanvasRenderLoop.cpp: drawing on demand.
     void startObserving();
@@ -277,6 +300,13 @@ private:
     quint64 lastSavedRevision = 0;
     QString editBaselineSceneJSON;
     QString lastSavedSceneJSON;
+    std::optional<quint64> lastCopiedRevision;
+    std::optional<quint64> unsavedCheckedRevision;
+    std::optional<std::pair<quint64, QString>> exportedSnapshot;
+    quint64 lastThumbRevision = 0;
+    std::optional<double> lastThumbAt;
+    // What the record's completions need to know after the view is gone; one per loaded capture.
+    std::shared_ptr<RecordCell> recordCell;
 
     quint64 redrawGen = 0;
     std::optional<RenderKey> observedKey;

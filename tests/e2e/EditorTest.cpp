@@ -6,9 +6,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <QImage>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <tuple>
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -233,6 +239,110 @@ TEST_F(EditorTest, zoomAndFitControls)
     driver->writeLine("fit");
     EXPECT_EQ(expectLine("fit "), "1");
     EXPECT_TRUE(probe->waitUntil([&] { return state().at("fit") == "1"; }, deadline));
+}
+
+// Saving, copying and the record kept current, with the real store, clipboard and thread pool.
+class EditorSaveTest : public EditorTest {
+protected:
+    static std::string readText(const std::filesystem::path &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static bool holdsArrow(const std::string &scene)
+    {
+        return scene.find("\"kind\": \"arrow\"") != std::string::npos
+            || scene.find("\"kind\":\"arrow\"") != std::string::npos;
+    }
+
+    std::string loadWithArrow()
+    {
+        const std::string id = load(800, 500, 1);
+        EXPECT_TRUE(probe->waitUntil([&] { return recordComplete(id); }, deadline));
+        driver->writeLine("arrow");
+        expectLine("drew");
+        return id;
+    }
+
+    std::string exportTo(const std::string &path, const std::string &options = {})
+    {
+        driver->writeLine("export " + path + (options.empty() ? "" : " " + options));
+        return expectLine("exported ");
+    }
+
+    std::string sizeOf(const std::string &path)
+    {
+        driver->writeLine("size " + path);
+        return expectLine("size ");
+    }
+};
+
+TEST_F(EditorSaveTest, anArrowReachesTheRecordsSceneAndThenItsThumbnail)
+{
+    const std::string id = loadWithArrow();
+    const auto folder = recordFolder(id);
+    const std::string thumbnail = readText(folder / "thumb.png");
+    EXPECT_TRUE(probe->waitUntil([&] { return holdsArrow(readText(folder / "scene.json")); }, deadline));
+    expectLine("log [recents] thumbnail bake done for " + id.substr(0, 8) + " \u00b7 ");
+    EXPECT_TRUE(probe->waitUntil([&] { return readText(folder / "thumb.png") != thumbnail; }, deadline));
+}
+
+TEST_F(EditorSaveTest, aKilledEditorOffersItsRecordAndRestoresTheArrow)
+{
+    const std::string id = loadWithArrow();
+    EXPECT_TRUE(probe->waitUntil([&] { return holdsArrow(readText(recordFolder(id) / "scene.json")); }, deadline));
+    ASSERT_EQ(kill(-driver->pid(), SIGKILL), 0);
+    // Reaps what the kill left.
+    driver.reset();
+    driver = session->start({EDITOR_DRIVER});
+    window = xcb_window_t(std::stoul(expectLine("ready ")));
+    EXPECT_EQ(expectLine("recovery "), id);
+    driver->writeLine("restore");
+    EXPECT_EQ(expectLine("restored "), id + " unsaved=0 edits=0 arrow=1");
+}
+
+TEST_F(EditorSaveTest, aCopyOnTheClipboardIsTheExportedImage)
+{
+    loadWithArrow();
+    const std::string exported = session->home() + "/x.png";
+    ASSERT_EQ(exportTo(exported), "1");
+    driver->writeLine("copy");
+    const std::string copied = expectLine("copied ");
+    ASSERT_EQ(copied.substr(0, 2), "1 ");
+    const std::filesystem::path folder = copied.substr(2);
+
+    const std::string pasted = session->home() + "/pasted.png";
+    const std::string command = "DISPLAY=" + session->display() + " timeout 20 xclip -selection clipboard -t image/png -o > "
+        + pasted;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const QImage expected(QString::fromStdString(exported));
+    const QImage actual(QString::fromStdString(pasted));
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(actual.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().rfind("vantle-copy-", 0), std::string::npos) << entry.path();
+    struct stat status {};
+    ASSERT_EQ(lstat(folder.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
+TEST_F(EditorSaveTest, eachFormatDecodesAtItsSize)
+{
+    loadWithArrow();
+    struct Case {
+        const char *name;
+        const char *options;
+        const char *size;
+    };
+    for (const Case &each : {Case{"x.png", "", "800 500"}, Case{"x.jpg", "", "800 500"},
+                             Case{"lossless.webp", "1 lossless", "800 500"}, Case{"lossy.webp", "", "800 500"},
+                             Case{"half.png", "0.5", "400 250"}}) {
+        const std::string path = session->home() + "/" + each.name;
+        EXPECT_EQ(exportTo(path, each.options), "1") << each.name;
+        EXPECT_EQ(sizeOf(path), each.size) << each.name;
+    }
 }
 
 }

@@ -34,7 +34,7 @@ CanvasTestBed::~CanvasTestBed()
 
 CanvasServices CanvasTestBed::services()
 {
-    return CanvasServices{clock, defaults, log, windowSystem};
+    return CanvasServices{clock, defaults, log, windowSystem, &clipboard};
 }
 
 CanvasContainer::Models CanvasTestBed::models()
