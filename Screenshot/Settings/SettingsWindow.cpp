@@ -1,0 +1,91 @@
+#include "SettingsWindow.h"
+
+#include "AppSettings.h"
+#include "BlueprintThemed.h"
+#include "BlueprintWindowChrome.h"
+#include "CaptureSettingsTab.h"
+#include "EditorSettingsTab.h"
+#include "GeneralSettingsTab.h"
+#include "SaveSettingsTab.h"
+#include "ShortcutsSettingsTab.h"
+#include "WindowPresentation.h"
+
+#include "platform/WindowSystem.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QPointer>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<SettingsWindow> openWindow;
+
+QIcon tabIcon(const QWidget &window, const char *themeName, QStyle::StandardPixmap fallback)
+{
+    return QIcon::fromTheme(QString::fromLatin1(themeName), window.style()->standardIcon(fallback));
+}
+
+}
+
+QString SettingsWindow::title()
+{
+    return tr("Vantle Screenshot Settings");
+}
+
+SettingsWindow *SettingsWindow::current()
+{
+    return openWindow.data();
+}
+
+SettingsWindow *SettingsWindow::showOrRaise(const SettingsServices &services)
+{
+    if (!openWindow)
+        openWindow = new SettingsWindow(services);
+    openWindow->show();
+    openWindow->raise();
+    openWindow->activateWindow();
+    return openWindow.data();
+}
+
+SettingsWindow::SettingsWindow(const SettingsServices &services)
+    : services(services)
+    , tabView(new QTabWidget(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(title());
+    setFixedWidth(width);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabView);
+    AppSettings &settings = services.settings;
+    tabView->addTab(new GeneralSettingsTab(services), tabIcon(*this, "preferences-system", QStyle::SP_ComputerIcon),
+                    tr("General"));
+    tabView->addTab(new ShortcutsSettingsTab(services),
+                    tabIcon(*this, "preferences-desktop-keyboard", QStyle::SP_DesktopIcon), tr("Shortcuts"));
+    tabView->addTab(new CaptureSettingsTab(settings), tabIcon(*this, "camera-photo", QStyle::SP_DriveCDIcon),
+                    tr("Capture"));
+    tabView->addTab(new EditorSettingsTab(settings), tabIcon(*this, "document-edit", QStyle::SP_FileDialogDetailedView),
+                    tr("Editor"));
+    tabView->addTab(new SaveSettingsTab(services), tabIcon(*this, "folder", QStyle::SP_DirIcon), tr("Save"));
+    BlueprintThemed::apply(this);
+    BlueprintWindowChrome::install(this);
+}
+
+void SettingsWindow::showEvent(QShowEvent *event)
+{
+    // A pending return to the tray would take the taskbar entry away while this window is up.
+    services.presentation.cancelPendingMenuBarReturn();
+    services.windowSystem.setActivationPolicy(vantle::platform::ActivationPolicy::Regular);
+    services.windowSystem.activate();
+    QWidget::showEvent(event);
+}
+
+void SettingsWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        services.presentation.returnToMenuBarOnly();
+}
