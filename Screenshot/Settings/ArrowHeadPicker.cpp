@@ -2,10 +2,12 @@
 
 #include "ArrowHeadPreviews.h"
 #include "BlueprintPalette.h"
+#include "SymbolImage.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,6 +27,8 @@ ArrowHeadPicker::ArrowHeadPicker(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     opener->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The name, when it stands in for the picture, comes before the chevron.
+    opener->setLayoutDirection(Qt::RightToLeft);
     opener->setArrowType(Qt::NoArrow);
     opener->setPopupMode(QToolButton::InstantPopup);
     layout->addWidget(opener);
@@ -51,9 +55,25 @@ void ArrowHeadPicker::showStyle(QAbstractButton *target, ArrowHeadStyle style) c
 
 void ArrowHeadPicker::updateButton()
 {
-    showStyle(opener, chosen);
-    // The chevron follows the picture or the name.
-    opener->setText(opener->text().isEmpty() ? QStringLiteral("⌄") : opener->text() + QStringLiteral("  ⌄"));
+    // The picture (or the name) with a chevron after it.
+    const std::optional<QImage> picture = ArrowHeadPreviews::preview(chosen, isDark());
+    const QSize chevron(8, 8);
+    const QSize whole(picture ? pictureSize.width() + 4 + chevron.width() : chevron.width(), pictureSize.height());
+    QImage composed(whole * 2, QImage::Format_ARGB32_Premultiplied);
+    composed.fill(Qt::transparent);
+    composed.setDevicePixelRatio(2);
+    {
+        QPainter painter(&composed);
+        if (picture)
+            painter.drawImage(QPointF(0, 0), *picture);
+        SymbolImage::paint(painter, QStringLiteral("chevron.down"),
+                           QRectF(whole.width() - chevron.width(), (whole.height() - chevron.height()) / 2.0,
+                                  chevron.width(), chevron.height()),
+                           BlueprintPalette::forAppearance(palette()).txt.toQColor());
+    }
+    opener->setIcon(QIcon(QPixmap::fromImage(composed)));
+    opener->setIconSize(whole);
+    opener->setText(picture ? QString() : ArrowHeadPreviews::title(chosen));
     opener->setToolTip(tr("Arrowhead: %1").arg(ArrowHeadPreviews::title(chosen)));
     opener->setAccessibleName(opener->toolTip());
     for (size_t index = 0; index < rows.size(); ++index)

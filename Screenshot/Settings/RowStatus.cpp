@@ -4,6 +4,7 @@
 #include "BPLinkButtonStyle.h"
 #include "BlueprintPalette.h"
 #include "ShortcutEditor.h"
+#include "WarningMark.h"
 
 #include "platform/SettingsOpener.h"
 
@@ -83,8 +84,8 @@ void RowStatus::show(Mark mark, const QString &text)
     const BlueprintPalette &bp = BlueprintPalette::forAppearance(palette());
     shownMark = mark;
     symbol->setVisible(mark == Mark::Warning || mark == Mark::Passed);
-    symbol->setText(mark == Mark::Passed ? QStringLiteral("✔") : QStringLiteral("⚠"));
-    setColor(symbol, mark == Mark::Passed ? bp.acc : bp.warn);
+    symbol->setPixmap(mark == Mark::Passed ? WarningMark::passed(bp.acc.toQColor())
+                                           : WarningMark::warning(bp.warn.toQColor()));
     busy->setVisible(mark == Mark::Busy);
     message->setText(text);
     // Warnings and results read in the primary colour, prompts and notes in the secondary one.

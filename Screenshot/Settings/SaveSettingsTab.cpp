@@ -10,6 +10,7 @@
 #include "SettingsCaption.h"
 #include "SettingsPane.h"
 #include "SettingsRule.h"
+#include "WarningMark.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -102,10 +103,8 @@ SaveSettingsTab::SaveSettingsTab(const SettingsServices &services, QWidget *pare
     folderLayout->addSpacing(8);
     folderLayout->addWidget(chooseButton);
 
-    auto *warningIcon = new QLabel(QStringLiteral("⚠"));
-    QPalette orange = warningIcon->palette();
-    orange.setColor(QPalette::WindowText, BlueprintPalette::forAppearance(orange).warn.toQColor());
-    warningIcon->setPalette(orange);
+    auto *warningIcon = new QLabel;
+    warningIcon->setPixmap(WarningMark::warning(BlueprintPalette::forAppearance(palette()).warn.toQColor()));
     auto *warningText =
         new SettingsCaption(tr("Selected folder is missing or can't be written to. Auto-save is paused."));
     warning = new QWidget;

@@ -13,20 +13,13 @@
 #include "platform/WindowSystem.h"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QPointer>
-#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 QPointer<SettingsWindow> openWindow;
-
-QIcon tabIcon(const QWidget &window, const char *themeName, QStyle::StandardPixmap fallback)
-{
-    return QIcon::fromTheme(QString::fromLatin1(themeName), window.style()->standardIcon(fallback));
-}
 
 }
 
@@ -56,20 +49,16 @@ SettingsWindow::SettingsWindow(const SettingsServices &services)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title());
-    setFixedWidth(width);
+    setFixedWidth(fixedWidth);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabView);
     AppSettings &settings = services.settings;
-    tabView->addTab(new GeneralSettingsTab(services), tabIcon(*this, "preferences-system", QStyle::SP_ComputerIcon),
-                    tr("General"));
-    tabView->addTab(new ShortcutsSettingsTab(services),
-                    tabIcon(*this, "preferences-desktop-keyboard", QStyle::SP_DesktopIcon), tr("Shortcuts"));
-    tabView->addTab(new CaptureSettingsTab(settings), tabIcon(*this, "camera-photo", QStyle::SP_DriveCDIcon),
-                    tr("Capture"));
-    tabView->addTab(new EditorSettingsTab(settings), tabIcon(*this, "document-edit", QStyle::SP_FileDialogDetailedView),
-                    tr("Editor"));
-    tabView->addTab(new SaveSettingsTab(services), tabIcon(*this, "folder", QStyle::SP_DirIcon), tr("Save"));
+    tabView->addTab(new GeneralSettingsTab(services), tr("General"));
+    tabView->addTab(new ShortcutsSettingsTab(services), tr("Shortcuts"));
+    tabView->addTab(new CaptureSettingsTab(settings), tr("Capture"));
+    tabView->addTab(new EditorSettingsTab(settings), tr("Editor"));
+    tabView->addTab(new SaveSettingsTab(services), tr("Save"));
     BlueprintThemed::apply(this);
     BlueprintWindowChrome::install(this);
 }

@@ -14,7 +14,7 @@ class SettingsWindow : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 500;
+    static constexpr int fixedWidth = 500;
 
     // Shows the one settings window, making it first when there is none, and fronts it.
     static SettingsWindow *showOrRaise(const SettingsServices &services);
