@@ -37,6 +37,9 @@ SettingsWindow *SettingsWindow::showOrRaise(const SettingsServices &services)
 {
     if (!openWindow)
         openWindow = new SettingsWindow(services);
+    // A window already up gets no show event, so it is brought forward here.
+    if (openWindow->isVisible())
+        openWindow->present();
     openWindow->show();
     openWindow->raise();
     openWindow->activateWindow();
@@ -63,12 +66,17 @@ SettingsWindow::SettingsWindow(const SettingsServices &services)
     BlueprintWindowChrome::install(this);
 }
 
-void SettingsWindow::showEvent(QShowEvent *event)
+void SettingsWindow::present()
 {
     // A pending return to the tray would take the taskbar entry away while this window is up.
     services.presentation.cancelPendingMenuBarReturn();
     services.windowSystem.setActivationPolicy(vantle::platform::ActivationPolicy::Regular);
     services.windowSystem.activate();
+}
+
+void SettingsWindow::showEvent(QShowEvent *event)
+{
+    present();
     QWidget::showEvent(event);
 }
 

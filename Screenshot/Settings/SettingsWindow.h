@@ -30,6 +30,8 @@ protected:
 
 private:
     explicit SettingsWindow(const SettingsServices &services);
+    // Into the taskbar and in front of other programs' windows.
+    void present();
 
     SettingsServices services;
     QTabWidget *tabView;

@@ -44,9 +44,11 @@ TEST_F(SettingsWindowTest, aSecondOpenFrontsTheSameWindow)
 {
     SettingsWindow *first = SettingsWindow::showOrRaise(services());
     first->tabs()->setCurrentIndex(3);
+    const int activations = windowSystem.activationCount();
     SettingsWindow *second = SettingsWindow::showOrRaise(services());
     EXPECT_EQ(first, second);
     EXPECT_EQ(second->tabs()->currentIndex(), 3);
+    EXPECT_EQ(windowSystem.activationCount(), activations + 1);
     const QWidgetList windows = QApplication::topLevelWidgets();
     EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
                             [](QWidget *widget) { return qobject_cast<SettingsWindow *>(widget) != nullptr; }),
