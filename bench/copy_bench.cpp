@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     double copyDone = 0;
     double pngEncode = 0;
     {
-        CanvasView view(CanvasServices{clock, defaults, log, windowSystem, &clipboard});
+        CanvasView view(CanvasServices{clock, defaults, log, windowSystem, nullptr, nullptr, &clipboard});
         const CapturedImage capture = benchCapture();
         view.load(capture);
         struct Operation {
