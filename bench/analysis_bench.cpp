@@ -1,10 +1,22 @@
 // How long the pixel analyses take: the adaptive analysis runs on every frame of a drag, the filters on
 // every shadowed shape, the redaction passes whenever a redaction moves. Dilation and blur figures for
-// growing radii show that their cost does not grow with the radius.
+// growing radii show that their cost does not grow with the radius. Then the first hit test over a text
+// box at growing font sizes (it builds the text's glyph mask) and the export of a huge text: their time
+// and peak memory must not follow the square of the font size.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
+
+#include "Sources/Bridge/VantleAnnotationBridge.h"
 
 #include "annotation/random/splitmix64.h"
 #include "annotation/render/background_analysis.h"
@@ -12,6 +24,8 @@
 #include "annotation/render/redaction_layout.h"
 #include "annotation/render/redaction_palette.h"
 #include "annotation/render/redaction_texture.h"
+#include "annotation/render/render_options.h"
+#include "annotation/render/scene_renderer.h"
 
 namespace {
 
@@ -109,6 +123,125 @@ void BM_PlanAndRenderTexture(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanAndRenderTexture)->Arg(400)->Arg(4000);
 
+// A white "Sunny" at the font size, the scene a resized text box or a stored scene can hold.
+std::string sunny_scene(int font_size) {
+  return R"({"format_version":1,"shapes":[{"kind":"text","id":1,"color":"#FFFFFFFF","stroke_width":0,"x":340,)"
+         R"("y":50,"text":"Sunny","font_family":"","font_size":)" +
+         std::to_string(font_size) + "}]}";
+}
+
+// Drops every per-shape cache of the renderer, as a frame of an empty scene does.
+void clear_render_caches() {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  SceneRenderer::draw(Snapshot{}, RenderOptions{}, cr, nullptr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+// A field of /proc/self/status in kB; 0 when it cannot be read.
+long status_kilobytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  }
+  return 0;
+}
+
+struct Cost {
+  double milliseconds = 0;
+  double extra_megabytes = 0;  // peak resident memory above what was resident before
+};
+
+// Runs the work once and measures its time and its peak memory. Freed heap goes back to the system first,
+// so what the work allocates shows as new resident pages; then the peak is reset.
+Cost measure(const std::function<void()>& work) {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = status_kilobytes("VmRSS");
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  const auto end = std::chrono::steady_clock::now();
+  const long peak = status_kilobytes("VmHWM");
+  return {std::chrono::duration<double, std::milli>(end - start).count(), std::max(0L, peak - before) / 1024.0};
+}
+
+// The first hover over a text box of the font size, on its first letter's stem.
+Cost first_text_hit(int font_size) {
+  clear_render_caches();
+  VantleDoc doc = vantle_doc_create(1440, 900);
+  vantle_doc_load_scene_json(doc, sunny_scene(font_size).c_str());
+  const float x = 340 + 0.1f * font_size, y = 50 + 0.5f * font_size;
+  const Cost cost = measure([&] { vantle_doc_hover(doc, x, y); });
+  vantle_doc_destroy(doc);
+  return cost;
+}
+
+// The first hit, each time on a new document with every cache dropped: the median time of a few runs, so a
+// busy machine's stalls do not decide it, and the most memory any run took.
+Cost first_text_hit_of_runs(int font_size) {
+  constexpr int kRuns = 5;
+  std::vector<double> times;
+  Cost cost;
+  for (int run = 0; run < kRuns; ++run) {
+    const Cost one = first_text_hit(font_size);
+    times.push_back(one.milliseconds);
+    cost.extra_megabytes = std::max(cost.extra_megabytes, one.extra_megabytes);
+  }
+  std::sort(times.begin(), times.end());
+  cost.milliseconds = times[kRuns / 2];
+  return cost;
+}
+
+// outline_mode 2 leaves out the text's outline, glow and shadow: what is left is the canvas and its PNG.
+Cost export_text_scene(int font_size, uint32_t outline_mode = 0) {
+  clear_render_caches();
+  const int width = 1440, height = 900;
+  const auto pixels = busy_image(width, height);
+  VantleDoc doc = vantle_doc_create(width, height);
+  vantle_doc_load_scene_json(doc, sunny_scene(font_size).c_str());
+  vantle_doc_set_text_outline_mode(doc, outline_mode);
+  VantleRect bounds{};
+  vantle_doc_get_export_bounds(doc, &bounds);
+  std::printf("export canvas of font %d over %dx%d: %.0f x %.0f\n", font_size, width, height, bounds.w, bounds.h);
+  size_t length = 0;
+  const Cost cost = measure([&] {
+    uint8_t* png = vantle_export_png_data(doc, pixels.data(), width, height, width * 4, &length);
+    vantle_free(png);
+  });
+  if (length == 0) std::printf("export of the font size %d scene failed\n", font_size);
+  vantle_doc_destroy(doc);
+  return cost;
+}
+
+void print_text_figures() {
+  Cost hits[4];
+  const int sizes[4] = {100, 1000, 3010, 8000};
+  for (int i = 0; i < 4; ++i) {
+    hits[i] = first_text_hit_of_runs(sizes[i]);
+    std::printf("first text hit at font %d: median %.2f ms, at most %.1f MB extra\n", sizes[i],
+                hits[i].milliseconds, hits[i].extra_megabytes);
+  }
+  const Cost bare = export_text_scene(8000, 2);
+  std::printf("export of font 8000 over 1440x900 without outline, glow and shadow: %.1f ms, %.1f MB extra\n",
+              bare.milliseconds, bare.extra_megabytes);
+  const Cost exported = export_text_scene(8000);
+  std::printf("export of font 8000 over 1440x900: %.1f ms, %.1f MB extra\n", exported.milliseconds,
+              exported.extra_megabytes);
+  std::printf("figure: text_hit_first_ms_font_3010 = %.2f ms\n", hits[2].milliseconds);
+  std::printf("figure: text_hit_first_ms_font_8000 = %.2f ms\n", hits[3].milliseconds);
+  std::printf("figure: text_hit_extra_mb_font_8000 = %.1f MB\n", hits[3].extra_megabytes);
+  std::printf("figure: export_ms_font_8000_1440x900 = %.1f ms\n", exported.milliseconds);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  print_text_figures();
+  return 0;
+}

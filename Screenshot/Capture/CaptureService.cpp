@@ -3,6 +3,7 @@
 #include "CaptureService.h"
 
 #include "AppSettings.h"
+#include "AreaCapture.h"
 #include "CaptureStatus.h"
 #include "Diagnostics.h"
 #include "ShutterSound.h"
@@ -219,4 +220,42 @@ QString CaptureService::timingLine(const CaptureTimings &timings, qint64 width, 
                              timings.trigger_ms, timings.list_ms, timings.filter_ms, timings.grab_ms, timings.copy_ms,
                              timings.overlay_ms, toPicker, timings.crop_ms, total, static_cast<long long>(width),
                              static_cast<long long>(height));
+}
+
+void CaptureService::setOverlayServices(vantle::platform::CursorVisibility &cursor, SystemDialogs &dialogs)
+{
+    area = std::make_unique<AreaCapture>(
+        platform.clock, cursor, dialogs,
+        AreaCapture::Service{
+            .isCapturing = [this] { return isCapturing(); },
+            .startCapturing = [this] { setCapturing(true); },
+            .status = [this] { return status(); },
+            .setStatus = [this](const QString &text) { setStatus(text); },
+            .preflight = [this] { preflightPermission(); },
+            .captureMonitor = [this] { return platform.monitors.monitorUnderPointer(); },
+            .freeze = [this](const vantle::platform::Monitor &monitor) {
+                auto frozen = freezeScreen(monitor);
+                if (auto *image = std::get_if<CapturedImage>(&frozen))
+                    return AreaCapture::Freeze{std::move(*image), {}, false};
+                const auto &error = std::get<CaptureError>(frozen);
+                return AreaCapture::Freeze{std::nullopt, error.description,
+                                           error.kind == CaptureError::Kind::PermissionDenied};
+            },
+            .crop = [this](const CapturedImage &frozen, const QRect &rectangle) { return crop(frozen, QRectF(rectangle)); },
+            .playShutterSound = [this] { playShutter(); },
+            .finish = [this](const QString &text, std::optional<CapturedImage> image, bool failed, bool permissionDenied) {
+                return finish(text, std::move(image), failed, permissionDenied);
+            },
+        });
+}
+
+void CaptureService::captureArea(std::optional<std::chrono::nanoseconds> triggeredAt,
+                                 std::function<void(Outcome)> completion)
+{
+    if (!area) {
+        // A programming error of the shell; answering keeps the caller from waiting for ever.
+        completion(Outcome::failed(CaptureStatus::captureFailed(QStringLiteral("the selection overlay is not set up"))));
+        return;
+    }
+    area->captureArea(triggeredAt, std::move(completion));
 }

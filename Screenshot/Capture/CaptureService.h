@@ -9,14 +9,19 @@
 #include <QRectF>
 #include <QString>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
 class AppSettings;
+class AreaCapture;
+class SystemDialogs;
 
 namespace vantle::platform {
 class Clipboard;
 class Clock;
+class CursorVisibility;
 class MonitorProvider;
 class OwnWindowHider;
 class ScreenGrabber;
@@ -107,6 +112,21 @@ public:
     // Plays the shutter as the settings say; silent without settings.
     void playShutter();
 
+    // What the region overlay needs besides the services above; set once by the application shell before the
+    // first area capture. Both outlive the service.
+    void setOverlayServices(vantle::platform::CursorVisibility &cursor, SystemDialogs &dialogs);
+    // Freezes the monitor under the pointer, lets the user select a rectangle and publishes the crop; the
+    // completion runs once (at once for busy). The trigger is a precise clock reading; none means now.
+    void captureArea(std::optional<std::chrono::nanoseconds> triggeredAt, std::function<void(Outcome)> completion);
+    // The area capture's machinery, for the window capture's dialog wait; null before setOverlayServices.
+    AreaCapture *areaCapture() const { return area.get(); }
+
+    // Lets the user pick a window and publishes its picture; the completion runs once. For now no picker
+    // exists: the outcome is cancelled at once.
+    void captureWindow(std::optional<std::chrono::nanoseconds> triggeredAt, std::function<void(Outcome)> completion);
+    // The image file as a picture; none when it cannot be read. For now no file is read: none.
+    std::optional<CapturedImage> loadImage(const QString &path);
+
     static std::optional<QByteArray> pngData(const CapturedImage &image);
     void copyToPasteboard(const CapturedImage &image);
 
@@ -128,4 +148,5 @@ private:
     bool capturing = false;
     std::optional<CapturedImage> latest;
     bool warmedUp = false;
+    std::unique_ptr<AreaCapture> area;
 };

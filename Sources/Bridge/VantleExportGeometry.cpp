@@ -50,6 +50,9 @@ void align_scene_to_window(cairo_t* canvas, const annotation::Snapshot& snapshot
 }
 
 annotation::Rect export_canvas_bounds(const annotation::Snapshot& snapshot, const annotation::Rect& window) {
+  // A crop wholly outside the image leaves no pixels to export: the canvas is that empty window, not
+  // one grown around the annotations, so the bounds and the export agree.
+  if (!(window.w > 0 && window.h > 0)) return window;
   return annotation::Snapshot::canvas_bounds(snapshot.shapes, annotation::measure_text_run, nullptr, window,
                                              kExportMargin);
 }

@@ -41,7 +41,7 @@ struct ExportGeometry {
 ExportGeometry compute_export_geometry(const annotation::Snapshot& snapshot, const uint8_t* base_bgra,
                                        int32_t width, int32_t height, int32_t stride);
 
-// The export canvas around the window, in image pixels.
+// The export canvas around the window, in image pixels; the window itself when it is empty.
 annotation::Rect export_canvas_bounds(const annotation::Snapshot& snapshot, const annotation::Rect& window);
 
 }  // namespace vantle::bridge

@@ -50,25 +50,65 @@ float luminance(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   return 0.2126f * linear[red] + 0.7152f * linear[green] + 0.0722f * linear[blue];
 }
 
-// Max filter of one line of n bytes spaced `stride` apart, van Herk / Gil-Werman style: prefix and suffix
-// maxima over blocks of 2r + 1 of the zero-padded line.
-void dilate_line(std::uint8_t* line, std::int64_t n, std::int64_t stride, std::int64_t r,
-                 std::vector<std::uint8_t>& padded, std::vector<std::uint8_t>& prefix,
-                 std::vector<std::uint8_t>& suffix) {
+// Max filter of one row of n bytes, van Herk / Gil-Werman style: prefix and suffix maxima over blocks of
+// 2r + 1 of the zero-padded row, so the cost per byte does not grow with r.
+void dilate_row(std::uint8_t* line, std::int64_t n, std::int64_t r, std::vector<std::uint8_t>& padded,
+                std::vector<std::uint8_t>& prefix, std::vector<std::uint8_t>& suffix) {
   const std::int64_t size = n + 2 * r;
   const std::int64_t block = 2 * r + 1;
-  padded.assign(static_cast<std::size_t>(size), 0);
-  for (std::int64_t i = 0; i < n; ++i) padded[r + i] = line[i * stride];
+  // Only the padding needs clearing: the row itself overwrites the rest.
+  padded.resize(static_cast<std::size_t>(size));
+  std::fill_n(padded.begin(), r, 0);
+  std::fill_n(padded.begin() + r + n, r, 0);
+  std::copy_n(line, n, padded.begin() + r);
   prefix.resize(static_cast<std::size_t>(size));
   suffix.resize(static_cast<std::size_t>(size));
-  for (std::int64_t i = 0; i < size; ++i) {
-    prefix[i] = (i % block == 0) ? padded[i] : std::max(prefix[i - 1], padded[i]);
+  for (std::int64_t begin = 0; begin < size; begin += block) {
+    const std::int64_t end = std::min(begin + block, size);
+    prefix[begin] = padded[begin];
+    for (std::int64_t i = begin + 1; i < end; ++i) prefix[i] = std::max(prefix[i - 1], padded[i]);
+    suffix[end - 1] = padded[end - 1];
+    for (std::int64_t i = end - 2; i >= begin; --i) suffix[i] = std::max(suffix[i + 1], padded[i]);
   }
-  for (std::int64_t i = size - 1; i >= 0; --i) {
-    const bool block_end = (i % block == block - 1) || i == size - 1;
-    suffix[i] = block_end ? padded[i] : std::max(suffix[i + 1], padded[i]);
+  for (std::int64_t x = 0; x < n; ++x) line[x] = std::max(suffix[x], prefix[x + 2 * r]);
+}
+
+// Columns a vertical pass takes at once: its rows of that many bytes are read and combined whole, which
+// keeps the pass on consecutive memory instead of striding down one column at a time.
+constexpr std::int64_t kColumnStrip = 64;
+
+// The vertical max filter of the columns [left, left + count) of a width × height mask: the same prefix and
+// suffix maxima as a row, taken over strip rows, byte by byte.
+void dilate_strip(std::uint8_t* mask, std::int64_t width, std::int64_t height, std::int64_t left,
+                  std::int64_t count, std::int64_t r, std::vector<std::uint8_t>& padded,
+                  std::vector<std::uint8_t>& prefix, std::vector<std::uint8_t>& suffix) {
+  const std::int64_t size = height + 2 * r;
+  const std::int64_t block = 2 * r + 1;
+  const auto at = [](std::vector<std::uint8_t>& rows, std::int64_t i) { return rows.data() + i * kColumnStrip; };
+  // Only the padding rows need clearing: the mask's rows overwrite the rest, and columns past `count` are
+  // never written back.
+  padded.resize(static_cast<std::size_t>(size * kColumnStrip));
+  prefix.resize(padded.size());
+  suffix.resize(padded.size());
+  std::fill_n(padded.begin(), r * kColumnStrip, 0);
+  std::fill_n(padded.begin() + (r + height) * kColumnStrip, r * kColumnStrip, 0);
+  for (std::int64_t y = 0; y < height; ++y) std::copy_n(mask + y * width + left, count, at(padded, r + y));
+  const auto combine = [](std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b) {
+    for (std::int64_t c = 0; c < kColumnStrip; ++c) out[c] = std::max(a[c], b[c]);
+  };
+  for (std::int64_t begin = 0; begin < size; begin += block) {
+    const std::int64_t end = std::min(begin + block, size);
+    std::copy_n(at(padded, begin), kColumnStrip, at(prefix, begin));
+    for (std::int64_t i = begin + 1; i < end; ++i) combine(at(prefix, i), at(prefix, i - 1), at(padded, i));
+    std::copy_n(at(padded, end - 1), kColumnStrip, at(suffix, end - 1));
+    for (std::int64_t i = end - 2; i >= begin; --i) combine(at(suffix, i), at(suffix, i + 1), at(padded, i));
   }
-  for (std::int64_t x = 0; x < n; ++x) line[x * stride] = std::max(suffix[x], prefix[x + 2 * r]);
+  for (std::int64_t y = 0; y < height; ++y) {
+    const std::uint8_t* low = at(suffix, y);
+    const std::uint8_t* high = at(prefix, y + 2 * r);
+    std::uint8_t* out = mask + y * width + left;
+    for (std::int64_t c = 0; c < count; ++c) out[c] = std::max(low[c], high[c]);
+  }
 }
 
 struct Opponent {
@@ -118,8 +158,8 @@ SampleGrid sample_grid(std::int32_t image_width, std::int32_t image_height, cons
   SampleGrid grid;
   grid.x0 = std::max<std::int64_t>(mask.left, 0);
   grid.y0 = std::max<std::int64_t>(mask.top, 0);
-  grid.x1 = std::min<std::int64_t>(std::int64_t{mask.left} + mask.width, image_width);
-  grid.y1 = std::min<std::int64_t>(std::int64_t{mask.top} + mask.height, image_height);
+  grid.x1 = std::min<std::int64_t>(std::int64_t{mask.left} + std::int64_t{mask.width} * mask.scale, image_width);
+  grid.y1 = std::min<std::int64_t>(std::int64_t{mask.top} + std::int64_t{mask.height} * mask.scale, image_height);
   if (step >= 2) {
     grid.step = step;
     grid.x0 = first_multiple(grid.x0, step);
@@ -193,14 +233,31 @@ class SampledRow {
   std::int64_t loaded_ = -2;
 };
 
-std::uint8_t mask_byte(const MaskPlacement& mask, std::int64_t x, std::int64_t y) {
-  return mask.mask[(y - mask.top) * std::int64_t{mask.width} + (x - mask.left)];
-}
+// The mask byte under each sampled pixel: the cell column of every sampled x is worked out once, so a
+// coarse mask costs no division per pixel.
+class MaskCells {
+ public:
+  MaskCells(const MaskPlacement& mask, const SampleGrid& grid) : mask_(mask) {
+    for (std::int64_t x = grid.x0; x < grid.x1; x += grid.step) columns_.push_back((x - mask.left) / mask.scale);
+  }
 
-std::uint64_t coverage_sum(const SampleGrid& grid, const MaskPlacement& mask) {
+  const std::uint8_t* row(std::int64_t y) const {
+    return mask_.mask + (y - mask_.top) / mask_.scale * std::int64_t{mask_.width};
+  }
+
+  // The byte under the k-th sampled pixel of a row.
+  std::uint8_t at(const std::uint8_t* row, std::size_t k) const { return row[columns_[k]]; }
+
+ private:
+  const MaskPlacement& mask_;
+  std::vector<std::int64_t> columns_;
+};
+
+std::uint64_t coverage_sum(const SampleGrid& grid, const MaskCells& cells, std::size_t count) {
   std::uint64_t sum = 0;
   for (std::int64_t y = grid.y0; y < grid.y1; y += grid.step) {
-    for (std::int64_t x = grid.x0; x < grid.x1; x += grid.step) sum += mask_byte(mask, x, y);
+    const std::uint8_t* row = cells.row(y);
+    for (std::size_t k = 0; k < count; ++k) sum += cells.at(row, k);
   }
   return sum;
 }
@@ -212,18 +269,20 @@ BackgroundStats BackgroundScan::run(const SampleGrid& grid, const MaskPlacement&
   double sum_weight = 0.0, sum_mask = 0.0, sum_hue = 0.0, sum_x = 0.0, sum_y = 0.0;
   double sum_lightness = 0.0, weighted_count = 0.0;
   float lowest = 0.0f, highest = 0.0f;
-  const bool masked = coverage_sum(grid, mask) > 0;
+  SampledRow row(*this, grid, width_, height_);
+  const MaskCells cells(mask, grid);
+  const bool masked = coverage_sum(grid, cells, row.self.size()) > 0;
   const double target_length = target.opponent.length();
 
-  SampledRow row(*this, grid, width_, height_);
   for (std::int64_t y = grid.y0; y < grid.y1; y += grid.step) {
     row.load(y);
+    const std::uint8_t* mask_row = cells.row(y);
     for (std::size_t k = 0; k < row.self.size(); ++k) {
       const std::int64_t x = row.column(k);
       const float l = row.self[k];
       histogram[std::clamp(static_cast<int>(l + 0.5f), 0, 100)] += 1;
       ++sampled;
-      const double m = masked ? mask_byte(mask, x, y) : 1.0;
+      const double m = masked ? cells.at(mask_row, k) : 1.0;
       if (m == 0.0) continue;
 
       const double similarity = 1.0 - std::fabs(l - target.lightness) / 35.0;
@@ -290,18 +349,21 @@ void dilate_mask(std::uint8_t* mask, std::int32_t width, std::int32_t height, st
   // A window wider than the line already covers all of it, so larger radii change nothing further.
   if (radius_x >= 1) {
     const std::int64_t r = std::min<std::int64_t>(radius_x, width);
-    for (std::int64_t y = 0; y < height; ++y) dilate_line(mask + y * width, width, 1, r, padded, prefix, suffix);
+    for (std::int64_t y = 0; y < height; ++y) dilate_row(mask + y * width, width, r, padded, prefix, suffix);
   }
   if (radius_y >= 1) {
     const std::int64_t r = std::min<std::int64_t>(radius_y, height);
-    for (std::int64_t x = 0; x < width; ++x) dilate_line(mask + x, height, width, r, padded, prefix, suffix);
+    for (std::int64_t left = 0; left < width; left += kColumnStrip) {
+      const std::int64_t count = std::min<std::int64_t>(kColumnStrip, width - left);
+      dilate_strip(mask, width, height, left, count, r, padded, prefix, suffix);
+    }
   }
 }
 
 BackgroundStats analyze_background(const std::uint8_t* pixels, std::int64_t row_bytes, std::int32_t image_width,
                                    std::int32_t image_height, const MaskPlacement& mask, std::uint32_t rgba_word,
                                    std::int32_t step) {
-  if (pixels == nullptr || mask.mask == nullptr) return {};
+  if (pixels == nullptr || mask.mask == nullptr || mask.scale < 1) return {};
   if (!raster_size_ok(image_width, image_height) || !raster_size_ok(mask.width, mask.height)) return {};
   if (!row_bytes_ok(row_bytes, image_width, 4)) return {};
   const SampleGrid grid = sample_grid(image_width, image_height, mask, step);

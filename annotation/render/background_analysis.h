@@ -30,17 +30,20 @@ float pixel_lightness(std::uint8_t blue, std::uint8_t green, std::uint8_t red);
 void dilate_mask(std::uint8_t* mask, std::int32_t width, std::int32_t height, std::int32_t radius_x,
                  std::int32_t radius_y);
 
-// Where the mask lies on the image: its own size (also its row bytes) and its top-left in image pixels.
+// Where the mask lies on the image: its own size in cells (the width is also its row bytes), its top-left in
+// image pixels, and how many image pixels a cell spans each way (a large text's mask is kept coarse).
 struct MaskPlacement {
   const std::uint8_t* mask = nullptr;
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int32_t left = 0;
   std::int32_t top = 0;
+  std::int32_t scale = 1;
 };
 
 // Analyses the BGRA pixels under the mask against an engine colour word. step 1 samples every pixel, 2 or
-// more only pixels whose image x and y are multiples of step. Bad sizes or pointers give the default record.
+// more only pixels whose image x and y are multiples of step. Only the part of the mask over the image is
+// visited, so the cost follows the image, not the mask. Bad sizes, scales or pointers give the default record.
 BackgroundStats analyze_background(const std::uint8_t* pixels, std::int64_t row_bytes, std::int32_t image_width,
                                    std::int32_t image_height, const MaskPlacement& mask, std::uint32_t rgba_word,
                                    std::int32_t step);

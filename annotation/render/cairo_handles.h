@@ -17,4 +17,9 @@ struct CairoContextDestroy {
 };
 using CairoContext = std::unique_ptr<cairo_t, CairoContextDestroy>;
 
+struct CairoPatternDestroy {
+  void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
+};
+using CairoPattern = std::unique_ptr<cairo_pattern_t, CairoPatternDestroy>;
+
 }  // namespace vantle::annotation

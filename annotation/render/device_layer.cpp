@@ -30,7 +30,7 @@ double device_scale(cairo_t* cr) {
   return std::sqrt(std::abs(matrix.xx * matrix.yy - matrix.xy * matrix.yx));
 }
 
-DeviceLayer make_device_layer(cairo_t* cr, const DeviceBox& ink, double dx, double dy, double sigma) {
+std::optional<DeviceRect> device_layer_rect(cairo_t* cr, const DeviceBox& ink, double dx, double dy, double sigma) {
   double cx0, cy0, cx1, cy1;
   cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
   const DeviceBox clip = device_box(cr, cx0, cy0, cx1, cy1);
@@ -41,19 +41,30 @@ DeviceLayer make_device_layer(cairo_t* cr, const DeviceBox& ink, double dx, doub
   const double y0 = std::max(std::min(ink.y0, ink.y0 + dy) - reach, clip.y0 - spill);
   const double x1 = std::min(std::max(ink.x1, ink.x1 + dx) + reach, clip.x1 + spill);
   const double y1 = std::min(std::max(ink.y1, ink.y1 + dy) + reach, clip.y1 + spill);
-  DeviceLayer layer;
-  if (!(x1 > x0 && y1 > y0)) return layer;
+  if (!(x1 > x0 && y1 > y0)) return std::nullopt;
   const double left = std::floor(x0), top = std::floor(y0);
   const double width = std::ceil(x1) - left, height = std::ceil(y1) - top;
   const bool placeable = std::abs(left) < 1e9 && std::abs(top) < 1e9 && width < 1e9 && height < 1e9;
-  if (!placeable || !raster_size_ok(static_cast<int64_t>(width), static_cast<int64_t>(height))) return layer;
-  layer.x = static_cast<int32_t>(left);
-  layer.y = static_cast<int32_t>(top);
-  layer.width = static_cast<int32_t>(width);
-  layer.height = static_cast<int32_t>(height);
+  if (!placeable || !raster_size_ok(static_cast<int64_t>(width), static_cast<int64_t>(height))) return std::nullopt;
+  return DeviceRect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width),
+                    static_cast<int32_t>(height)};
+}
+
+DeviceLayer make_device_layer(const DeviceRect& rect) {
+  DeviceLayer layer;
+  layer.x = rect.x;
+  layer.y = rect.y;
+  layer.width = rect.width;
+  layer.height = rect.height;
   layer.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layer.width, layer.height));
   if (cairo_surface_status(layer.surface.get()) != CAIRO_STATUS_SUCCESS) layer.surface.reset();
   return layer;
+}
+
+DeviceLayer make_device_layer(cairo_t* cr, const DeviceBox& ink, double dx, double dy, double sigma) {
+  const std::optional<DeviceRect> rect = device_layer_rect(cr, ink, dx, dy, sigma);
+  if (!rect) return {};
+  return make_device_layer(*rect);
 }
 
 CairoContext layer_context(cairo_t* cr, const DeviceLayer& layer) {
@@ -67,13 +78,27 @@ CairoContext layer_context(cairo_t* cr, const DeviceLayer& layer) {
   return context;
 }
 
-void composite_layer(cairo_t* cr, const DeviceLayer& layer) {
+namespace {
+
+void paint_layer(cairo_t* cr, const DeviceLayer& layer, const DeviceRect* within, double alpha) {
   cairo_surface_mark_dirty(layer.surface.get());
   cairo_save(cr);
   cairo_identity_matrix(cr);
+  if (within != nullptr) {
+    cairo_rectangle(cr, within->x, within->y, within->width, within->height);
+    cairo_clip(cr);
+  }
   cairo_set_source_surface(cr, layer.surface.get(), layer.x, layer.y);
-  cairo_paint(cr);
+  cairo_paint_with_alpha(cr, alpha);
   cairo_restore(cr);
+}
+
+}  // namespace
+
+void composite_layer(cairo_t* cr, const DeviceLayer& layer, double alpha) { paint_layer(cr, layer, nullptr, alpha); }
+
+void composite_layer_within(cairo_t* cr, const DeviceLayer& layer, const DeviceRect& within) {
+  paint_layer(cr, layer, &within, 1);
 }
 
 }  // namespace vantle::annotation

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "annotation/render/cairo_handles.h"
 
@@ -13,6 +14,11 @@ namespace vantle::annotation {
 // A box in device space.
 struct DeviceBox {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// A rectangle of whole device pixels.
+struct DeviceRect {
+  int32_t x = 0, y = 0, width = 0, height = 0;
 };
 
 // A layer placed at (x, y) in device pixels; no surface when it could not be made.
@@ -28,14 +34,24 @@ DeviceBox device_box(cairo_t* cr, double x0, double y0, double x1, double y1);
 double device_scale(cairo_t* cr);
 
 // The device rectangle the ink, moved by (dx, dy) and blurred by sigma (all device units), can
-// reach near the clip; no surface when that is empty or past the raster limit.
+// reach near the clip; nothing when that is empty or past the raster limit.
+std::optional<DeviceRect> device_layer_rect(cairo_t* cr, const DeviceBox& ink, double dx, double dy, double sigma);
+
+// A transparent layer over that rectangle; no surface when it is empty, past the raster limit or
+// cannot be allocated.
 DeviceLayer make_device_layer(cairo_t* cr, const DeviceBox& ink, double dx, double dy, double sigma);
+
+// A transparent layer over the rectangle; no surface when it cannot be allocated.
+DeviceLayer make_device_layer(const DeviceRect& rect);
 
 // A context on the layer that draws at the same device position as cr, with cr's antialiasing.
 // The caller flushes the layer's surface once the context is gone.
 CairoContext layer_context(cairo_t* cr, const DeviceLayer& layer);
 
-// Paints the layer onto cr at its device position.
-void composite_layer(cairo_t* cr, const DeviceLayer& layer);
+// Paints the layer onto cr at its device position, under the given alpha.
+void composite_layer(cairo_t* cr, const DeviceLayer& layer, double alpha = 1);
+
+// Paints only the part of the layer inside the device rectangle.
+void composite_layer_within(cairo_t* cr, const DeviceLayer& layer, const DeviceRect& within);
 
 }  // namespace vantle::annotation

@@ -1,13 +1,16 @@
 // Glow and shadow are drawn through a layer over the device pixels the ink and its blur can reach
-// near the clip, filtered there and composited once; the outline is a plain stroke.
+// near the clip (tile by tile when that is large), filtered there and composited once; the outline
+// is a plain stroke.
 #include "annotation/render/legibility_passes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "annotation/render/cairo_handles.h"
 #include "annotation/render/canvas_color.h"
 #include "annotation/render/device_layer.h"
+#include "annotation/render/layer_pass.h"
 #include "annotation/render/image_filters.h"
 
 namespace vantle::annotation {
@@ -16,16 +19,6 @@ namespace {
 constexpr float kMinGlowSigma = 0.15f;
 
 DeviceBox to_device(cairo_t* cr, const InkBox& box) { return device_box(cr, box.x0, box.y0, box.x1, box.y1); }
-
-// Fills the ink in argb onto the layer, at the device position it has on cr.
-void fill_on_layer(cairo_t* cr, const DeviceLayer& layer, const PassInk& ink, uint32_t argb) {
-  {
-    CairoContext lc = layer_context(cr, layer);
-    set_source_argb(lc.get(), argb);
-    ink.fill(lc.get());
-  }
-  cairo_surface_flush(layer.surface.get());
-}
 
 void draw_outline(cairo_t* cr, const PassInk& ink, float width, uint32_t argb) {
   cairo_save(cr);
@@ -39,18 +32,28 @@ void draw_outline(cairo_t* cr, const PassInk& ink, float width, uint32_t argb) {
   cairo_restore(cr);
 }
 
+// Fills the ink in argb on a layer's context.
+std::function<void(cairo_t*)> ink_fill(const PassInk& ink, uint32_t argb) {
+  return [&ink, argb](cairo_t* layer) {
+    set_source_argb(layer, argb);
+    ink.fill(layer);
+  };
+}
+
+uint8_t* layer_pixels(const DeviceLayer& layer) { return cairo_image_surface_get_data(layer.surface.get()); }
+int layer_stride(const DeviceLayer& layer) { return cairo_image_surface_get_stride(layer.surface.get()); }
+
 // The glow: the ink blurred, its alpha doubled.
 void draw_glow(cairo_t* cr, const PassInk& ink, const InkBox& box, float sigma, uint32_t argb) {
   const double device_sigma = sigma * device_scale(cr);
-  const DeviceLayer layer = make_device_layer(cr, to_device(cr, box), 0, 0, device_sigma);
-  if (!layer.surface) return;
-  fill_on_layer(cr, layer, ink, argb);
-  uint8_t* pixels = cairo_image_surface_get_data(layer.surface.get());
-  const int stride = cairo_image_surface_get_stride(layer.surface.get());
   const auto s = static_cast<float>(device_sigma);
-  gaussian_blur_argb32(pixels, layer.width, layer.height, stride, s, s);
-  apply_color_matrix(pixels, layer.width, layer.height, stride, ColorMatrix::alpha_scale(2.0f));
-  composite_layer(cr, layer);
+  const LayerPass pass{ink_fill(ink, argb), [s](const DeviceLayer& layer) {
+                         gaussian_blur_argb32(layer_pixels(layer), layer.width, layer.height, layer_stride(layer), s,
+                                              s);
+                         apply_color_matrix(layer_pixels(layer), layer.width, layer.height, layer_stride(layer),
+                                            ColorMatrix::alpha_scale(2.0f));
+                       }};
+  draw_layer_pass(cr, to_device(cr, box), 0, 0, device_sigma, pass);
 }
 
 // The shadow alone: the ink's alpha moved, blurred and tinted; the ink itself is not drawn.
@@ -58,14 +61,13 @@ void draw_shadow(cairo_t* cr, const PassInk& ink, const InkBox& box, const TextO
   double dx = params.shadow_dx, dy = params.shadow_dy;
   cairo_user_to_device_distance(cr, &dx, &dy);
   const double sigma = std::max(0.0, double{params.shadow_sigma}) * device_scale(cr);
-  const DeviceLayer layer = make_device_layer(cr, to_device(cr, box), dx, dy, sigma);
-  if (!layer.surface) return;
-  fill_on_layer(cr, layer, ink, 0xFF000000);
   const DropShadow shadow{static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(sigma),
                           params.shadow_color};
-  apply_drop_shadow(cairo_image_surface_get_data(layer.surface.get()), layer.width, layer.height,
-                    cairo_image_surface_get_stride(layer.surface.get()), shadow, DropShadowMode::kShadowOnly);
-  composite_layer(cr, layer);
+  const LayerPass pass{ink_fill(ink, 0xFF000000), [&shadow](const DeviceLayer& layer) {
+                         apply_drop_shadow(layer_pixels(layer), layer.width, layer.height, layer_stride(layer), shadow,
+                                           DropShadowMode::kShadowOnly);
+                       }};
+  draw_layer_pass(cr, to_device(cr, box), dx, dy, sigma, pass);
 }
 
 bool finite(float value) { return std::isfinite(value); }

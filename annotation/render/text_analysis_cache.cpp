@@ -49,14 +49,15 @@ uint64_t content_key(const TextShape& text) {
   return key;
 }
 
-// Draws every line's glyphs in white onto an A8 raster and returns its bytes packed row after
-// row; empty when the raster cannot be made.
+// Draws every line's glyphs in white onto an A8 raster of width × height cells of scale document
+// pixels and returns its bytes packed row after row; empty when the raster cannot be made.
 std::vector<uint8_t> draw_glyph_coverage(const TextBoxLayout& box, const TextShape& text, double margin,
-                                         int32_t width, int32_t height) {
+                                         int32_t width, int32_t height, int32_t scale) {
   CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
   {
     CairoContext cr(cairo_create(surface.get()));
+    cairo_scale(cr.get(), 1.0 / scale, 1.0 / scale);
     cairo_set_source_rgba(cr.get(), 1, 1, 1, 1);
     cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_DEFAULT);
     const float size = drawn_font_size(text.font_size);
@@ -71,6 +72,11 @@ std::vector<uint8_t> draw_glyph_coverage(const TextBoxLayout& box, const TextSha
   return packed_mask(surface.get(), width, height);
 }
 
+// A dilation radius in document pixels as whole cells.
+int32_t cells_of(int32_t radius, int32_t scale) {
+  return static_cast<int32_t>(std::lround(double(radius) / scale));
+}
+
 void rebuild(TextAnalysis& entry, const TextShape& text, uint64_t key) {
   const std::u16string units = utf8_to_utf16(text.text);
   const TextBoxLayout box = lay_out_text_box(units.data(), units.size(), text);
@@ -82,14 +88,17 @@ void rebuild(TextAnalysis& entry, const TextShape& text, uint64_t key) {
   entry.mask.clear();
   entry.width = 1;
   entry.height = 1;
+  entry.scale = 1;
   // Compared as doubles first: a size past the limit (or not a number) never reaches an integer.
   if (!(width <= double(kMaxRasterSide) && height <= double(kMaxRasterSide))) return;
-  entry.width = static_cast<int32_t>(width);
-  entry.height = static_cast<int32_t>(height);
-  entry.mask = draw_glyph_coverage(box, text, margin, entry.width, entry.height);
+  const int32_t scale = text_mask_scale(width, height);
+  entry.scale = scale;
+  entry.width = static_cast<int32_t>(std::ceil(width / scale));
+  entry.height = static_cast<int32_t>(std::ceil(height / scale));
+  entry.mask = draw_glyph_coverage(box, text, margin, entry.width, entry.height, scale);
   if (entry.mask.empty()) return;
-  dilate_mask(entry.mask.data(), entry.width, entry.height, text_mask_radius_x(text.font_size),
-              text_mask_radius_y(text.font_size));
+  dilate_mask(entry.mask.data(), entry.width, entry.height, cells_of(text_mask_radius_x(text.font_size), scale),
+              cells_of(text_mask_radius_y(text.font_size), scale));
 }
 
 // Where the mask cannot be made the character boxes stand in, so a text too large for a mask can
@@ -102,6 +111,17 @@ bool hit_character_boxes(const TextShape& text, float x, float y) {
 }
 
 }  // namespace
+
+int32_t text_mask_scale(double width, double height) {
+  const double budget = double(kMaxTextMaskCells);
+  if (!(width * height > budget)) return 1;
+  width = std::min(width, double(kMaxRasterSide));
+  height = std::min(height, double(kMaxRasterSide));
+  auto cells = [&](int32_t scale) { return std::ceil(width / scale) * std::ceil(height / scale); };
+  auto scale = static_cast<int32_t>(std::ceil(std::sqrt(width * height / budget)));
+  while (cells(scale) > budget) ++scale;
+  return scale;
+}
 
 float text_mask_margin(float font_size) {
   const double s = drawn_font_size(font_size);
@@ -126,8 +146,8 @@ const TextAnalysis& text_analysis(uint64_t shape_id, const TextShape& text) {
 bool text_ink_hit(uint64_t shape_id, const TextShape& text, float x, float y, void*) {
   const TextAnalysis& entry = text_analysis(shape_id, text);
   if (entry.mask.empty()) return hit_character_boxes(text, x, y);
-  const double column = std::floor(double{x} - (double{text.x} - entry.margin));
-  const double row = std::floor(double{y} - (double{text.y} - entry.margin));
+  const double column = std::floor((double{x} - (double{text.x} - entry.margin)) / entry.scale);
+  const double row = std::floor((double{y} - (double{text.y} - entry.margin)) / entry.scale);
   if (!(column >= 0 && column < entry.width && row >= 0 && row < entry.height)) return false;
   const size_t index = size_t(row) * size_t(entry.width) + size_t(column);
   return entry.mask[index] >= kInkHitCoverage;

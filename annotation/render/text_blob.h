@@ -24,6 +24,15 @@ struct TextBlob {
   std::vector<TextBlobRun> runs;
 };
 
+// A user-space box.
+struct GlyphBox {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The box the run's glyphs cover with the baseline at (x, baseline), as the font's metrics give it;
+// nothing when they cover nothing or the run has no font.
+std::optional<GlyphBox> glyph_box(const TextBlobRun& run, double x, double baseline);
+
 // Nothing when the shaped text has no runs.
 std::optional<TextBlob> make_text_blob(const ShapedText& shaped, float font_size);
 

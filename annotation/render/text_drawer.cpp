@@ -45,12 +45,10 @@ class BlobInk : public PassInk {
     cairo_new_path(cr);
     cairo_restore(cr);
     for (const TextBlobRun& run : blob_.runs) {
-      if (!run.color || run.font.scaled_font() == nullptr || run.glyphs.empty()) continue;
-      cairo_text_extents_t glyphs;
-      cairo_scaled_font_glyph_extents(run.font.scaled_font(), run.glyphs.data(), static_cast<int>(run.glyphs.size()),
-                                      &glyphs);
-      add(x_ + glyphs.x_bearing, baseline_ + glyphs.y_bearing, x_ + glyphs.x_bearing + glyphs.width,
-          baseline_ + glyphs.y_bearing + glyphs.height);
+      if (!run.color) continue;
+      if (const std::optional<GlyphBox> glyphs = glyph_box(run, x_, baseline_)) {
+        add(glyphs->x0, glyphs->y0, glyphs->x1, glyphs->y1);
+      }
     }
     if (!(box.x1 > box.x0)) return std::nullopt;
     return box;
@@ -182,7 +180,11 @@ void draw_text_mask_tint(cairo_t* cr, const Shape& shape) {
   cairo_save(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   set_source_argb(cr, kMaskTint);
-  cairo_mask_surface(cr, mask.get(), double{text->x} - analysis->margin, double{text->y} - analysis->margin);
+  cairo_translate(cr, double{text->x} - analysis->margin, double{text->y} - analysis->margin);
+  cairo_scale(cr, analysis->scale, analysis->scale);
+  CairoPattern cells(cairo_pattern_create_for_surface(mask.get()));
+  cairo_pattern_set_filter(cells.get(), CAIRO_FILTER_NEAREST);
+  cairo_mask(cr, cells.get());
   cairo_restore(cr);
 }
 

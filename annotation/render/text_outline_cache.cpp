@@ -55,7 +55,9 @@ TextOutlineParams adaptive_outline(const Shape& shape, const TextShape& text, ca
   if (glyphs.mask.empty()) return fallback;
   const int32_t left = clamp_to_int32(std::floor(double{text.x} - glyphs.margin - ox));
   const int32_t top = clamp_to_int32(std::floor(double{text.y} - glyphs.margin - oy));
-  if (!meets_image(left, top, glyphs.width, glyphs.height, *base)) return fallback;
+  if (!meets_image(left, top, int64_t{glyphs.width} * glyphs.scale, int64_t{glyphs.height} * glyphs.scale, *base)) {
+    return fallback;
+  }
 
   TextOutlineEntry& entry = cache().use(shape.id);
   bool analyse = true;
@@ -69,7 +71,7 @@ TextOutlineParams adaptive_outline(const Shape& shape, const TextShape& text, ca
   entry.previous_x = left;
   entry.previous_y = top;
   if (analyse) {
-    const MaskPlacement placement{glyphs.mask.data(), glyphs.width, glyphs.height, left, top};
+    const MaskPlacement placement{glyphs.mask.data(), glyphs.width, glyphs.height, left, top, glyphs.scale};
     entry.analysis = analyze_background(base->pixels, base->row_bytes, base->width, base->height, placement, color,
                                         moving ? 2 : 1);
     entry.has_analysis = true;

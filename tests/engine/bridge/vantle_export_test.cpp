@@ -210,6 +210,56 @@ TEST_F(VantleExport, PngDataIsTheCanvasAsPngBytes) {
   EXPECT_EQ(decode(path).pixels, capture.pixels);
 }
 
+// An emoji at a thousandth of a pixel draws nothing and once could not be drawn at all: it must not cost
+// the user the rest of the picture.
+TEST_F(VantleExport, GlyphTooSmallToDrawLeavesTheRestOfTheExport) {
+  Doc doc = make_doc(100, 60);
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), R"({"format_version": 1, "shapes": [
+      {"kind": "text", "id": 1, "color": "#FFFFFFFF", "stroke_width": 8, "x": 12, "y": 6, "text": "\ud83d\ude00",
+       "font_family": "", "font_size": 0.001},
+      {"kind": "rect", "id": 2, "x": 40, "y": 20, "w": 20, "h": 20, "color": "#00FF00FF", "stroke_width": 2,
+       "filled": true, "shadow": false}]})"));
+  const Capture capture(100, 60);
+  size_t length = 0;
+  uint8_t* bytes = vantle_export_png_data(doc.get(), capture.pixels.data(), 100, 60, capture.stride, &length);
+  EXPECT_NE(bytes, nullptr);
+  EXPECT_GT(length, 0u);
+  vantle_free(bytes);
+  // The text's box still grows the canvas a little to the left and top.
+  VantleRect bounds{};
+  vantle_doc_get_export_bounds(doc.get(), &bounds);
+  const Image image = export_file(doc.get(), capture, "emoji.png");
+  ASSERT_EQ(image.width, int32_t(bounds.w));
+  ASSERT_EQ(image.height, int32_t(bounds.h));
+  const auto at = [&](int32_t x, int32_t y) { return image.at(x - int32_t(bounds.x), y - int32_t(bounds.y)); };
+  const uint8_t green[4] = {0x00, 0xFF, 0x00, 0xFF};
+  EXPECT_EQ(0, std::memcmp(at(50, 30), green, 4)) << "the rectangle is drawn";
+  EXPECT_EQ(0, std::memcmp(at(12, 6), &capture.pixels[(6 * 100 + 12) * 4], 4)) << "the emoji draws nothing";
+}
+
+TEST_F(VantleExport, BoundsOfACropWhollyOutsideTheImageAreItsEmptyWindow) {
+  const struct {
+    const char* name;
+    const char* crop;
+  } cases[] = {{"right of the image", R"({"x": 500, "y": 10, "w": 20, "h": 20})"},
+               {"below the image", R"({"x": 10, "y": 900, "w": 20, "h": 20})"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Doc doc = make_doc(100, 60);
+    ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), rect_scene(20, 20, 10, 10, "#00FF00FF", c.crop).c_str()));
+    VantleRect bounds{-1, -1, -1, -1};
+    vantle_doc_get_export_bounds(doc.get(), &bounds);
+    EXPECT_TRUE(bounds.w == 0 || bounds.h == 0) << bounds.x << ", " << bounds.y << " " << bounds.w << " x " << bounds.h;
+    EXPECT_GE(bounds.w, 0);
+    EXPECT_GE(bounds.h, 0);
+    const Capture capture(100, 60);
+    size_t length = 99;
+    EXPECT_EQ(vantle_export_png_data(doc.get(), capture.pixels.data(), 100, 60, capture.stride, &length), nullptr)
+        << "nothing to export, as the bounds say";
+    EXPECT_EQ(length, 0u);
+  }
+}
+
 // --- Completions --------------------------------------------------------------------------------------
 
 class VantleExportCompletion : public QueuedDispatch {

@@ -1,6 +1,12 @@
 // Pointer gestures, selection commands, hover and crop mode through the interface.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Sources/Bridge/VantleImageUtilities.h"
 #include "bridge_test_support.h"
 
 namespace vantle::bridge_test {
@@ -86,6 +92,69 @@ TEST(VantleGesture, HoverCursors) {
   drag(d, 50, 50, 150, 50);
   vantle_doc_set_tool(d, VantleToolNone);
   EXPECT_EQ(vantle_doc_hover(d, 150, 50), VantleCursorCrosshair);
+}
+
+std::string sunny_scene(float font_size) {
+  return R"({"format_version": 1, "shapes": [{"kind": "text", "id": 1, "color": "#FFFFFFFF", "stroke_width": 0,
+      "x": 340, "y": 50, "text": "Sunny", "font_family": "", "font_size": )" +
+         std::to_string(font_size) + "}]}";
+}
+
+// A point deep in the ink of the white 100 px "Sunny" at (340, 50): exported over black without outlines,
+// the first pixel whose 5 × 5 square is all white.
+std::optional<std::pair<float, float>> deep_ink_of_small_sunny() {
+  Doc doc = make_doc(800, 300);
+  EXPECT_TRUE(vantle_doc_load_scene_json(doc.get(), sunny_scene(100).c_str()));
+  vantle_doc_set_text_outline_mode(doc.get(), 2);
+  std::vector<uint8_t> black(size_t(800) * 300 * 4, 0);
+  for (size_t i = 3; i < black.size(); i += 4) black[i] = 0xFF;
+  const std::string path = temp_folder("deep_ink") + "/sunny.png";
+  Completion done;
+  vantle_export_to_file(doc.get(), black.data(), 800, 300, 800 * 4, path.c_str(), 1, 100, true, Completion::callback,
+                        &done);
+  int32_t width = 0, height = 0, stride = 0;
+  uint8_t* pixels = vantle_image_decode_file(path.c_str(), &width, &height, &stride);
+  if (!done.ok || pixels == nullptr || width != 800 || height != 300) {
+    vantle_free(pixels);
+    return std::nullopt;
+  }
+  const auto white = [&](int32_t x, int32_t y) { return pixels[size_t(y) * size_t(stride) + size_t(x) * 4 + 2] >= 250; };
+  std::optional<std::pair<float, float>> found;
+  for (int32_t y = 2; y + 2 < height && !found; ++y) {
+    for (int32_t x = 2; x + 2 < width && !found; ++x) {
+      bool all = true;
+      for (int32_t dy = -2; dy <= 2 && all; ++dy)
+        for (int32_t dx = -2; dx <= 2 && all; ++dx) all = white(x + dx, y + dy);
+      if (all) found = std::make_pair(x + 0.5f, y + 0.5f);
+    }
+  }
+  vantle_free(pixels);
+  return found;
+}
+
+// Text thousands of pixels tall, from a resized box or a stored scene: the first hover and click over it
+// answer from its ink at once, as at ordinary sizes.
+TEST(VantleGesture, HugeTextIsHitOnItsInkAndMissedBesideIt) {
+  const std::optional<std::pair<float, float>> small = deep_ink_of_small_sunny();
+  ASSERT_TRUE(small);
+  for (const float size : {3010.0f, 8000.0f}) {
+    SCOPED_TRACE(size);
+    Doc doc = make_doc(1440, 900);
+    VantleDoc d = doc.get();
+    ASSERT_TRUE(vantle_doc_load_scene_json(d, sunny_scene(size).c_str()));
+    // Unhinted outlines scale with the size around the text's origin.
+    const float k = size / 100;
+    const float ink_x = 340 + (small->first - 340) * k, ink_y = 50 + (small->second - 50) * k;
+    const float margin_x = 340 - 0.25f * size, margin_y = 50 + 0.6f * size;
+    const uint64_t start = vantle_doc_get_render_revision(d);
+    vantle_doc_hover(d, ink_x, ink_y);
+    EXPECT_GT(vantle_doc_get_render_revision(d), start) << "the text is hovered";
+    const uint64_t hovered = vantle_doc_get_render_revision(d);
+    vantle_doc_hover(d, margin_x, margin_y);
+    EXPECT_GT(vantle_doc_get_render_revision(d), hovered) << "beside its ink, nothing is";
+    EXPECT_EQ(vantle_doc_select_at_point(d, margin_x, margin_y), 0u);
+    EXPECT_EQ(vantle_doc_select_at_point(d, ink_x, ink_y), 1u);
+  }
 }
 
 TEST(VantleGesture, PastedTextBecomesASelectedTextBox) {

@@ -111,6 +111,8 @@ TEST(DilateMask, MatchesABruteForceMaximumFilter) {
       {"both", 17, 11, 3, 2},
       {"radius wider than the mask", 6, 4, 40, 9},
       {"one column", 1, 9, 2, 2},
+      {"columns past one strip, a partial strip last", 150, 23, 4, 5},
+      {"tall with a vertical radius of many blocks", 70, 90, 1, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +135,57 @@ TEST(DilateMask, SingleByteGrowsIntoAFiveByThreeBlock) {
       EXPECT_EQ(mask[y * 9 + x], inside ? 255 : 0) << x << "," << y;
     }
   }
+}
+
+void expect_same(const BackgroundStats& a, const BackgroundStats& b) {
+  EXPECT_EQ(a.valid, b.valid);
+  EXPECT_EQ(a.masked, b.masked);
+  EXPECT_FLOAT_EQ(a.similar_share, b.similar_share);
+  EXPECT_FLOAT_EQ(a.edge_density, b.edge_density);
+  EXPECT_FLOAT_EQ(a.light_p75, b.light_p75);
+  EXPECT_FLOAT_EQ(a.hue_match, b.hue_match);
+  EXPECT_FLOAT_EQ(a.min_lightness, b.min_lightness);
+  EXPECT_FLOAT_EQ(a.max_lightness, b.max_lightness);
+  EXPECT_FLOAT_EQ(a.mean_lightness, b.mean_lightness);
+}
+
+// A large text's mask is kept coarse: a cell of scale × scale image pixels must weigh those pixels exactly
+// as the same mask spelled out pixel by pixel does, wherever it lies on the image.
+TEST(AnalyzeBackground, CoarseMaskMatchesTheSameMaskAtFullSize) {
+  Image image(40, 30);
+  SplitMix64 random(11);
+  for (std::int32_t y = 0; y < image.height; ++y) {
+    for (std::int32_t x = 0; x < image.width; ++x) image.set(x, y, 0xFF000000u | (random.next() & 0xFFFFFF));
+  }
+  const std::int32_t cells_w = 7, cells_h = 5;
+  std::vector<std::uint8_t> cells(cells_w * cells_h);
+  for (auto& byte : cells) byte = (random.next() % 3 == 0) ? 0 : static_cast<std::uint8_t>(random.next());
+  struct Case {
+    const char* name;
+    std::int32_t scale, left, top, step;
+  } cases[] = {
+      {"scale 3 inside the image", 3, 5, 4, 1},
+      {"scale 4 hanging over the top-left corner", 4, -6, -5, 1},
+      {"scale 5 hanging over the bottom-right corner", 5, 20, 12, 1},
+      {"scale 3 sampled every other pixel", 3, 5, 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t full_w = cells_w * c.scale, full_h = cells_h * c.scale;
+    std::vector<std::uint8_t> full(static_cast<std::size_t>(full_w * full_h));
+    for (std::int32_t y = 0; y < full_h; ++y) {
+      for (std::int32_t x = 0; x < full_w; ++x) full[y * full_w + x] = cells[(y / c.scale) * cells_w + x / c.scale];
+    }
+    const BackgroundStats expected = analyze(image, full, full_w, full_h, c.left, c.top, 0xFF3060C0u, c.step);
+    ASSERT_EQ(expected.valid, 1);
+    const BackgroundStats coarse =
+        analyze_background(image.pixels.data(), image.row_bytes(), image.width, image.height,
+                           MaskPlacement{cells.data(), cells_w, cells_h, c.left, c.top, c.scale}, 0xFF3060C0u, c.step);
+    expect_same(coarse, expected);
+  }
+  SCOPED_TRACE("a scale below 1 is refused");
+  expect_default(analyze_background(image.pixels.data(), image.row_bytes(), image.width, image.height,
+                                    MaskPlacement{cells.data(), cells_w, cells_h, 0, 0, 0}, 0xFF3060C0u, 1));
 }
 
 TEST(AnalyzeBackground, EmptyOrRefusedRegionsGiveTheDefaultRecord) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "annotation/document/hit_test.h"
 #include "annotation/render/adaptive_refresh.h"
@@ -160,6 +161,86 @@ TEST_F(TextAnalysisCache, HugeFontSizeDrawsWhatFitsAndStillHits) {
     EXPECT_TRUE(text_analysis(id, text).mask.empty()) << "refused, not allocated";
     EXPECT_TRUE(text_ink_hit(id, text, 60, 60, nullptr)) << "the character's box answers instead";
     EXPECT_FALSE(adaptive_refresh_pending());
+  }
+}
+
+// A point deep inside the ink of black text drawn at its own size on white: every pixel of the 5 × 5
+// square around it is dark. Nothing when the text has no such point.
+std::optional<Point> deep_ink(const TextShape& text, int width, int height) {
+  Snapshot scene;
+  scene.add_shape(text, {0, 0, 0, 255}, 0);
+  scene.shapes.front().shadow = false;
+  TestCanvas base(width, height, kWhite), canvas(width, height, kWhite);
+  draw_over(canvas, base, scene, with_outline_mode(2));
+  for (int y = 2; y + 2 < height; ++y) {
+    for (int x = 2; x + 2 < width; ++x) {
+      bool dark = true;
+      for (int dy = -2; dy <= 2 && dark; ++dy) {
+        for (int dx = -2; dx <= 2 && dark; ++dx) dark = canvas.at(x + dx, y + dy).r < 60;
+      }
+      if (dark) return Point{x + 0.5f, y + 0.5f};
+    }
+  }
+  return std::nullopt;
+}
+
+TEST_F(TextAnalysisCache, MaskScaleIsOneWithinTheCellBudgetAndTheSmallestThatFitsBeyond) {
+  struct Case {
+    const char* name;
+    double width, height;
+    int32_t scale;
+  } cases[] = {
+      {"ordinary box", 400, 200, 1},
+      {"exactly the budget", 1024, 512, 1},
+      {"just past it", 1025, 512, 2},
+      {"a 3010 px line", 12000, 6100, 12},
+      {"the largest raster", 32767, 32767, 46},
+      {"past the raster limit counts as the limit", 1e9, 1e9, 46},
+      {"not a number", NAN, 100, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t scale = text_mask_scale(c.width, c.height);
+    EXPECT_EQ(scale, c.scale);
+    if (scale > 1 && std::isfinite(c.width)) {
+      const double w = std::min(c.width, 32767.0), h = std::min(c.height, 32767.0);
+      EXPECT_LE(std::ceil(w / scale) * std::ceil(h / scale), double(kMaxTextMaskCells));
+      EXPECT_GT(std::ceil(w / (scale - 1)) * std::ceil(h / (scale - 1)), double(kMaxTextMaskCells));
+    }
+  }
+}
+
+// A resized text box or a stored scene can hold text thousands of pixels tall: its mask is made at a
+// coarser scale, within the cell budget, and still hits the ink and misses the empty margin.
+TEST_F(TextAnalysisCache, HugeTextKeepsItsMaskWithinBudgetAndHitsItsInk) {
+  const TextShape small = text_box(0, 0, "Sunny", 100);
+  const std::optional<Point> ink = deep_ink(small, 360, 140);
+  ASSERT_TRUE(ink);
+  for (const float size : {3010.0f, 8000.0f}) {
+    SCOPED_TRACE(size);
+    clear_render_caches();
+    const TextShape text = text_box(340, 50, "Sunny", size);
+    const TextAnalysis& analysis = text_analysis(1, text);
+    ASSERT_FALSE(analysis.mask.empty());
+    EXPECT_GT(analysis.scale, 1);
+    EXPECT_LE(analysis.mask.size(), size_t(kMaxTextMaskCells)) << "1 byte a cell: the mask's memory bound";
+    EXPECT_EQ(analysis.mask.size(), size_t(analysis.width) * size_t(analysis.height));
+    // Unhinted outlines scale with the size, so the small text's stem lies at the same place, scaled.
+    const float k = size / 100;
+    struct Case {
+      const char* name;
+      float x, y;
+      bool hit;
+    } cases[] = {
+        {"deep in the first letter's stroke", 340 + ink->x * k, 50 + ink->y * k, true},
+        {"left margin, beyond the dilation", 340 - 0.25f * size, 50 + 0.6f * size, false},
+        {"top of the line box, above the letters", 340 + ink->x * k, 50 + 0.04f * size, false},
+        {"past the mask", 340 - 0.6f * size, 50, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(text_ink_hit(1, text, c.x, c.y, nullptr), c.hit);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vantle::annotation {
@@ -139,6 +140,62 @@ TEST(TextBlob, PathHoldsOnlyOutlineRuns) {
     EXPECT_EQ(x2 > x1 && y2 > y1, c.has_path);
     cairo_destroy(cr);
   }
+}
+
+// Where an emoji sits after other text: its box starts at its own pen position, not at the text's.
+TEST(TextBlob, GlyphBoxOfARunStartsAtItsFirstGlyph) {
+  const TextBlob blob = blob_of(u"ab\U0001F600", nullptr, 40);
+  ASSERT_EQ(blob.runs.size(), 2u);
+  const TextBlobRun& emoji = blob.runs[1];
+  ASSERT_TRUE(emoji.color);
+  const std::optional<GlyphBox> box = glyph_box(emoji, 10, 45);
+  ASSERT_TRUE(box);
+  EXPECT_NEAR(box->x0, 10 + emoji.glyphs.front().x, 4) << "the emoji's left side bearing is small";
+  EXPECT_GT(box->x1 - box->x0, 30);
+  EXPECT_LT(box->y0, 45);
+  EXPECT_GT(box->y1, 45 - 40);
+}
+
+// A colour glyph far below a pixel draws nothing, and cairo cannot always render one that small: it is
+// skipped and the canvas stays drawable.
+TEST(TextBlob, EmojiFarBelowAPixelIsSkipped) {
+  const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40), cairo_surface_destroy);
+  cairo_t* cr = cairo_create(surface.get());
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  fill_text_blob(cr, blob_of(u"\U0001F600", nullptr, 0.001f), 12, 6);
+  EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_surface_status(surface.get()), CAIRO_STATUS_SUCCESS);
+  cairo_rectangle(cr, 0, 0, 10, 10);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  EXPECT_EQ(pixel_at(surface.get(), 5, 5).red, 0) << "later drawing still lands";
+  EXPECT_EQ(pixel_at(surface.get(), 20, 20).red, 255);
+}
+
+// Squashed to a millionth of a pixel's height under a matrix whose area scale is still ordinary, the
+// emoji cannot be rendered: only its own layer fails, the target keeps drawing.
+TEST(TextBlob, ColourGlyphThatCannotBeRenderedFailsOnlyItself) {
+  const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40), cairo_surface_destroy);
+  cairo_t* cr = cairo_create(surface.get());
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_save(cr);
+  cairo_scale(cr, 10000, 0.000001);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  ::testing::internal::CaptureStderr();
+  fill_text_blob(cr, blob_of(u"\U0001F600", nullptr, 1), 0, 0.5);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  cairo_restore(cr);
+  EXPECT_NE(log.find("colour glyph"), std::string::npos) << "the failure is logged: " << log;
+  EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_surface_status(surface.get()), CAIRO_STATUS_SUCCESS);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, 0, 0, 10, 10);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  EXPECT_EQ(pixel_at(surface.get(), 5, 5).red, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "annotation/render/text_analysis_cache.h"
 #include "annotation/render/text_outline_cache.h"
 #include "annotation/render/text_shaper.h"
 #include "tests/engine/render/adaptive_scene.h"
@@ -299,6 +300,36 @@ TEST_F(TextDrawing, DebugViewTintsTheCachedGlyphMask) {
   EXPECT_GT(tint.g, 200) << tint;
   EXPECT_GT(tint.b, 200) << tint;
   EXPECT_TRUE(near(second.at(5, 5), kWhitePixel, 0)) << "outside the mask";
+}
+
+TEST_F(TextDrawing, DebugTintOfACoarseMaskLiesWhereItsHitsAre) {
+  // Part of a huge "H": its left stem, the dilation beside it, and empty box to the right.
+  const Snapshot scene = one_text(text_box(-300, -400, "H", 2000), kBlackText, false);
+  const uint64_t id = scene.shapes.front().id;
+  const TextShape& text = *scene.shapes.front().kind.as<TextShape>();
+  RenderOptions options = with_outline_mode(2);
+  options.show_text_masks = 1;
+  // With outlines off nothing else asks for the mask, so the hit test makes it.
+  ASSERT_GT(text_analysis(id, text).scale, 1) << "a coarse mask";
+  TestCanvas base(400, 120, kWhite), second(400, 120, kWhite);
+  draw_over(second, base, scene, options);
+  int hits = 0, misses = 0;
+  for (int y = 3; y < 120; y += 7) {
+    for (int x = 3; x < 400; x += 7) {
+      const bool hit = text_ink_hit(id, text, x + 0.5f, y + 0.5f, nullptr);
+      const Pixel pixel = second.at(x, y);
+      if (hit) {
+        ++hits;
+        EXPECT_FALSE(near(pixel, kWhitePixel, 20)) << x << ", " << y << " hits but is not tinted";
+      } else if (near(pixel, kWhitePixel, 0)) {
+        ++misses;
+      } else {
+        EXPECT_TRUE(near(pixel, kWhitePixel, 30)) << x << ", " << y << " misses but is strongly tinted";
+      }
+    }
+  }
+  EXPECT_GT(hits, 20);
+  EXPECT_GT(misses, 20);
 }
 
 TEST_F(TextDrawing, AlignmentMovesLinesWithinTheBox) {

@@ -1,0 +1,162 @@
+// Whole or tiled layers for filtered passes. Tiles share one buffer; a tile's halo holds everything
+// the filter reads for its core (the blur's reach and the offset), so seams cannot show. Empty tiles
+// are skipped and even ones (inside a huge glyph) filtered through one small patch.
+#include "annotation/render/layer_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "annotation/render/buffer_limits.h"
+#include "annotation/render/image_filters.h"
+
+namespace vantle::annotation {
+namespace {
+
+// The side of a tile's core: large against the halo, small enough to stay in cache.
+constexpr int64_t kTileSide = 256;
+
+void fill_layer(cairo_t* cr, const DeviceLayer& layer, const LayerPass& pass) {
+  {
+    CairoContext lc = layer_context(cr, layer);
+    pass.fill(lc.get());
+  }
+  cairo_surface_flush(layer.surface.get());
+}
+
+bool draw_whole(cairo_t* cr, const DeviceRect& rect, const LayerPass& pass) {
+  const DeviceLayer layer = make_device_layer(rect);
+  if (!layer.surface) return false;
+  fill_layer(cr, layer, pass);
+  pass.filter(layer);
+  composite_layer(cr, layer);
+  return true;
+}
+
+// The one pixel every pixel of the layer holds; nothing when they differ.
+std::optional<uint32_t> uniform_pixel(const DeviceLayer& layer) {
+  const uint8_t* data = cairo_image_surface_get_data(layer.surface.get());
+  const int stride = cairo_image_surface_get_stride(layer.surface.get());
+  uint32_t first = 0;
+  std::memcpy(&first, data, 4);
+  for (int32_t y = 0; y < layer.height; ++y) {
+    const uint8_t* row = data + int64_t{y} * stride;
+    for (int32_t x = 0; x < layer.width; ++x) {
+      uint32_t pixel = 0;
+      std::memcpy(&pixel, row + int64_t{x} * 4, 4);
+      if (pixel != first) return std::nullopt;
+    }
+  }
+  return first;
+}
+
+void fill_pixels(const DeviceLayer& layer, uint32_t pixel) {
+  uint8_t* data = cairo_image_surface_get_data(layer.surface.get());
+  const int stride = cairo_image_surface_get_stride(layer.surface.get());
+  for (int32_t y = 0; y < layer.height; ++y) {
+    uint8_t* row = data + int64_t{y} * stride;
+    for (int32_t x = 0; x < layer.width; ++x) std::memcpy(row + int64_t{x} * 4, &pixel, 4);
+  }
+  cairo_surface_mark_dirty(layer.surface.get());
+}
+
+DeviceRect intersect(const DeviceRect& a, const DeviceRect& b) {
+  const int64_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int64_t x1 = std::min(int64_t{a.x} + a.width, int64_t{b.x} + b.width);
+  const int64_t y1 = std::min(int64_t{a.y} + a.height, int64_t{b.y} + b.height);
+  return {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(std::max<int64_t>(0, x1 - x0)),
+          static_cast<int32_t>(std::max<int64_t>(0, y1 - y0))};
+}
+
+DeviceRect grown(const DeviceRect& core, int64_t halo) {
+  return {static_cast<int32_t>(core.x - halo), static_cast<int32_t>(core.y - halo),
+          static_cast<int32_t>(core.width + 2 * halo), static_cast<int32_t>(core.height + 2 * halo)};
+}
+
+// A layer over the rectangle whose pixels live in storage, cleared; no surface when it cannot be made.
+DeviceLayer tile_layer(const DeviceRect& rect, std::vector<uint8_t>& storage) {
+  DeviceLayer layer;
+  layer.x = rect.x;
+  layer.y = rect.y;
+  layer.width = rect.width;
+  layer.height = rect.height;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, rect.width);
+  storage.assign(static_cast<size_t>(int64_t{stride} * rect.height), 0);
+  layer.surface.reset(
+      cairo_image_surface_create_for_data(storage.data(), CAIRO_FORMAT_ARGB32, rect.width, rect.height, stride));
+  if (cairo_surface_status(layer.surface.get()) != CAIRO_STATUS_SUCCESS) layer.surface.reset();
+  return layer;
+}
+
+// What the filter makes of the centre of a patch wholly of this pixel, as wide as two halos.
+uint32_t filtered_even_pixel(uint32_t pixel, int64_t halo, const LayerPass& pass, std::vector<uint8_t>& storage) {
+  const auto side = static_cast<int32_t>(2 * halo + 1);
+  const DeviceLayer patch = tile_layer({0, 0, side, side}, storage);
+  if (!patch.surface) return pixel;
+  fill_pixels(patch, pixel);
+  cairo_surface_flush(patch.surface.get());
+  pass.filter(patch);
+  const uint8_t* data = cairo_image_surface_get_data(patch.surface.get());
+  uint32_t centre = 0;
+  std::memcpy(&centre, data + halo * cairo_image_surface_get_stride(patch.surface.get()) + halo * 4, 4);
+  return centre;
+}
+
+// The buffers every tile of a pass reuses.
+struct TileBuffers {
+  std::vector<uint8_t> tile;
+  std::vector<uint8_t> patch;
+};
+
+// One tile of the layer rect: its core composited, worked over the core grown by the halo.
+void draw_tile(cairo_t* cr, const DeviceRect& rect, const DeviceRect& core, int64_t halo, const LayerPass& pass,
+               TileBuffers& buffers) {
+  const DeviceRect reach = grown(core, halo);
+  const DeviceRect area = intersect(reach, rect);
+  const DeviceLayer tile = tile_layer(area, buffers.tile);
+  if (!tile.surface) return;
+  fill_layer(cr, tile, pass);
+  const std::optional<uint32_t> uniform = uniform_pixel(tile);
+  // Premultiplied: a pixel without alpha is all zero, and filters make nothing of nothing.
+  if (uniform == 0u) return;
+  // At the layer's edge the filter sees the transparent outside, so only inner tiles take the shortcut.
+  const bool inner = area.width == reach.width && area.height == reach.height;
+  if (uniform && inner) {
+    // A filter that reads no further than the halo turns an even tile into an even core: filtering a
+    // small even patch tells its value, far cheaper than filtering the whole tile.
+    fill_pixels(tile, filtered_even_pixel(*uniform, halo, pass, buffers.patch));
+  } else {
+    pass.filter(tile);
+  }
+  composite_layer_within(cr, tile, core);
+}
+
+void draw_tiled(cairo_t* cr, const DeviceRect& rect, int64_t halo, const LayerPass& pass) {
+  TileBuffers buffers;
+  for (int64_t top = rect.y; top < int64_t{rect.y} + rect.height; top += kTileSide) {
+    for (int64_t left = rect.x; left < int64_t{rect.x} + rect.width; left += kTileSide) {
+      const DeviceRect core = intersect(
+          {static_cast<int32_t>(left), static_cast<int32_t>(top), int32_t{kTileSide}, int32_t{kTileSide}}, rect);
+      draw_tile(cr, rect, core, halo, pass, buffers);
+    }
+  }
+}
+
+}  // namespace
+
+bool draw_layer_pass(cairo_t* cr, const DeviceBox& ink, double dx, double dy, double sigma, const LayerPass& pass) {
+  const std::optional<DeviceRect> rect = device_layer_rect(cr, ink, dx, dy, sigma);
+  if (!rect) return false;
+  if (int64_t{rect->width} * rect->height <= kWholeLayerPixels) return draw_whole(cr, *rect, pass);
+  // What the filter reads for a pixel: the blur's reach, one more for rounding, and the offset with the
+  // extra pixel a fractional offset samples.
+  const double offset = std::min(std::ceil(std::max(std::abs(dx), std::abs(dy))), double(kMaxRasterSide));
+  const int64_t halo = blur_extent(static_cast<float>(sigma)) + 1 + static_cast<int64_t>(offset) + 1;
+  draw_tiled(cr, *rect, halo, pass);
+  return true;
+}
+
+}  // namespace vantle::annotation

@@ -1,0 +1,30 @@
+// A filtered pass drawn through a device layer: the ink filled onto it, a filter run over it in place,
+// the result composited once. Glows and drop shadows go through it, so their cost follows the pixels
+// near their ink, not the whole box of a huge shape.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+
+#include "annotation/render/device_layer.h"
+
+namespace vantle::annotation {
+
+struct LayerPass {
+  // Fills the ink on a context placed at the target's device position.
+  std::function<void(cairo_t*)> fill;
+  // Filters the layer's pixels in place.
+  std::function<void(const DeviceLayer&)> filter;
+};
+
+// Layers larger than this many pixels are worked tile by tile.
+inline constexpr int64_t kWholeLayerPixels = int64_t{2048} * 2048;
+
+// Draws the pass over the device pixels the ink box, moved by (dx, dy) and blurred by sigma, can reach
+// near the clip. A large layer is cut into tiles, each grown by the filter's reach so its core comes out
+// exactly as in the whole layer; tiles the ink leaves empty are skipped. False, drawing nothing, when
+// no layer can be made.
+bool draw_layer_pass(cairo_t* cr, const DeviceBox& ink, double dx, double dy, double sigma, const LayerPass& pass);
+
+}  // namespace vantle::annotation

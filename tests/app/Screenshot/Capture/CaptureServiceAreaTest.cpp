@@ -1,0 +1,139 @@
+// The area capture through the capture service and the platform doubles: the frozen monitor under the pointer,
+// the crop of the drag published as the capture, a monitor gone before the freeze reported as the grab's
+// failure, and a request without the overlay's services answered at once.
+#include "CaptureService.h"
+
+#include "Diagnostics.h"
+#include "InputEvents.h"
+#include "RegionSelectWindow.h"
+
+#include "platform/CountingCursorVisibility.h"
+#include "platform/FixtureWindowList.h"
+#include "platform/ManualClock.h"
+#include "platform/ManualMonitorProvider.h"
+#include "platform/ManualOwnWindowHider.h"
+#include "platform/ManualScreenGrabber.h"
+#include "platform/ManualScreenPermission.h"
+#include "platform/ManualTaskDispatcher.h"
+#include "platform/MemoryClipboard.h"
+#include "platform/MemoryLog.h"
+#include "platform/MemorySettingsStore.h"
+#include "SystemDialogs.h"
+
+#include <gtest/gtest.h>
+
+using Outcome = CaptureService::Outcome;
+using vantle::platform::Monitor;
+
+namespace {
+
+const Monitor left{1, QStringLiteral("DP-1"), QRect(0, 0, 320, 200), QRect(0, 0, 320, 200), 1.0};
+const Monitor right{2, QStringLiteral("DP-2"), QRect(320, 0, 300, 200), QRect(320, 0, 300, 200), 1.0};
+
+QImage desktop()
+{
+    QImage image(620, 200, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x % 256, y, x < 320 ? 40 : 200));
+    }
+    return image;
+}
+
+class CaptureServiceAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setDiagnosticLog(&log);
+        RegionSelectWindow::setClock(&clock);
+        monitors.setMonitors({left, right}, 0);
+        grabber.setScreen(desktop());
+    }
+    void TearDown() override
+    {
+        RegionSelectWindow::shutDown();
+        RegionSelectWindow::setClock(nullptr);
+        setDiagnosticLog(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void request()
+    {
+        service.captureArea(std::nullopt, [this](Outcome outcome) { outcomes.push_back(outcome); });
+    }
+
+    vantle::platform::ManualClock clock;
+    vantle::platform::MemoryLog log;
+    vantle::platform::ManualMonitorProvider monitors;
+    vantle::platform::ManualScreenGrabber grabber;
+    vantle::platform::ManualOwnWindowHider hider;
+    vantle::platform::ManualScreenPermission permission;
+    vantle::platform::MemoryClipboard clipboard;
+    vantle::platform::ManualTaskDispatcher dispatcher;
+    vantle::platform::MemorySettingsStore defaults;
+    vantle::platform::CountingCursorVisibility cursor;
+    vantle::platform::FixtureWindowList windows;
+    SystemDialogs dialogs{windows, 1};
+    CaptureService service{{monitors, grabber, hider, permission, clipboard, dispatcher, clock}, defaults};
+    std::vector<Outcome> outcomes;
+};
+
+TEST_F(CaptureServiceAreaTest, dragOnTheMonitorUnderThePointerPublishesItsCrop)
+{
+    service.setOverlayServices(cursor, dialogs);
+    monitors.setPointer({400, 50});
+    request();
+    EXPECT_EQ(grabber.grabbedRects(), QList<QRect>({right.nativeRect}));
+    RegionSelectWindow *window = RegionSelectWindow::warmWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->geometry(), right.frame);
+
+    QWidget *view = window->contentView();
+    sendMouse(view, QEvent::MouseButtonPress, {10, 20});
+    sendMouse(view, QEvent::MouseMove, {110, 70});
+    sendMouse(view, QEvent::MouseButtonRelease, {110, 70});
+
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0], Outcome::captured());
+    EXPECT_EQ(service.status(), "captured 100 × 50 px");
+    EXPECT_FALSE(service.isCapturing());
+    ASSERT_TRUE(service.captured());
+    const QImage picture = service.captured()->image();
+    ASSERT_EQ(picture.size(), QSize(100, 50));
+    EXPECT_EQ(picture.pixel(0, 0), desktop().pixel(330, 20));
+    EXPECT_EQ(picture.pixel(99, 49), desktop().pixel(429, 69));
+}
+
+TEST_F(CaptureServiceAreaTest, failedGrabEndsWithItsTextAndTheNextCaptureWorks)
+{
+    service.setOverlayServices(cursor, dialogs);
+    monitors.setPointer({10, 10});
+    grabber.setFailure(vantle::platform::GrabFailure{vantle::platform::GrabFailure::Kind::Failed,
+                                                     QStringLiteral("the screen changed during the grab")});
+    request();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0], Outcome::failed("capture failed: the screen changed during the grab"));
+    EXPECT_EQ(service.status(), "capture failed: the screen changed during the grab");
+    EXPECT_FALSE(service.isCapturing());
+    EXPECT_EQ(cursor.hideCount(), 0);
+
+    grabber.setFailure(std::nullopt);
+    request();
+    EXPECT_TRUE(service.isCapturing());
+    EXPECT_EQ(RegionSelectWindow::warmWindow()->geometry(), left.frame);
+    QKeyEvent escape = keyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(RegionSelectWindow::warmWindow()->contentView(), &escape);
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[1], Outcome::cancelled());
+    EXPECT_EQ(service.status(), "");
+}
+
+TEST_F(CaptureServiceAreaTest, withoutTheOverlayServicesARequestIsAnsweredAtOnce)
+{
+    request();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].kind, Outcome::Kind::Failed);
+    EXPECT_FALSE(service.isCapturing());
+}
+
+}

@@ -1,0 +1,148 @@
+// Filtered passes through device layers: a layer too large to work whole is cut into tiles whose
+// result matches the whole layer's, and tiles the ink leaves empty are never filtered.
+#include "annotation/render/layer_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <tuple>
+
+#include "annotation/render/image_filters.h"
+#include "tests/engine/render/test_canvas.h"
+
+namespace vantle::annotation {
+namespace {
+
+using testing::TestCanvas;
+
+// Large enough that its layer passes the whole-layer limit.
+constexpr int kSide = 2200;
+static_assert(int64_t{kSide} * kSide > kWholeLayerPixels);
+
+// Blue discs, a block and a ring spread over the canvas, so tiles meet ink, edges of ink and nothing.
+void add_ink(cairo_t* cr) {
+  for (const auto& [x, y, r] : {std::tuple{300.0, 260.0, 180.0}, {1500.0, 700.0, 420.0}, {900.0, 1800.0, 90.0}}) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y, r, 0, 6.3);
+  }
+  // Wide enough to hold a whole tile with its halo: an even tile inside the ink.
+  cairo_rectangle(cr, 400, 950, 800, 700);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 1100, 1100, 1070, 0, 6.3);
+  cairo_new_sub_path(cr);
+  cairo_arc_negative(cr, 1100, 1100, 1030, 6.3, 0);
+}
+
+void fill_ink(cairo_t* cr) {
+  cairo_set_source_rgba(cr, 0.1, 0.2, 0.9, 0.8);
+  add_ink(cr);
+  cairo_fill(cr);
+}
+
+const DropShadow kShadow{3.5f, -2.25f, 7.0f, 0xB4102030};
+
+void filter_shadow(const DeviceLayer& layer) {
+  apply_drop_shadow(cairo_image_surface_get_data(layer.surface.get()), layer.width, layer.height,
+                    cairo_image_surface_get_stride(layer.surface.get()), kShadow, DropShadowMode::kShadowAndSource);
+}
+
+DeviceBox ink_box(cairo_t* cr) {
+  cairo_new_path(cr);
+  add_ink(cr);
+  double x0, y0, x1, y1;
+  cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+  cairo_new_path(cr);
+  return device_box(cr, x0, y0, x1, y1);
+}
+
+struct Difference {
+  int largest = 0;
+  size_t over_two = 0;  // bytes that differ by more than 2
+};
+
+Difference difference(const TestCanvas& a, const TestCanvas& b) {
+  cairo_surface_flush(a.surface());
+  cairo_surface_flush(b.surface());
+  const unsigned char* pa = cairo_image_surface_get_data(a.surface());
+  const unsigned char* pb = cairo_image_surface_get_data(b.surface());
+  const size_t bytes = size_t(cairo_image_surface_get_stride(a.surface())) * size_t(a.height());
+  Difference result;
+  for (size_t i = 0; i < bytes; ++i) {
+    const int d = std::abs(int(pa[i]) - int(pb[i]));
+    result.largest = std::max(result.largest, d);
+    if (d > 2) ++result.over_two;
+  }
+  return result;
+}
+
+TEST(LayerPass, TiledLayerMatchesTheWholeLayer) {
+  TestCanvas whole(kSide, kSide, 0xFFFFFF), tiled(kSide, kSide, 0xFFFFFF);
+  const double sigma = kShadow.sigma;
+  {
+    // The whole layer, worked in one piece as a small one is.
+    const DeviceBox box = ink_box(whole.cr());
+    const std::optional<DeviceRect> rect = device_layer_rect(whole.cr(), box, kShadow.dx, kShadow.dy, sigma);
+    ASSERT_TRUE(rect);
+    ASSERT_GT(int64_t{rect->width} * rect->height, kWholeLayerPixels);
+    const DeviceLayer layer = make_device_layer(*rect);
+    ASSERT_TRUE(layer.surface);
+    {
+      CairoContext lc = layer_context(whole.cr(), layer);
+      fill_ink(lc.get());
+    }
+    cairo_surface_flush(layer.surface.get());
+    filter_shadow(layer);
+    composite_layer(whole.cr(), layer);
+  }
+  int filtered = 0, patches = 0;
+  const LayerPass pass{fill_ink, [&](const DeviceLayer& layer) {
+                         ++filtered;
+                         // An even tile is worked through a small square patch instead of itself.
+                         if (layer.width == layer.height && layer.width < 100) ++patches;
+                         filter_shadow(layer);
+                       }};
+  ASSERT_TRUE(draw_layer_pass(tiled.cr(), ink_box(tiled.cr()), kShadow.dx, kShadow.dy, sigma, pass));
+  EXPECT_GT(filtered, 1) << "worked in tiles";
+  EXPECT_GE(patches, 1) << "the block holds an even tile";
+  // Cairo's antialiasing of a path cut at a small surface's edge differs by a few levels from the same
+  // path on a large one; a halo too small would cut the shadow off at tile edges instead, by far more.
+  const Difference d = difference(whole, tiled);
+  EXPECT_LE(d.largest, 16) << "no seams: each tile's halo holds what its core reads";
+  EXPECT_LT(d.over_two, size_t{kSide} * kSide / 200) << "differences only at antialiased edges";
+}
+
+TEST(LayerPass, TilesWithoutInkAreNeverFiltered) {
+  // Two dots in opposite corners span the whole canvas, but only the tiles near them hold ink.
+  TestCanvas canvas(kSide, kSide, 0xFFFFFF);
+  const auto dots = [](cairo_t* cr) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, 20, 20, 10, 10);
+    cairo_rectangle(cr, kSide - 30, kSide - 30, 10, 10);
+    cairo_fill(cr);
+  };
+  int filtered = 0;
+  const LayerPass pass{dots, [&filtered](const DeviceLayer& layer) {
+                         ++filtered;
+                         gaussian_blur_argb32(cairo_image_surface_get_data(layer.surface.get()), layer.width,
+                                              layer.height, cairo_image_surface_get_stride(layer.surface.get()), 3, 3);
+                       }};
+  const DeviceBox box{20, 20, kSide - 20.0, kSide - 20.0};
+  ASSERT_TRUE(draw_layer_pass(canvas.cr(), box, 0, 0, 3, pass));
+  EXPECT_EQ(filtered, 2);
+  EXPECT_LT(canvas.at(25, 25).r, 100) << "the dots are drawn";
+  EXPECT_LT(canvas.at(kSide - 25, kSide - 25).r, 100);
+  EXPECT_EQ(canvas.at(kSide / 2, kSide / 2).r, 255);
+}
+
+TEST(LayerPass, NothingIsDrawnWhenNoLayerCanBeMade) {
+  TestCanvas canvas(40, 40, 0xFFFFFF);
+  int calls = 0;
+  const LayerPass pass{[&calls](cairo_t*) { ++calls; }, [&calls](const DeviceLayer&) { ++calls; }};
+  EXPECT_FALSE(draw_layer_pass(canvas.cr(), DeviceBox{100, 100, 120, 120}, 0, 0, 2, pass)) << "beyond the clip";
+  EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+}  // namespace vantle::annotation
