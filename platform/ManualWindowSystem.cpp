@@ -64,4 +64,14 @@ const std::vector<ActivationPolicy> &ManualWindowSystem::policyChanges() const
     return changes;
 }
 
+QMargins ManualWindowSystem::frameExtents(QWindow *)
+{
+    return extents;
+}
+
+void ManualWindowSystem::setFrameExtents(QMargins newExtents)
+{
+    extents = newExtents;
+}
+
 }

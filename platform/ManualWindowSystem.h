@@ -18,11 +18,14 @@ public:
     void activate() override;
     std::unique_ptr<Subscription> onResignActive(std::function<void()> handler) override;
     bool hasCompositor() const override;
+    QMargins frameExtents(QWindow *window) override;
 
     // Sets the active state as another program taking or giving focus would; going inactive runs the
     // resign handlers registered at that moment.
     void setActive(bool active);
     void setCompositor(bool present);
+    // What frameExtents reports for every window.
+    void setFrameExtents(QMargins extents);
 
     int activationCount() const;
     int resignHandlerCount() const;
@@ -34,6 +37,7 @@ private:
     ActivationPolicy policy = ActivationPolicy::Accessory;
     bool active = false;
     bool compositor = false;
+    QMargins extents;
     int activations = 0;
     std::vector<ActivationPolicy> changes;
 };

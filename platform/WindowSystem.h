@@ -4,8 +4,12 @@
 
 #include "platform/ActivationPolicy.h"
 
+#include <QMargins>
+
 #include <functional>
 #include <memory>
+
+class QWindow;
 
 namespace vantle::platform {
 
@@ -32,6 +36,10 @@ public:
 
     // True when a compositing manager runs, so translucent windows blend with what lies behind them.
     virtual bool hasCompositor() const = 0;
+
+    // The window manager's border around the window (title bar included), in points; also before the window is
+    // first shown, when the window manager can say what it will add. Zero when there is none or it cannot tell.
+    virtual QMargins frameExtents(QWindow *window) = 0;
 };
 
 }

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -187,6 +189,46 @@ void X11WindowSystem::requestStateChange(QWindow *window) const
     message.data.data32[0] = policy == ActivationPolicy::Accessory ? netWmStateAdd : netWmStateRemove;
     message.data.data32[1] = atom(xcb, "_NET_WM_STATE_SKIP_TASKBAR");
     message.data.data32[3] = sourceApplication;
+    xcb_send_event(xcb, 0, rootWindow(xcb),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(xcb);
+}
+
+QMargins X11WindowSystem::frameExtents(QWindow *window)
+{
+    xcb_connection_t *xcb = connection();
+    if (!xcb || !window)
+        return {};
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t property = atom(xcb, "_NET_FRAME_EXTENTS");
+    std::vector<quint32> words = propertyWords(xcb, id, property, XCB_ATOM_CARDINAL);
+    if (words.size() < 4) {
+        // Before the first map the window manager sets the property only when asked; it answers at once, so a
+        // short wait for the property suffices, and a manager that does not answer costs at most the wait.
+        requestFrameExtents(window);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        while (words.size() < 4 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            words = propertyWords(xcb, id, property, XCB_ATOM_CARDINAL);
+        }
+    }
+    if (words.size() < 4)
+        return {};
+    // Left, right, top, bottom in device pixels.
+    const qreal ratio = window->devicePixelRatio();
+    const auto points = [ratio](quint32 pixels) { return qRound(pixels / ratio); };
+    return QMargins(points(words[0]), points(words[2]), points(words[1]), points(words[3]));
+}
+
+void X11WindowSystem::requestFrameExtents(QWindow *window) const
+{
+    xcb_connection_t *xcb = connection();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = atom(xcb, "_NET_REQUEST_FRAME_EXTENTS");
     xcb_send_event(xcb, 0, rootWindow(xcb),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));

@@ -25,6 +25,7 @@ public:
     void activate() override;
     std::unique_ptr<Subscription> onResignActive(std::function<void()> handler) override;
     bool hasCompositor() const override;
+    QMargins frameExtents(QWindow *window) override;
 
     // Windows the taskbar can list: ordinary windows and dialogs, not menus, tooltips or splash screens.
     static bool isTaskbarWindow(const QWindow *window);
@@ -36,6 +37,7 @@ private:
     void applicationStateChanged(Qt::ApplicationState state);
     void writeStateBeforeMapping(QWindow *window) const;
     void requestStateChange(QWindow *window) const;
+    void requestFrameExtents(QWindow *window) const;
 
     HandlerList resignHandlers;
     ActivationPolicy policy = ActivationPolicy::Regular;

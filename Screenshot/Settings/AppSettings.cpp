@@ -218,12 +218,16 @@ void AppSettings::setLaunchAtLogin(bool enabled)
 
 quint32 AppSettings::marginFillARGB() const
 {
-    switch (margin) {
+    return marginFillWord(margin, marginCustom);
+}
+
+quint32 AppSettings::marginFillWord(MarginFill fill, ToolColor custom)
+{
+    switch (fill) {
     case MarginFill::White: return 0xFFFFFFFFu;
     case MarginFill::Black: return 0xFF000000u;
     case MarginFill::Transparent: return 0x00000000u;
-    case MarginFill::Custom:
-        return 0xFF000000u | quint32(marginCustom.r) << 16 | quint32(marginCustom.g) << 8 | marginCustom.b;
+    case MarginFill::Custom: return 0xFF000000u | quint32(custom.r) << 16 | quint32(custom.g) << 8 | custom.b;
     }
     return 0xFFFFFFFFu;
 }

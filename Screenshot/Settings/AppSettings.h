@@ -108,6 +108,8 @@ public:
 
     // The engine's margin word 0xAARRGGBB; a custom margin is always opaque.
     quint32 marginFillARGB() const;
+    // The same word for any fill and custom colour, for code that reads the settings without an instance.
+    static quint32 marginFillWord(MarginFill fill, ToolColor custom);
 
     // Chooses the auto-save folder (an empty path clears it); the folder is judged by the next restore.
     void setAutoSaveDirectory(const QString &folder);

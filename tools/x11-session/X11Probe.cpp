@@ -350,3 +350,102 @@ bool X11Probe::moveModifier(unsigned keysym, uint16_t toModifier)
         connection, xcb_set_modifier_mapping(connection, static_cast<uint8_t>(width), mapping.data()), nullptr));
     return result && result->status == XCB_MAPPING_STATUS_SUCCESS;
 }
+
+void X11Probe::watchStructure(xcb_window_t window)
+{
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+    sync();
+}
+
+void X11Probe::collectEvents()
+{
+    sync();
+    while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+        switch (event->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY: {
+            const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+            recordedEvents.push_back({map->window, {StructureEvent::Kind::Map, 0, 0}});
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto *unmap = reinterpret_cast<xcb_unmap_notify_event_t *>(event);
+            recordedEvents.push_back({unmap->window, {StructureEvent::Kind::Unmap, 0, 0}});
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
+            recordedEvents.push_back(
+                {configure->window, {StructureEvent::Kind::Configure, configure->width, configure->height}});
+            break;
+        }
+        default:
+            break;
+        }
+        std::free(event);
+    }
+}
+
+std::vector<X11Probe::StructureEvent> X11Probe::structureEvents(xcb_window_t window)
+{
+    collectEvents();
+    std::vector<StructureEvent> events;
+    for (const auto &[target, event] : recordedEvents) {
+        if (target == window)
+            events.push_back(event);
+    }
+    return events;
+}
+
+std::optional<ScreenRect> X11Probe::workArea()
+{
+    const std::vector<unsigned> words = propertyWords(root, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+    if (words.size() < 4)
+        return std::nullopt;
+    return ScreenRect{int(words[0]), int(words[1]), int(words[2]), int(words[3])};
+}
+
+void X11Probe::moveTo(int x, int y)
+{
+    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
+    sync();
+}
+
+void X11Probe::buttonDown(int button)
+{
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                        0);
+    sync();
+}
+
+void X11Probe::buttonUp(int button)
+{
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0,
+                        0, 0);
+    sync();
+}
+
+void X11Probe::wheel(int notches)
+{
+    const int button = notches > 0 ? 4 : 5;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        buttonDown(button);
+        buttonUp(button);
+    }
+}
+
+void X11Probe::buttonDown(int x, int y)
+{
+    movePointer(x, y);
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+void X11Probe::buttonUp(int x, int y)
+{
+    movePointer(x, y);
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+

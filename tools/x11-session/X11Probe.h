@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -88,4 +89,35 @@ public:
 
 private:
     xcb_keycode_t keycodeOf(unsigned keysym);
+
+public:
+    // What happened to one window, as its structure events tell: maps, unmaps and sizes, in order.
+    struct StructureEvent {
+        enum class Kind { Map, Unmap, Configure };
+        Kind kind = Kind::Map;
+        int width = 0;
+        int height = 0;
+    };
+    // Starts recording the window's structure events; events before this call are not seen.
+    void watchStructure(xcb_window_t window);
+    // Everything recorded for the window so far.
+    std::vector<StructureEvent> structureEvents(xcb_window_t window);
+    // The desktop's work area (_NET_WORKAREA of the first desktop): the screen less panels and trays.
+    std::optional<ScreenRect> workArea();
+
+    // The pointer as a user moves it: to a point of the screen, a button held and let go (1 left, 2 middle,
+    // 3 right), and wheel notches (positive away from the user, as buttons 4 and 5).
+    void moveTo(int x, int y);
+    void buttonDown(int button);
+    void buttonUp(int button);
+    void wheel(int notches);
+
+private:
+    void collectEvents();
+    std::vector<std::pair<xcb_window_t, StructureEvent>> recordedEvents;
+
+public:
+    // The left button held at one point and let go at another, as a user's drag.
+    void buttonDown(int x, int y);
+    void buttonUp(int x, int y);
 };

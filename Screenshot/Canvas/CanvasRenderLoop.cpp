@@ -1,0 +1,440 @@
+// Drawing on demand. While the view is in a window, each time the event loop is about to sleep the render loop
+// compares a small key (document render revision, redraw generation, zoom, pan, drawable size) with the key of
+// the last frame and draws once when it differs and the window can be seen. The same pass watches the edit
+// revision for autosave and mirrors the engine's style into the tool model. A frame is drawn into the view's
+// own buffer and presented at once with a synchronous repaint.
+#include "CanvasView.h"
+
+#include "BlueprintEnvironment.h"
+#include "CanvasReadout.h"
+#include "CanvasState.h"
+#include "CropBarState.h"
+#include "RecentsSink.h"
+#include "ToolState.h"
+
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+#include <cmath>
+
+namespace {
+
+constexpr int largestDrawableSide = 32767;
+constexpr int overlayFrameMs = 16;
+
+double elapsedMs(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+}
+
+void CanvasView::startObserving()
+{
+    stopObserving();
+    observing = true;
+    observedWindow = window();
+    loopConnection = connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
+                             this, &CanvasView::renderLoopTick);
+    if (observedWindow != this)
+        observedWindow->installEventFilter(this);
+    watchWindowHandle();
+    backingPropertiesChanged();
+    updatePausedState();
+    ++redrawGen;
+}
+
+void CanvasView::stopObserving()
+{
+    disconnect(loopConnection);
+    disconnect(screenConnection);
+    if (observedWindow && observedWindow != this)
+        observedWindow->removeEventFilter(this);
+    if (observedHandle)
+        observedHandle->removeEventFilter(this);
+    observedWindow.clear();
+    observedHandle.clear();
+    caretTimer.reset();
+    overlayTimer.reset();
+    observing = false;
+    paused = true;
+}
+
+// The native window comes and goes with the widget's; its exposure and screen are watched on it.
+void CanvasView::watchWindowHandle()
+{
+    QWindow *handle = observedWindow ? observedWindow->windowHandle() : nullptr;
+    if (handle == observedHandle)
+        return;
+    disconnect(screenConnection);
+    if (observedHandle)
+        observedHandle->removeEventFilter(this);
+    observedHandle = handle;
+    if (!handle)
+        return;
+    handle->installEventFilter(this);
+    screenConnection = connect(handle, &QWindow::screenChanged, this, &CanvasView::backingPropertiesChanged);
+}
+
+bool CanvasView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WinIdChange:
+    case QEvent::Show:
+        watchWindowHandle();
+        [[fallthrough]];
+    case QEvent::Hide:
+    case QEvent::Expose:
+    case QEvent::WindowStateChange:
+        // Only whether frames are worth drawing changes: a frame missed meanwhile differs from the drawn key,
+        // and an unchanged one is still in the buffer that paintEvent presents.
+        if (watched == observedWindow || watched == observedHandle)
+            updatePausedState();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CanvasView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::PaletteChange)
+        bumpRedraw();
+}
+
+void CanvasView::bumpRedraw()
+{
+    ++redrawGen;
+}
+
+CanvasView::RenderKey CanvasView::makeRenderKey() const
+{
+    RenderKey key;
+    key.viewGeneration = annotationDoc ? vantle_doc_get_render_revision(annotationDoc) : 0;
+    key.redrawGeneration = redrawGen;
+    if (state) {
+        key.scale = state->scale;
+        key.pan = state->pan;
+    }
+    const QSizeF size = drawableSize();
+    key.drawableSize = QSize(int(size.width()), int(size.height()));
+    return key;
+}
+
+bool CanvasView::shouldRender() const
+{
+    if (!observing || !observedWindow)
+        return false;
+    // The fit after a load is drawn while the window is still unmapped, or mapped with its previous frame.
+    if (hiddenForFit)
+        return true;
+    if (!observedWindow->isVisible() || observedWindow->isMinimized())
+        return false;
+    // X11 reports no covering by other windows; unexposed is as close as it tells.
+    const QWindow *handle = observedWindow->windowHandle();
+    return !handle || handle->isExposed();
+}
+
+void CanvasView::updatePausedState()
+{
+    const bool continuous = shouldRender() && viewRenderer && vantle_render_get_debug_overlay(viewRenderer);
+    if (paused == !continuous)
+        return;
+    paused = !continuous;
+    if (paused)
+        overlayTimer.reset();
+    else
+        restartTimer(overlayTimer, overlayFrameMs, &CanvasView::overlayFrame);
+}
+
+void CanvasView::overlayFrame()
+{
+    if (paused)
+        return;
+    drawFrame();
+    restartTimer(overlayTimer, overlayFrameMs, &CanvasView::overlayFrame);
+}
+
+void CanvasView::toggleDebugOverlay()
+{
+    if (viewRenderer)
+        vantle_render_set_debug_overlay(viewRenderer, !vantle_render_get_debug_overlay(viewRenderer));
+    updatePausedState();
+    ++redrawGen;
+}
+
+void CanvasView::renderLoopTick()
+{
+    const bool dark = BlueprintEnvironment::palette(this).isDark;
+    if (dark != drawnDark) {
+        drawnDark = dark;
+        ++redrawGen;
+    }
+    const RenderKey key = makeRenderKey();
+    if (!observedKey || !(*observedKey == key)) {
+        observedKey = key;
+        if (annotationDoc) {
+            syncToolState();
+            watchRevision();
+            refreshUnsavedFlag();
+        }
+        // One more pass before the loop sleeps, for whatever this pass changed.
+        if (auto *dispatcher = QAbstractEventDispatcher::instance(thread()))
+            dispatcher->wakeUp();
+    }
+    if (!paused || !shouldRender())
+        return;
+    if (drawnKey && *drawnKey == key)
+        return;
+    drawFrame();
+}
+
+void CanvasView::watchRevision()
+{
+    const quint64 revision = vantle_doc_get_edit_revision(annotationDoc);
+    if (revision == lastSeenRevision)
+        return;
+    lastSeenRevision = revision;
+    restartTimer(autosaveTimer, 1000, &CanvasView::autosaveFired);
+    restartTimer(imageSettleTimer, 5000, &CanvasView::imageSettled);
+}
+
+void CanvasView::restartTimer(std::unique_ptr<vantle::platform::Clock::Timer> &timer, int milliseconds,
+                              void (CanvasView::*action)())
+{
+    // The timer belongs to the view, so its action never outlives it.
+    timer = services.clock.singleShot(std::chrono::milliseconds(milliseconds), [this, action] { (this->*action)(); });
+}
+
+void CanvasView::autosaveFired()
+{
+    autosaveTimer.reset();
+    if (!annotationDoc || !currentRecordID || !recents)
+        return;
+    const quint64 revision = vantle_doc_get_edit_revision(annotationDoc);
+    if (revision == lastPersistedRevision)
+        return;
+    if (revision == lastSeenRevision) {
+        persistScene(revision);
+        return;
+    }
+    lastSeenRevision = revision;
+    restartTimer(autosaveTimer, 1000, &CanvasView::autosaveFired);
+}
+
+void CanvasView::imageSettled()
+{
+    imageSettleTimer.reset();
+    if (!annotationDoc || !currentRecordID || !recents)
+        return;
+    const quint64 revision = vantle_doc_get_edit_revision(annotationDoc);
+    if (revision == lastImageSettledRevision)
+        return;
+    lastImageSettledRevision = revision;
+    if (revision != lastThumbRevision && (!lastThumbAt || mediaTime() - *lastThumbAt >= 3.0))
+        bakeThumbnail();
+    if (toolState && toolState->onSceneSettled)
+        toolState->onSceneSettled();
+}
+
+double CanvasView::mediaTime() const
+{
+    return double(services.clock.preciseNow().count()) / 1e9;
+}
+
+void CanvasView::syncToolState()
+{
+    if (!toolState)
+        return;
+    VantleStyleState style{};
+    vantle_doc_get_style_state(annotationDoc, &style);
+    toolState->setStyleKind(ToolState::styleKindFromEngine(style.style_kind));
+    toolState->setColor(ToolColor{style.r, style.g, style.b, style.a});
+    toolState->setStrokeWidth(style.stroke_width);
+    toolState->setFontSize(style.font_size);
+    toolState->setFillable(style.fill_applies);
+    toolState->setFill(style.fill_setting);
+    toolState->setFillHidesWidth(style.filled);
+    toolState->setWidthIsArrow(style.arrow_head);
+    toolState->setToolFill(vantle_doc_get_default_filled(annotationDoc));
+    const uint32_t align = vantle_doc_get_text_align(annotationDoc);
+    toolState->setTextAlign(align == 1 ? TextAlign::Center : align == 2 ? TextAlign::Right : TextAlign::Left);
+    toolState->setRedactBox(vantle_doc_get_redaction_style(annotationDoc) == 1);
+    toolState->setRedactColor(ToolColor::fromRgba(vantle_doc_get_redaction_color(annotationDoc)));
+    if (style.style_kind == 1) {
+        char family[128] = {};
+        vantle_doc_get_font_family(annotationDoc, family, sizeof family);
+        toolState->setFontFamily(QString::fromUtf8(family));
+    }
+    toolState->setCropping(vantle_doc_is_cropping(annotationDoc));
+    toolState->setTextEditing(vantle_text_is_editing(annotationDoc));
+    syncCropBar();
+    uint32_t shape = 0;
+    uint32_t text = 0;
+    vantle_doc_get_default_style(annotationDoc, &shape, &text, nullptr, nullptr, nullptr);
+    toolState->setTextColor(ToolColor::fromRgba(text));
+    toolState->setShapeColor(ToolColor::fromRgba(shape));
+}
+
+void CanvasView::syncCropBar()
+{
+    if (!cropBar)
+        return;
+    VantleRect selection{};
+    if (!vantle_doc_is_cropping(annotationDoc) || vantle_doc_is_dragging(annotationDoc)
+        || !vantle_doc_get_crop_selection(annotationDoc, &selection)) {
+        cropBar->update(std::nullopt, QSizeF(0, 0));
+        return;
+    }
+    const QRectF document(selection.x, selection.y, selection.w, selection.h);
+    cropBar->update(documentRectToView(document), document.size());
+}
+
+void CanvasView::drawFrame()
+{
+    if (!viewRenderer)
+        return;
+    followCaret();
+    pushVisibleRect();
+    drawnKey = makeRenderKey();
+    if (pendingFit) {
+        pendingFit = false;
+        fitting = true;
+        QTimer::singleShot(0, this, &CanvasView::fitWindowToImage);
+    }
+    // A frame before the fit would never be seen: an unmapped window shows nothing, a mapped one keeps its
+    // previous frame until the fitted one.
+    if (hiddenForFit && fitting)
+        return;
+    const double backing = backingScale();
+    if (readout && state && fitFramePx.width() > 0 && fitFramePx.height() > 0) {
+        const double fit = ViewTransform::fitScale(fitFramePx.size(), drawableSize(), backing, captureScale());
+        const double actual = ViewTransform::actualScale(backing, captureScale());
+        readout->setZoom(state->scale / actual, fit / actual);
+    }
+    if (annotationDoc)
+        vantle_doc_set_display_scale(annotationDoc, float(backing));
+    if (!ensureDrawable()) {
+        drawnKey.reset();
+        retryTimer = services.clock.singleShot(std::chrono::milliseconds(100), [this] { bumpRedraw(); });
+        return;
+    }
+    const BlueprintPalette &palette = BlueprintEnvironment::palette(this);
+    VantleFrameState frameState{};
+    frameState.zoom = state ? float(state->scale) : 1.0f;
+    frameState.offset_x = state ? float(state->pan.x()) : 0.0f;
+    frameState.offset_y = state ? float(state->pan.y()) : 0.0f;
+    frameState.time = mediaTime();
+    frameState.dark = palette.isDark ? 1 : 0;
+    frameState.backdrop_top = palette.pb1.argb();
+    frameState.backdrop_bottom = palette.pb2.argb();
+    frameState.grid_minor_color = palette.gridMinor.argb();
+    frameState.grid_major_color = palette.gridMajor.argb();
+    frameState.grid_spacing = float(24 * backing);
+    frameState.grid_major_every = 4;
+    frameState.pixels = frame.bits();
+    frameState.width = frame.width();
+    frameState.height = frame.height();
+    frameState.stride = qint32(frame.bytesPerLine());
+    QElapsedTimer timer;
+    timer.start();
+    vantle_render_draw_frame(viewRenderer, &frameState);
+    latestTiming.drawMs = elapsedMs(timer);
+    ++frameCount;
+    if (hiddenForFit && !pendingFit && !fitting)
+        finishHiddenFit();
+    present();
+    scheduleCaretBlink(frameState.time);
+    scheduleSettleFrame();
+}
+
+// The buffer follows the drawable's size and is reallocated only when that changes.
+bool CanvasView::ensureDrawable()
+{
+    const QSizeF size = drawableSize();
+    const int width = int(size.width());
+    const int height = int(size.height());
+    if (width < 1 || height < 1 || width > largestDrawableSide || height > largestDrawableSide)
+        return false;
+    if (frame.width() != width || frame.height() != height) {
+        // RGB32 is the backing store's own format here: the frame is opaque, so presenting is a row copy.
+        frame = QImage(width, height, QImage::Format_RGB32);
+        if (frame.isNull())
+            return false;
+    }
+    frame.setDevicePixelRatio(backingScale());
+    return true;
+}
+
+void CanvasView::present()
+{
+    QElapsedTimer timer;
+    timer.start();
+    repaint();
+    latestTiming.presentMs = elapsedMs(timer);
+}
+
+void CanvasView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRectF covered = frame.isNull() ? QRectF() : QRectF(QPointF(0, 0), frame.deviceIndependentSize());
+    if (!frame.isNull())
+        painter.drawImage(QPointF(0, 0), frame);
+    // Until a frame of the new size is drawn, the part the old one does not cover shows the backdrop's colour.
+    const QRectF all = rect();
+    if (!covered.contains(all)) {
+        const QColor backdrop = BlueprintEnvironment::palette(this).pb1.toQColor();
+        painter.fillRect(QRectF(covered.right(), 0, all.right() - covered.right() + 1, all.height()), backdrop);
+        painter.fillRect(QRectF(0, covered.bottom(), all.width(), all.bottom() - covered.bottom() + 1), backdrop);
+    }
+}
+
+void CanvasView::hideWindowForFit()
+{
+    if (!parentWidget() || hiddenForFit)
+        return;
+    hiddenForFit = true;
+    const quint64 token = ++hiddenForFitToken;
+    revealTimer = services.clock.singleShot(std::chrono::seconds(1), [this, token] { revealAfterFit(token); });
+}
+
+void CanvasView::revealAfterFit(quint64 token)
+{
+    if (token != hiddenForFitToken || !hiddenForFit)
+        return;
+    finishHiddenFit();
+    ++redrawGen;
+}
+
+void CanvasView::finishHiddenFit()
+{
+    hiddenForFit = false;
+    ++hiddenForFitToken;
+    revealTimer.reset();
+    emit readyToShow();
+}
+
+void CanvasView::scheduleCaretBlink(double now)
+{
+    caretTimer.reset();
+    if (!paused || !observedWindow || !observedWindow->isActiveWindow() || !annotationDoc)
+        return;
+    const double wait = vantle_text_time_to_next_blink(annotationDoc, now);
+    if (wait < 0)
+        return;
+    const auto delay = std::chrono::milliseconds(qint64(std::ceil((std::max(wait, 0.0) + 0.005) * 1000)));
+    caretTimer = services.clock.singleShot(delay, [this] { bumpRedraw(); });
+}
+
+void CanvasView::scheduleSettleFrame()
+{
+    settleTimer.reset();
+    if (vantle_render_has_provisional_results())
+        settleTimer = services.clock.singleShot(std::chrono::milliseconds(100), [this] { bumpRedraw(); });
+}

@@ -1,0 +1,30 @@
+// The platform services a canvas uses, handed down by whoever makes the editor window; all must outlive it.
+#pragma once
+
+class ColorPanelLink;
+class ColorSampler;
+
+namespace vantle::platform {
+class Clipboard;
+class Clock;
+class Log;
+class SettingsStore;
+class WindowSystem;
+}
+
+struct CanvasServices {
+    // Timers, the frame time and the caret blink.
+    vantle::platform::Clock &clock;
+    // The user defaults the render options and the stored tool style are read from.
+    vantle::platform::SettingsStore &defaults;
+    vantle::platform::Log &log;
+    // The window manager's border, for sizing the editor window.
+    vantle::platform::WindowSystem &windowSystem;
+    // The colour dialog's link; none means the process's shared one.
+    ColorPanelLink *colorPanel = nullptr;
+    // The eyedropper's screen sampler; none means the canvas has no eyedropper.
+    ColorSampler *colorSampler = nullptr;
+
+    // Where a copy of the annotated image goes; without one a copy fails.
+    vantle::platform::Clipboard *clipboard = nullptr;
+};

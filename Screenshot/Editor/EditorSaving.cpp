@@ -1,0 +1,246 @@
+// The editor's output actions: Save (auto-save when it can run, else the Save As panel), auto-save of each
+// capture and of its edits, Save As with its format chooser, copy, and the save asked for before closing. The
+// pixels are rendered and written by the canvas through the tool model's export and copy closures.
+#include "EditorView.h"
+
+#include "AppSettings.h"
+#include "CaptureService.h"
+#include "RecentsSink.h"
+#include "SavePanel.h"
+#include "SavePanelFormats.h"
+#include "SaveCopyButtons.h"
+#include "ToolState.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+constexpr qint32 exportQuality = 90;
+
+QString lastComponent(const QString &path)
+{
+    return QFileInfo(QDir::cleanPath(path)).fileName();
+}
+
+}
+
+float EditorView::exportScale(bool retinaExport, double captureScale)
+{
+    if (retinaExport || !(captureScale > 1))
+        return 1.0f;
+    return float(1.0 / captureScale);
+}
+
+QString EditorView::recordID(const CapturedImage &capture) const
+{
+    return capture.recoveryRecordID ? *capture.recoveryRecordID : capture.id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+bool EditorView::captureIsReady() const
+{
+    return currentCapture().has_value() && !capture.isCapturing();
+}
+
+void EditorView::save()
+{
+    ++savePulseCount;
+    outputButtons->saveButton()->pulse();
+    if (!currentCapture())
+        return;
+    const CapturedImage current = *currentCapture();
+    if (!settings.canAutoSave()) {
+        scheduleSaveAs(current);
+        return;
+    }
+    if (toolState->hasEdits && toolState->hasEdits()) {
+        autoSaveEdits();
+        return;
+    }
+    if (originalSavedFor != current.id) {
+        autoSaveOriginal(current);
+        return;
+    }
+    capture.setStatus(QStringLiteral("Already saved in ") + lastComponent(originalFolder) + QStringLiteral(" as ")
+                      + originalName);
+}
+
+void EditorView::saveAs()
+{
+    ++savePulseCount;
+    outputButtons->saveButton()->pulse();
+    if (currentCapture())
+        scheduleSaveAs(*currentCapture());
+}
+
+void EditorView::autoSaveEdits()
+{
+    const auto &current = currentCapture();
+    if (!settings.canAutoSave() || !current || current->isSample || !toolState->hasEdits || !toolState->hasEdits())
+        return;
+    writeImage(*current, true, nullptr);
+}
+
+void EditorView::autoSaveOriginal(const CapturedImage &image)
+{
+    if (!settings.canAutoSave() || image.isSample || originalSavedFor == image.id)
+        return;
+    originalSavedFor = image.id;
+    writeImage(image, false, nullptr);
+}
+
+void EditorView::writeImage(const CapturedImage &image, bool edited, std::function<void(bool)> completion)
+{
+    const ExportFormat format = settings.autoSaveFormat();
+    const QString folder = settings.effectiveAutoSaveDirectory();
+    const QString name = fileNames.claimAutoSaveName(image, edited, folder, fileExtension(format));
+    const QString path = QDir(folder).filePath(name);
+    if (!edited) {
+        originalFolder = folder;
+        originalName = name;
+    }
+    if (!toolState->requestExport) {
+        autoSaveFinished(false, folder, path, edited, image, std::move(completion));
+        return;
+    }
+    const bool lossless = format == ExportFormat::WebpLossless;
+    const float scale = exportScale(settings.retinaExport(), image.pixelScale);
+    QPointer<EditorView> self(this);
+    toolState->requestExport(image, path, exportQuality, lossless, scale,
+                             [self, folder, path, edited, image, completion = std::move(completion)](bool ok) {
+                                 if (self)
+                                     self->autoSaveFinished(ok, folder, path, edited, image, completion);
+                                 else if (completion)
+                                     completion(ok);
+                             });
+}
+
+void EditorView::autoSaveFinished(bool ok, const QString &folder, const QString &path, bool edited,
+                                  const CapturedImage &image, std::function<void(bool)> completion)
+{
+    if (ok) {
+        capture.setStatus(QStringLiteral("Auto-saved to ") + lastComponent(folder) + u'/' + lastComponent(path));
+        if (toolState->markSaved)
+            toolState->markSaved();
+        if (edited)
+            recents.updateThumbnail(recordID(image), path, false);
+    } else {
+        capture.setStatus(QStringLiteral("Auto-save failed — check the folder in Settings"));
+        // A failed original is not saved: the next Save writes it again instead of naming a file that is not
+        // there.
+        if (!edited && originalSavedFor == image.id) {
+            originalSavedFor.reset();
+            originalFolder.clear();
+            originalName.clear();
+        }
+    }
+    if (completion)
+        completion(ok);
+}
+
+void EditorView::scheduleSaveAs(const CapturedImage &image)
+{
+    auto timer = services.clock.singleShot(saveAsDelay, [this, image] { presentSaveAs(image, nullptr, nullptr); });
+    pendingPanels.push_back(std::move(timer));
+    // Spent timers are dropped with the next request.
+    std::erase_if(pendingPanels, [](const auto &pending) { return pending && !pending->isActive(); });
+}
+
+void EditorView::presentSaveAs(const CapturedImage &image, QWidget *window, std::function<void(bool)> completion)
+{
+    QString folder;
+    QString name;
+    if (image.sourceURL) {
+        name = SaveFileNames::saveAsFileName(*image.sourceURL);
+        folder = QFileInfo(image.sourceURL->toLocalFile()).absolutePath();
+    } else {
+        name = SaveFileNames::saveAsFileName(QStringLiteral("png"), services.clock.currentDateTime());
+        folder = settings.effectiveSaveAsDirectory();
+    }
+    const bool sheet = window && window->height() >= sheetMinimumHeight;
+    QFileDialog *panel = SavePanel::create(folder, name, sheet ? window : nullptr);
+    if (sheet)
+        panel->setWindowModality(Qt::WindowModal);
+    openPanel = panel;
+    QPointer<EditorView> self(this);
+    connect(panel, &QDialog::finished, this, [self, panel, image, completion](int result) {
+        if (self)
+            self->savePanelEnded(result == QDialog::Accepted, panel, image, completion);
+    });
+    panel->open();
+}
+
+void EditorView::savePanelEnded(bool accepted, QFileDialog *panel, const CapturedImage &image,
+                                std::function<void(bool)> completion)
+{
+    const QStringList chosen = accepted ? panel->selectedFiles() : QStringList();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) {
+        capture.setStatus(QStringLiteral("save canceled"));
+        if (completion)
+            completion(false);
+        return;
+    }
+    const int row = SavePanel::selectedRow(*panel);
+    const QString path = SavePanelFormats::withWritableExtension(chosen.first(), row);
+    settings.setLastSaveDirectory(QFileInfo(path).absolutePath());
+    capture.setStatus(QStringLiteral("saving…"));
+    if (!toolState->requestExport) {
+        saveAsFinished(false, path, image, std::move(completion));
+        return;
+    }
+    QPointer<EditorView> self(this);
+    toolState->requestExport(image, path, exportQuality, SavePanelFormats::isLossless(row),
+                             exportScale(settings.retinaExport(), image.pixelScale),
+                             [self, path, image, completion = std::move(completion)](bool ok) {
+                                 if (self)
+                                     self->saveAsFinished(ok, path, image, completion);
+                                 else if (completion)
+                                     completion(ok);
+                             });
+}
+
+void EditorView::saveAsFinished(bool ok, const QString &path, const CapturedImage &image,
+                                std::function<void(bool)> completion)
+{
+    if (ok) {
+        showStatus(QStringLiteral("Saved ") + lastComponent(path));
+        if (toolState->markSaved)
+            toolState->markSaved();
+        if (toolState->hasEdits && toolState->hasEdits())
+            recents.updateThumbnail(recordID(image), path, false);
+    } else {
+        showStatus(QStringLiteral("Save failed"));
+    }
+    if (completion)
+        completion(ok);
+}
+
+void EditorView::copyToClipboard()
+{
+    ++copyPulseCount;
+    outputButtons->copyButton()->pulse();
+    if (!currentCapture() || !toolState->requestCopyImage) {
+        showStatus(QStringLiteral("Copy failed"));
+        return;
+    }
+    QPointer<EditorView> self(this);
+    toolState->requestCopyImage(*currentCapture(), [self](bool ok) {
+        if (self)
+            self->showStatus(ok ? QStringLiteral("Copied to clipboard") : QStringLiteral("Copy failed"));
+    });
+}
+
+void EditorView::saveBeforeClose(QWidget *window, std::function<void(bool)> completion)
+{
+    if (!currentCapture()) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    if (window) {
+        presentSaveAs(*currentCapture(), window, std::move(completion));
+        return;
+    }
+    writeImage(*currentCapture(), true, std::move(completion));
+}

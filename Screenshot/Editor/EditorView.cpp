@@ -1,0 +1,330 @@
+// The editor content's layout, its lifecycle (appearing, a new capture, preferences that change) and the status
+// line with its five-second toast.
+#include "EditorView.h"
+
+#include "AppSettings.h"
+#include "BlueprintEnvironment.h"
+#include "BPPulse.h"
+#include "BPRule.h"
+#include "CanvasContainer.h"
+#include "CanvasReadout.h"
+#include "CanvasState.h"
+#include "CanvasView.h"
+#include "CaptureService.h"
+#include "ColorPanelLink.h"
+#include "CropApplyBar.h"
+#include "CropBarState.h"
+#include "EditorCaptureSource.h"
+#include "EditorToolbar.h"
+#include "FirstRunCoach.h"
+#include "RecentsSink.h"
+#include "SampleBanner.h"
+#include "SaveCopyButtons.h"
+#include "StatusRail.h"
+#include "StatusToast.h"
+#include "TitlebarActionArea.h"
+#include "ToolState.h"
+#include "WindowPresentation.h"
+
+#include "platform/SettingsStore.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+EditorView::EditorView(CaptureService &capture, RecentsSink &recents, AppSettings &settings,
+                       WindowPresentation &presentation, const CanvasServices &services, EditorHooks hooks,
+                       QWidget *parent)
+    : QWidget(parent)
+    , capture(capture)
+    , recents(recents)
+    , settings(settings)
+    , presentation(presentation)
+    , services(services)
+    , hooks(std::move(hooks))
+    , canvasState(std::make_unique<CanvasState>())
+    , toolState(std::make_unique<ToolState>(services.defaults))
+    , canvasReadout(std::make_unique<CanvasReadout>(services.clock))
+    , cropBarState(std::make_unique<CropBarState>())
+    , captureSource(std::make_unique<EditorCaptureSource>(capture))
+    , panelLink(std::make_unique<ColorPanelLink>(services.clock))
+{
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(makeTopBar());
+    column->addWidget(new BPRule);
+    banner = new SampleBanner(this->hooks.showOnboarding);
+    banner->hide();
+    column->addWidget(banner);
+
+    middle = new QStackedWidget;
+    waiting = new QLabel(QStringLiteral("waiting for capture…"));
+    waiting->setAlignment(Qt::AlignCenter);
+    middle->addWidget(waiting);
+    container = new CanvasContainer(services,
+                                    CanvasContainer::Models{*canvasState, *toolState, *canvasReadout, *cropBarState,
+                                                            &recents});
+    middle->addWidget(container);
+    column->addWidget(middle, 1);
+
+    rail = new StatusRail(*canvasReadout, *toolState, [this] {
+        showStatus(QStringLiteral("Already fitted to the window"));
+    });
+    column->addWidget(rail);
+
+    toast = new StatusToast(this);
+    toast->hide();
+    cropBarView = new CropApplyBar(*cropBarState, this);
+    connect(cropBarState.get(), &CropBarState::rectChanged, this, &EditorView::placeOverlays);
+
+    connect(&capture, &CaptureService::statusChanged, this, &EditorView::statusChanged);
+    connect(&capture, &CaptureService::capturedChanged, this, &EditorView::captureChanged);
+    connect(&capture, &CaptureService::isCapturingChanged, this, &EditorView::showCurrentCapture);
+    connect(outputButtons, &SaveCopyButtons::saveRequested, this, &EditorView::save);
+    connect(outputButtons, &SaveCopyButtons::copyRequested, this, &EditorView::copyToClipboard);
+    followSettings();
+    installClosures();
+    for (auto signal : {&ToolState::styleKindChanged, &ToolState::isCroppingChanged, &ToolState::isTextEditingChanged,
+                        &ToolState::showsStrokeWidthChanged, &ToolState::fillableChanged})
+        connect(toolState.get(), signal, this, &EditorView::chooseOutputForm, Qt::QueuedConnection);
+    showCurrentCapture();
+}
+
+EditorView::~EditorView()
+{
+    if (hooks.registerEditorTools)
+        hooks.registerEditorTools(nullptr);
+    // The canvas and every control go before the models they refer to.
+    delete container;
+    container = nullptr;
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
+
+QWidget *EditorView::makeTopBar()
+{
+    auto *bar = new QWidget;
+    bar->setFixedHeight(topBarHeight);
+    auto *row = new QHBoxLayout(bar);
+    // The window manager keeps its own title bar, so no room is left for buttons drawn into ours.
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(12);
+    toolBar = new EditorToolbar(*toolState, settings, *captureSource, *panelLink, nullptr);
+    row->addWidget(toolBar);
+    titlebar = new TitlebarActionArea;
+    row->addWidget(titlebar, 1);
+    outputButtons = new SaveCopyButtons(*toolState, settings);
+    row->addWidget(outputButtons);
+    return bar;
+}
+
+const std::optional<CapturedImage> &EditorView::currentCapture() const
+{
+    return capture.captured();
+}
+
+bool EditorView::bannerVisible() const
+{
+    return currentCapture() && currentCapture()->isSample;
+}
+
+void EditorView::installClosures()
+{
+    ToolState &tools = *toolState;
+    tools.saveImage = [this] { save(); };
+    tools.saveImageAs = [this] { saveAs(); };
+    tools.copyImage = [this] { copyToClipboard(); };
+    tools.captureReady = [this] { return captureIsReady(); };
+    tools.onSceneSettled = [this] { autoSaveEdits(); };
+    tools.autoSaveReady = [this] { return settings.canAutoSave(); };
+    tools.saveBeforeClose = [this](QWidget *window, std::function<void(bool)> completion) {
+        saveBeforeClose(window, std::move(completion));
+    };
+}
+
+void EditorView::followSettings()
+{
+    ToolState &tools = *toolState;
+    connect(&settings, &AppSettings::arrowHeadStyleChanged, this, [this, &tools] {
+        if (tools.applyArrowHeadStyle)
+            tools.applyArrowHeadStyle(settings.arrowHeadStyle());
+    });
+    connect(&settings, &AppSettings::textOutlineModeChanged, this, [this, &tools] {
+        if (tools.applyTextOutlineMode)
+            tools.applyTextOutlineMode(settings.textOutlineMode());
+    });
+    connect(&settings, &AppSettings::shapeShadowModeChanged, this, [this, &tools] {
+        if (tools.applyShapeShadowMode)
+            tools.applyShapeShadowMode(settings.shapeShadowMode());
+    });
+    connect(&settings, &AppSettings::marginFillARGBChanged, this, [this, &tools] {
+        if (tools.applyMarginFill)
+            tools.applyMarginFill(settings.marginFillARGB());
+    });
+}
+
+void EditorView::editorAppeared()
+{
+    presentation.bringToFront([] {});
+    presentation.applyAppIcon();
+    statusChanged();
+    if (hooks.registerEditorTools)
+        hooks.registerEditorTools(toolState.get());
+    installClosures();
+    if (currentCapture())
+        autoSaveOriginal(*currentCapture());
+    scheduleCoach();
+}
+
+void EditorView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    editorAppeared();
+}
+
+void EditorView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    coachArrival.reset();
+    if (!window()->isVisible())
+        presentation.returnToMenuBarOnly();
+}
+
+void EditorView::captureChanged()
+{
+    showCurrentCapture();
+    const auto &current = currentCapture();
+    const std::optional<QUuid> id = current ? std::optional(current->id) : std::nullopt;
+    if (id == shownCaptureID)
+        return;
+    shownCaptureID = id;
+    if (current && isVisible())
+        autoSaveOriginal(*current);
+    if (id)
+        presentation.bringToFront([] {});
+}
+
+void EditorView::showCurrentCapture()
+{
+    const auto &current = currentCapture();
+    outputButtons->setActionsEnabled(captureIsReady());
+    const bool sample = bannerVisible();
+    banner->setVisible(sample);
+    if (sample != lastBannerVisible) {
+        lastBannerVisible = sample;
+        if (toolState->chromeHeightWillChange)
+            toolState->chromeHeightWillChange();
+    }
+    if (!current) {
+        middle->setCurrentWidget(waiting);
+        return;
+    }
+    container->setCapture(*current);
+    middle->setCurrentWidget(container);
+    placeOverlays();
+    emit captureShown();
+}
+
+void EditorView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    chooseOutputForm();
+    placeOverlays();
+}
+
+void EditorView::chooseOutputForm()
+{
+    // The full pair when it fits beside the toolbar with the strip's least 8 points, else the compact one.
+    const int spacing = 12;
+    const int room = width() - 2 * 12 - toolBar->sizeHint().width() - 2 * spacing - 8;
+    outputButtons->setCompact(outputButtons->fullWidth() > room);
+    // A toolbar wider than the window's least width widens the window rather than being cut.
+    outputButtons->adjustSize();
+    const int least = 2 * 12 + toolBar->minimumSizeHint().width() + 2 * spacing + 8
+        + (outputButtons->isCompact() ? outputButtons->sizeHint().width() : outputButtons->fullWidth());
+    setMinimumWidth(std::max(minimumContentWidth, least));
+}
+
+void EditorView::placeOverlays()
+{
+    const QRect canvas(middle->mapTo(this, QPoint(0, 0)), middle->size());
+    const QSize toastSize = toast->sizeHint().boundedTo(canvas.size() - QSize(2 * StatusToast::margin,
+                                                                              2 * StatusToast::margin));
+    toast->setGeometry(QRect(canvas.right() + 1 - StatusToast::margin - toastSize.width(),
+                             canvas.bottom() + 1 - StatusToast::margin - toastSize.height(), toastSize.width(),
+                             toastSize.height()));
+    toast->raise();
+    if (coachView) {
+        coachView->adjustSize();
+        coachView->move(canvas.topLeft() + QPoint(12, 12));
+        coachView->raise();
+    }
+    cropBarView->place(QSizeF(canvas.size()));
+    if (cropBarView->isVisible())
+        cropBarView->move(cropBarView->pos() + canvas.topLeft());
+}
+
+void EditorView::showStatus(const QString &text)
+{
+    capture.setStatus(text);
+    ++toastPulseCount;
+    if (auto *pulse = qobject_cast<BPPulse *>(toast->graphicsEffect()))
+        pulse->setTrigger(toastPulseCount);
+    statusChanged();
+}
+
+void EditorView::statusChanged()
+{
+    statusDismiss.reset();
+    const QString text = capture.status();
+    if (text.isEmpty()) {
+        setStatusVisible(false);
+        return;
+    }
+    toast->setText(text);
+    setStatusVisible(true);
+    statusDismiss = services.clock.singleShot(statusDuration, [this] { setStatusVisible(false); });
+}
+
+void EditorView::setStatusVisible(bool visible)
+{
+    if (visible)
+        placeOverlays();
+    if (visible == statusVisible)
+        return;
+    statusVisible = visible;
+    if (visible) {
+        toast->show();
+        toast->raise();
+    }
+    toast->fadeTo(visible ? 1.0 : 0.0, visible ? 200 : 300);
+}
+
+void EditorView::scheduleCoach()
+{
+    if (showCoach || services.defaults.value(QString::fromLatin1(coachSeenKey)).toBool(false))
+        return;
+    coachArrival = services.clock.singleShot(coachDelay, [this] {
+        showCoach = true;
+        coachView = new FirstRunCoach(services.defaults, services.clock, [this] { dismissCoach(); }, this);
+        coachView->show();
+        placeOverlays();
+        coachView->setFocus();
+    });
+}
+
+void EditorView::dismissCoach()
+{
+    showCoach = false;
+    if (coachView) {
+        coachView->hide();
+        coachView->deleteLater();
+        coachView = nullptr;
+    }
+    if (container->view())
+        container->view()->setFocus();
+}

@@ -1,0 +1,27 @@
+// The editor window: the editor view in a window titled as the editor, at least 820 × 480, in the kit's chrome
+// colour. Until the application's menu binds Save and Save As, the window carries Ctrl+S and Ctrl+Shift+S itself.
+#pragma once
+
+#include "EditorView.h"
+
+#include <QWidget>
+
+class QShortcut;
+
+class EditorWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize minimumContentSize{820, 480};
+
+    EditorWindow(CaptureService &capture, RecentsSink &recents, AppSettings &settings,
+                 WindowPresentation &presentation, const CanvasServices &services, EditorHooks hooks,
+                 QWidget *parent = nullptr);
+
+    EditorView &editor() const { return *view; }
+
+private:
+    EditorView *view;
+    QShortcut *saveShortcut;
+    QShortcut *saveAsShortcut;
+};

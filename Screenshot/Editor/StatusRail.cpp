@@ -1,0 +1,339 @@
+// The rail's controls and readouts, rebuilt from the canvas readout whenever it announces a change.
+#include "StatusRail.h"
+
+#include "BlueprintEnvironment.h"
+#include "BPRule.h"
+#include "CanvasReadout.h"
+#include "Popover.h"
+#include "Readout.h"
+#include "SymbolImage.h"
+#include "ToolState.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QFont monospaced(double size, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(size);
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel *railLabel(const QString &text, double size, QFont::Weight weight, QPalette::ColorRole role)
+{
+    auto *label = new QLabel(text);
+    label->setFont(monospaced(size, weight));
+    label->setForegroundRole(role);
+    return label;
+}
+
+QLabel *separator()
+{
+    return railLabel(QStringLiteral("·"), 10, QFont::Normal, QPalette::PlaceholderText);
+}
+
+// One row of the exact-size menu: the label, its key hint and a tick.
+class StopRow : public QAbstractButton {
+public:
+    StopRow(QString label, QString hint, bool ticked)
+        : hint(std::move(hint))
+        , ticked(ticked)
+    {
+        setText(std::move(label));
+        setFixedSize(118, 24);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const BlueprintPalette &bp = BlueprintEnvironment::palette(this);
+        QPainter painter(this);
+        painter.setFont(monospaced(12));
+        painter.setPen(bp.txt.toQColor());
+        painter.drawText(QRectF(10, 0, 40, height()), Qt::AlignRight | Qt::AlignVCenter, text());
+        painter.setFont(monospaced(10));
+        painter.setPen(bp.txt2.toQColor());
+        painter.drawText(QRectF(60, 0, 40, height()), Qt::AlignLeft | Qt::AlignVCenter, hint);
+        if (ticked)
+            SymbolImage::paint(painter, QStringLiteral("checkmark"), QRectF(width() - 19, 7.5, 9, 9), bp.acc.toQColor());
+    }
+
+private:
+    QString hint;
+    bool ticked;
+};
+
+}
+
+RailButton::RailButton(const QString &symbolOrText, bool isSymbol, bool outlined, QSize size, QWidget *parent)
+    : QAbstractButton(parent)
+    , isSymbol(isSymbol)
+    , outlined(outlined)
+    , fixedSize(size)
+{
+    setText(symbolOrText);
+    setFixedSize(size);
+    setAttribute(Qt::WA_Hover);
+}
+
+void RailButton::paintEvent(QPaintEvent *)
+{
+    const BlueprintPalette &bp = BlueprintEnvironment::palette(this);
+    const bool hovering = underMouse() && isEnabled();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(isEnabled() ? 1.0 : 0.3);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(outlined ? QPen(bp.line.toQColor(), 1) : Qt::NoPen);
+    painter.setBrush(hovering ? bp.acc.withOpacity(bp.isDark ? 0.12 : 0.1) : QColor(Qt::transparent));
+    painter.drawRoundedRect(frame, 3, 3);
+    const QColor ink = (hovering || !isSymbol) ? bp.txt.toQColor() : bp.txt2.toQColor();
+    if (isSymbol) {
+        SymbolImage::paint(painter, text(), QRectF(rect()).adjusted(4, 5, -4, -5), ink);
+        return;
+    }
+    painter.setFont(monospaced(11, QFont::Medium));
+    painter.setPen(outlined ? ink : bp.acc.toQColor());
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+const QString &StatusRail::pointerHelp()
+{
+    static const QString text = QStringLiteral(
+        "Pointer position in captured-image pixels, from the captured image's top-left corner. Dashes mean the "
+        "pointer is off the canvas.");
+    return text;
+}
+
+StatusRail::StatusRail(CanvasReadout &readout, ToolState &tools, std::function<void()> onAlreadyFit, QWidget *parent)
+    : QWidget(parent)
+    , readout(readout)
+    , tools(tools)
+    , onAlreadyFit(std::move(onAlreadyFit))
+    , fitControl(new RailButton(QStringLiteral("Fit"), false, true, QSize(38, 18)))
+    , minus(new RailButton(QStringLiteral("minus"), true, false, QSize(16, 18)))
+    , percent(new RailButton(QString(), false, false, QSize(48, 18)))
+    , plus(new RailButton(QStringLiteral("plus"), true, false, QSize(16, 18)))
+    , size(new QWidget)
+    , sizeReadout(new Readout(QString(), QStringLiteral("px"), 11))
+    , scaleGroup(new QWidget)
+    , scaleLabel(railLabel(QString(), 11, QFont::Normal, QPalette::PlaceholderText))
+    , xValue(railLabel(QString(), 11, QFont::Normal, QPalette::WindowText))
+    , yValue(railLabel(QString(), 11, QFont::Normal, QPalette::WindowText))
+{
+    setFixedHeight(height);
+    fitControl->setToolTip(QStringLiteral("Fit the whole image in the window (Shift+1)"));
+    minus->setToolTip(QStringLiteral("Zoom out"));
+    plus->setToolTip(QStringLiteral("Zoom in"));
+    percent->setToolTip(QStringLiteral("Zoom — pick an exact size"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new BPRule);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(10);
+    column->addLayout(row, 1);
+    row->addWidget(fitControl);
+    auto *zoom = new QHBoxLayout;
+    zoom->setSpacing(2);
+    zoom->setContentsMargins(0, 0, 0, 0);
+    zoom->addWidget(minus);
+    zoom->addWidget(percent);
+    zoom->addWidget(plus);
+    row->addLayout(zoom);
+
+    auto *sizeRow = new QHBoxLayout(size);
+    sizeRow->setContentsMargins(0, 0, 0, 0);
+    sizeRow->setSpacing(10);
+    sizeRow->addWidget(separator());
+    sizeRow->addWidget(sizeReadout);
+    auto *scaleRow = new QHBoxLayout(scaleGroup);
+    scaleRow->setContentsMargins(0, 0, 0, 0);
+    scaleRow->setSpacing(10);
+    scaleRow->addWidget(separator());
+    scaleRow->addWidget(scaleLabel);
+    sizeRow->addWidget(scaleGroup);
+    row->addWidget(size);
+    row->addStretch();
+
+    auto *pointer = new QWidget;
+    pointer->setToolTip(pointerHelp());
+    auto *pointerRow = new QHBoxLayout(pointer);
+    pointerRow->setContentsMargins(0, 0, 0, 0);
+    pointerRow->setSpacing(4);
+    for (auto [axis, value] : {std::pair{"x", xValue}, std::pair{"y", yValue}}) {
+        if (value == yValue)
+            pointerRow->addWidget(separator());
+        pointerRow->addWidget(railLabel(QString::fromLatin1(axis), 10, QFont::DemiBold, QPalette::PlaceholderText));
+        value->setFixedWidth(34);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        pointerRow->addWidget(value);
+    }
+    row->addWidget(pointer);
+
+    connect(fitControl, &QAbstractButton::clicked, this, &StatusRail::fit);
+    connect(minus, &QAbstractButton::clicked, this, &StatusRail::zoomOut);
+    connect(plus, &QAbstractButton::clicked, this, &StatusRail::zoomIn);
+    connect(percent, &QAbstractButton::clicked, this, &StatusRail::toggleStops);
+    for (auto signal : {&CanvasReadout::zoomPercentChanged, &CanvasReadout::isFitChanged,
+                        &CanvasReadout::imageSizeChanged, &CanvasReadout::backingScaleChanged,
+                        &CanvasReadout::cursorChanged})
+        connect(&readout, signal, this, &StatusRail::refresh);
+    refresh();
+}
+
+std::optional<int> StatusRail::zoomOutTarget(int percent)
+{
+    for (auto stop = zoomStops.rbegin(); stop != zoomStops.rend(); ++stop) {
+        if (*stop < percent)
+            return *stop;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> StatusRail::zoomInTarget(int percent)
+{
+    for (int stop : zoomStops) {
+        if (stop > percent)
+            return stop;
+    }
+    return std::nullopt;
+}
+
+QString StatusRail::scaleText(double scale)
+{
+    if (!(scale > 1))
+        return {};
+    if (scale != std::round(scale))
+        return QString::asprintf("%.1f×", scale);
+    return QString::number(qint64(std::round(scale))) + QStringLiteral("×");
+}
+
+QString StatusRail::axisText(std::optional<int> value)
+{
+    return value ? QString::number(*value) : QStringLiteral("—");
+}
+
+QString StatusRail::sizeText() const
+{
+    return sizeReadout->value();
+}
+
+QString StatusRail::scaleLabelText() const
+{
+    return scaleGroup->isHidden() ? QString() : scaleLabel->text();
+}
+
+QString StatusRail::pointerText() const
+{
+    return xValue->text() + QStringLiteral(" · ") + yValue->text();
+}
+
+void StatusRail::fit()
+{
+    if (tools.applyZoomToFit && tools.applyZoomToFit())
+        return;
+    if (onAlreadyFit)
+        onAlreadyFit();
+}
+
+void StatusRail::zoomOut()
+{
+    if (const auto target = zoomOutTarget(readout.zoomPercent()); target && tools.applyZoomPercent)
+        tools.applyZoomPercent(*target);
+}
+
+void StatusRail::zoomIn()
+{
+    if (const auto target = zoomInTarget(readout.zoomPercent()); target && tools.applyZoomPercent)
+        tools.applyZoomPercent(*target);
+}
+
+void StatusRail::refresh()
+{
+    const int zoom = readout.zoomPercent();
+    minus->setEnabled(zoomOutTarget(zoom).has_value());
+    plus->setEnabled(zoomInTarget(zoom).has_value());
+    percent->setText(QString::number(zoom) + u'%');
+    const QSizeF image = readout.imageSize();
+    size->setVisible(image.width() > 0);
+    sizeReadout->setValue(QString::number(qint64(image.width())) + QStringLiteral(" × ")
+                          + QString::number(qint64(image.height())));
+    const QString scale = scaleText(readout.backingScale());
+    scaleGroup->setVisible(!scale.isEmpty());
+    scaleLabel->setText(scale);
+    const auto cursor = readout.cursor();
+    xValue->setText(axisText(cursor ? std::optional<int>(cursor->x()) : std::nullopt));
+    yValue->setText(axisText(cursor ? std::optional<int>(cursor->y()) : std::nullopt));
+    for (QLabel *value : {xValue, yValue})
+        value->setForegroundRole(cursor ? QPalette::WindowText : QPalette::PlaceholderText);
+    update();
+}
+
+void StatusRail::pick(std::function<void()> action)
+{
+    if (action)
+        action();
+    if (menu)
+        menu->close();
+}
+
+QWidget *StatusRail::makeStopsMenu()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 5, 0, 5);
+    column->setSpacing(0);
+    auto *fitRow = new StopRow(QStringLiteral("Fit"), QStringLiteral("Shift+1"), readout.isFit());
+    connect(fitRow, &QAbstractButton::clicked, this, [this] {
+        pick([this] {
+            if (tools.applyZoomToFit)
+                tools.applyZoomToFit();
+        });
+    });
+    column->addWidget(fitRow);
+    column->addSpacing(3);
+    column->addWidget(new BPRule);
+    column->addSpacing(3);
+    for (int stop : zoomStops) {
+        const bool ticked = !readout.isFit() && readout.zoomPercent() == stop;
+        auto *row = new StopRow(QString::number(stop) + u'%', stop == 100 ? QStringLiteral("Shift+0") : QString(),
+                                ticked);
+        row->setObjectName(QStringLiteral("stop%1").arg(stop));
+        connect(row, &QAbstractButton::clicked, this, [this, stop] {
+            pick([this, stop] {
+                if (tools.applyZoomPercent)
+                    tools.applyZoomPercent(stop);
+            });
+        });
+        column->addWidget(row);
+    }
+    return content;
+}
+
+void StatusRail::toggleStops()
+{
+    if (menu && menu->isVisible()) {
+        menu->close();
+        return;
+    }
+    if (menu)
+        menu->deleteLater();
+    menu = new Popover(percent, makeStopsMenu(), Popover::Side::Above);
+    menu->open();
+}
+
+void StatusRail::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), BlueprintEnvironment::palette(this).bar.toQColor());
+}

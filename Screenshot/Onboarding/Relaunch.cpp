@@ -1,0 +1,5 @@
+#include "Relaunch.h"
+
+void relaunchApplication()
+{
+}

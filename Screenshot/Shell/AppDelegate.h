@@ -1,0 +1,178 @@
+// The hub of the application: it owns the long-lived models and services, runs start-up in a fixed order on
+// the first pass of the event loop, answers the three global shortcuts and the capture commands, hosts the
+// hooks through which the guide and the shortcut settings switch, rebind, test and suspend shortcuts, and
+// handles reopening and quitting. One per process, reachable through shared() while it lives.
+#pragma once
+
+#include "CaptureFocus.h"
+#include "CaptureService.h"
+#include "HotKeySlot.h"
+#include "OnboardingStep.h"
+#include "ShellCommandLine.h"
+#include "ShellHooks.h"
+#include "ShellServices.h"
+#include "ShortcutEditor.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+
+class AppSettings;
+class CaptureTimer;
+class GlobalHotKey;
+class OnboardingController;
+class RecentsStore;
+class RecoveryModel;
+class TerminationSignals;
+class ToolState;
+
+class AppDelegate : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool onboardingActive READ onboardingActive NOTIFY onboardingActiveChanged)
+    Q_PROPERTY(bool captureDisabled READ captureDisabled NOTIFY captureDisabledChanged)
+
+public:
+    using Outcome = CaptureService::Outcome;
+    using Snapshot = CaptureFocus::Snapshot;
+    using Trigger = std::optional<std::chrono::nanoseconds>;
+    enum class TerminateReply { Now, Cancel, Later };
+
+    static constexpr std::chrono::milliseconds handOffTimeout{2000};
+    static constexpr const char *onboardingCompletedKey = "onboarding.completed";
+    static constexpr const char *onboardingStepKey = "onboarding.step";
+    static constexpr const char *launchAtLoginChosenKey = "onboarding.launchAtLoginChosen";
+
+    // Makes, in order, the settings, the capture service, the countdown, the record store, the recovery offer
+    // and the three shortcut slots, none registered; then becomes shared(). Nothing else happens yet.
+    AppDelegate(const ShellServices &services, ShellHooks hooks = {}, ShellCommandLine commandLine = {},
+                QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The delegate while it lives; null otherwise.
+    static AppDelegate *shared();
+
+    AppSettings &settings() { return *preferences; }
+    CaptureService &capture() { return *captureService; }
+    CaptureTimer &captureTimer() { return *countdown; }
+    RecentsStore &recents() { return *recentsStore; }
+    RecoveryModel &recovery() { return *recoveryModel; }
+    GlobalHotKey &hotKey(HotKeySlot slot) { return *hotKeys[static_cast<size_t>(slot)]; }
+    OnboardingController *onboarding() const { return guide.get(); }
+
+    bool onboardingActive() const { return guideActive; }
+    // While a capture runs or the guide is up, no capture starts.
+    bool captureDisabled() const;
+    bool isLaunched() const { return launched; }
+    bool hasFileWaiting() const { return openAtLaunch.has_value(); }
+    std::optional<QString> fileWaiting() const { return openAtLaunch; }
+    bool isCaptureFailedAlertShowing() const { return captureFailedAlertShowing; }
+    // The open editor's tools; the editor sets it when it appears.
+    QPointer<ToolState> editorTools;
+
+    // Start-up.
+    void runStartup();
+    // As a later copy: hands over to the running one and answers true (this copy then ends).
+    bool handOffToRunningCopy();
+    double processStartTime() const;
+    void logLaunchTiming();
+    bool isOrdinaryLaunch();
+
+    // Captures.
+    void handleAreaHotKey(Trigger triggeredAt, bool takeSnapshot, std::function<void()> done = {});
+    void handleWindowHotKey(Trigger triggeredAt, std::function<void()> done = {});
+    void handleTimedHotKey();
+    void startTimedCapture(std::optional<Snapshot> focus);
+    void timedCaptureFired(bool hadAccess);
+    void captureArea(Trigger triggeredAt, std::optional<Snapshot> focus, std::function<void()> done = {});
+    void captureWindow(Trigger triggeredAt, std::optional<Snapshot> focus, std::function<void()> done = {});
+    bool captureGate();
+    void handleCaptureOutcome(const Outcome &outcome, std::optional<Snapshot> focus);
+    void loadSampleCapture();
+    void captureNowFromGuide();
+    void openImage(const QString &path);
+    // Files opened from the file manager or handed over by a later copy: only the first is opened.
+    void openURLs(const QStringList &paths);
+
+    // Shortcuts and the guide.
+    bool rebind(HotKeySlot slot, const HotKeyBinding &binding);
+    bool setShortcutEnabled(HotKeySlot slot, bool on);
+    void installTestSink(HotKeySlot slot, QUuid owner, ShortcutEditor::Sink sink);
+    void removeTestSink(HotKeySlot slot, QUuid owner);
+    bool hasTestSink(HotKeySlot slot) const { return testSinks.count(slot) != 0; }
+    void suspendHotKeys(QUuid owner);
+    void resumeHotKeys(QUuid owner);
+    bool areHotKeysSuspended() const { return !hotKeySuspenders.empty(); }
+    std::optional<QString> areaShortcutLabel() const;
+    void showOnboarding(std::optional<OnboardingStep> step);
+    // Where a guide opened without a step to move to begins.
+    OnboardingStep onboardingStartStep(std::optional<OnboardingStep> asked) const;
+    void openPermissionFlow(bool refused);
+    void presentOnboarding(std::shared_ptr<OnboardingController> controller);
+    void onboardingClosed(QUuid owner);
+    ShortcutEditor::Hooks shortcutHooks();
+
+    // Reopening and quitting.
+    void handleReopen();
+    TerminateReply shouldTerminate();
+    void willTerminate();
+    // The one way to quit (tray, menu, "Quit & Reopen"): settles the editor, then ends the loop with 0.
+    void requestQuit();
+    // A termination signal: no question, everything kept, the loop ends with 0.
+    void terminateForSignal(int signalNumber);
+    // Listens for SIGTERM, SIGINT and SIGHUP for the rest of the delegate's life.
+    void installTerminationSignals();
+    // A quit that waits for the editor's late answer.
+    bool isQuitPending() const { return quitPending; }
+
+signals:
+    void onboardingActiveChanged();
+    void captureDisabledChanged();
+
+private:
+    void completeHooks();
+    void registerShortcuts();
+    std::function<void()> pressClosure(HotKeySlot slot);
+    bool consumedByTestSink(HotKeySlot slot);
+    bool hasAccess() const;
+    bool defaultsFlag(const char *key) const;
+    void startTimedCountdown();
+    void showAlreadyRunningAlert();
+    void showWaylandAlert();
+    void setOnboardingActive(bool active);
+    void noteCaptureDisabled();
+    QObject *activeEditorObject() const;
+    bool editorWindowVisible() const;
+    void lateTerminateReply(bool ok);
+    void finishQuit();
+    void stepThirteen();
+    void postNotices();
+
+    ShellServices services;
+    ShellHooks hooks;
+    ShellCommandLine commandLine;
+    const bool wayland;
+
+    std::unique_ptr<AppSettings> preferences;
+    std::unique_ptr<CaptureService> captureService;
+    std::unique_ptr<CaptureTimer> countdown;
+    std::unique_ptr<RecentsStore> recentsStore;
+    std::unique_ptr<RecoveryModel> recoveryModel;
+    std::array<std::unique_ptr<GlobalHotKey>, 3> hotKeys;
+
+    std::shared_ptr<OnboardingController> guide;
+    std::map<HotKeySlot, std::pair<QUuid, ShortcutEditor::Sink>> testSinks;
+    bool guideActive = false;
+    bool lastCaptureDisabled = false;
+    std::set<QUuid> hotKeySuspenders;
+    bool launched = false;
+    std::optional<QString> openAtLaunch;
+    double didFinishMediaTime = 0;
+    bool captureFailedAlertShowing = false;
+    bool quitPending = false;
+    bool terminated = false;
+    std::unique_ptr<TerminationSignals> terminationSignals;
+};

@@ -1,0 +1,256 @@
+// Capture requests from the shortcuts, the menu, the guide and opened files: test sinks first, then the gate,
+// then the capture service; the outcome decides about focus, the failure alert and the permission flow.
+#include "AppDelegate.h"
+
+#include "AppSettings.h"
+#include "CaptureTimer.h"
+#include "Diagnostics.h"
+#include "OnboardingController.h"
+#include "RecentsStore.h"
+#include "RecoveryModel.h"
+#include "WindowPresentation.h"
+
+#include "platform/TaskDispatcher.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+bool AppDelegate::consumedByTestSink(HotKeySlot slot)
+{
+    const auto found = testSinks.find(slot);
+    if (found == testSinks.end() || !found->second.second)
+        return false;
+    // A copy: the sink may remove itself.
+    const ShortcutEditor::Sink sink = found->second.second;
+    return sink();
+}
+
+void AppDelegate::handleAreaHotKey(Trigger triggeredAt, bool takeSnapshot, std::function<void()> done)
+{
+    if (consumedByTestSink(HotKeySlot::Area)) {
+        if (done)
+            done();
+        return;
+    }
+    if (const auto live = guide; live && hasAccess() && live->model().step() == OnboardingStep::FirstCapture
+        && !live->model().isFinished()) {
+        // The guide closes and comes back through captureNowFromGuide.
+        live->model().finish(true);
+        if (done)
+            done();
+        return;
+    }
+    const auto focus = takeSnapshot ? hooks.takeSnapshot() : std::nullopt;
+    captureArea(triggeredAt, focus, std::move(done));
+}
+
+void AppDelegate::handleWindowHotKey(Trigger triggeredAt, std::function<void()> done)
+{
+    if (consumedByTestSink(HotKeySlot::Window)) {
+        if (done)
+            done();
+        return;
+    }
+    captureWindow(triggeredAt, hooks.takeSnapshot(), std::move(done));
+}
+
+void AppDelegate::handleTimedHotKey()
+{
+    if (consumedByTestSink(HotKeySlot::Timed))
+        return;
+    // A second press cancels the countdown.
+    if (countdown->remaining()) {
+        countdown->cancel();
+        return;
+    }
+    if (const auto live = guide) {
+        live->bringToFront();
+        return;
+    }
+    if (captureDisabled())
+        return;
+    startTimedCountdown();
+}
+
+void AppDelegate::startTimedCapture(std::optional<Snapshot> focus)
+{
+    if (captureDisabled())
+        return;
+    // The previous application stays in front during the countdown.
+    if (focus)
+        hooks.handBack(*focus);
+    startTimedCountdown();
+}
+
+void AppDelegate::startTimedCountdown()
+{
+    const bool hadAccess = hasAccess();
+    QPointer<AppDelegate> weak(this);
+    countdown->start(static_cast<int>(preferences->captureDelay()), [weak, hadAccess] {
+        if (weak)
+            weak->timedCaptureFired(hadAccess);
+    });
+}
+
+void AppDelegate::timedCaptureFired(bool hadAccess)
+{
+    // A countdown started with access does not capture once access is gone.
+    if (captureDisabled() || (hadAccess && !hasAccess()))
+        return;
+    captureArea(std::nullopt, hooks.takeSnapshot());
+}
+
+void AppDelegate::captureArea(Trigger triggeredAt, std::optional<Snapshot> focus, std::function<void()> done)
+{
+    if (!captureGate()) {
+        if (done)
+            done();
+        return;
+    }
+    recoveryModel->clearPendingRecord();
+    QPointer<AppDelegate> weak(this);
+    hooks.captureArea(triggeredAt, [weak, focus, done](const Outcome &outcome) {
+        if (weak)
+            weak->handleCaptureOutcome(outcome, focus);
+        if (done)
+            done();
+    });
+}
+
+void AppDelegate::captureWindow(Trigger triggeredAt, std::optional<Snapshot> focus, std::function<void()> done)
+{
+    if (!captureGate()) {
+        if (done)
+            done();
+        return;
+    }
+    recoveryModel->clearPendingRecord();
+    QPointer<AppDelegate> weak(this);
+    hooks.captureWindow(triggeredAt, [weak, focus, done](const Outcome &outcome) {
+        if (weak)
+            weak->handleCaptureOutcome(outcome, focus);
+        if (done)
+            done();
+    });
+}
+
+bool AppDelegate::captureGate()
+{
+    // Any capture request drops a running countdown.
+    countdown->cancel();
+    if (const auto live = guide) {
+        live->bringToFront();
+        return false;
+    }
+    if (wayland) {
+        showWaylandAlert();
+        return false;
+    }
+    if (hasAccess())
+        return true;
+    openPermissionFlow(false);
+    return false;
+}
+
+void AppDelegate::handleCaptureOutcome(const Outcome &outcome, std::optional<Snapshot> focus)
+{
+    if (outcome.kind == Outcome::Kind::Cancelled && focus)
+        hooks.handBack(*focus);
+    const bool access = hasAccess();
+    const bool editorOpen = editorWindowVisible();
+    switch (outcome.kind) {
+    case Outcome::Kind::Failed:
+        if (!access) {
+            openPermissionFlow(hasAccess());
+            return;
+        }
+        if (editorOpen)
+            return;
+        logDiagnostic(QStringLiteral("[capture] failed with no editor open: ") + outcome.message);
+        if (captureFailedAlertShowing)
+            return;
+        captureFailedAlertShowing = true;
+        services.presentation.bringToFront([weak = QPointer<AppDelegate>(this)] {
+            if (!weak)
+                return;
+            weak->hooks.showCaptureFailedAlert([weak] {
+                if (weak)
+                    weak->captureFailedAlertShowing = false;
+            });
+        });
+        return;
+    case Outcome::Kind::PermissionDenied:
+        openPermissionFlow(hasAccess());
+        return;
+    case Outcome::Kind::Captured:
+    case Outcome::Kind::Cancelled:
+    case Outcome::Kind::Busy:
+    case Outcome::Kind::GaveUpForSystemDialog:
+        return;
+    }
+}
+
+void AppDelegate::loadSampleCapture()
+{
+    const auto image = hooks.makeSampleImage(1180, 640);
+    if (!image)
+        return;
+    recoveryModel->clearPendingRecord();
+    captureService->setCaptured(*image);
+    captureService->setStatus(QStringLiteral("sample image \u2014 nothing was captured"));
+}
+
+void AppDelegate::captureNowFromGuide()
+{
+    QPointer<AppDelegate> weak(this);
+    WindowPresentation &presentation = services.presentation;
+    services.dispatcher.postToMain([weak, &presentation] {
+        const auto afterwards = [weak, &presentation] {
+            if (!weak || !weak->captureService->captured())
+                presentation.returnToMenuBarOnly();
+        };
+        if (!weak) {
+            afterwards();
+            return;
+        }
+        weak->handleAreaHotKey(std::nullopt, false, afterwards);
+    });
+}
+
+void AppDelegate::openImage(const QString &path)
+{
+    if (captureService->isCapturing() || guideActive) {
+        hooks.beep();
+        return;
+    }
+    const auto image = hooks.loadImage(path);
+    if (!image) {
+        captureService->setStatus(QStringLiteral("couldn't read ") + QFileInfo(path).fileName());
+        return;
+    }
+    recoveryModel->clearPendingRecord();
+    captureService->setStatus(QString());
+    captureService->setCaptured(*image);
+}
+
+void AppDelegate::openURLs(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    // Only the first file is opened.
+    if (launched)
+        openImage(paths.first());
+    else
+        openAtLaunch = paths.first();
+}
+
+QObject *AppDelegate::activeEditorObject() const
+{
+    return dynamic_cast<QObject *>(recentsStore->activeEditor());
+}
+
+bool AppDelegate::editorWindowVisible() const
+{
+    const auto *view = qobject_cast<const QWidget *>(activeEditorObject());
+    return view != nullptr && view->window() != nullptr && view->window()->isVisible();
+}

@@ -1,0 +1,229 @@
+// The hooks through which the shortcut settings and the guide rebind, switch, test and suspend the global
+// shortcuts, and the guide's showing, permission flow and closing.
+#include "AppDelegate.h"
+
+#include "AppSettings.h"
+#include "CaptureTimer.h"
+#include "GlobalHotKey.h"
+#include "OnboardingController.h"
+
+#include "platform/LoginItem.h"
+#include "platform/SettingsStore.h"
+
+#include <vector>
+
+namespace {
+
+QString switchKey(HotKeySlot slot)
+{
+    return HotKeySlots::storageKey(slot) + QStringLiteral(".enabled");
+}
+
+}
+
+bool AppDelegate::rebind(HotKeySlot slot, const HotKeyBinding &binding)
+{
+    // Registered even while suspended; the caller stores the binding itself.
+    services.defaults.setBoolean(switchKey(slot), true);
+    GlobalHotKey &key = hotKey(slot);
+    key.setBound(binding);
+    return key.registerBound();
+}
+
+bool AppDelegate::setShortcutEnabled(HotKeySlot slot, bool on)
+{
+    services.defaults.setBoolean(switchKey(slot), on);
+    // Resuming applies the switch.
+    if (areHotKeysSuspended())
+        return true;
+    GlobalHotKey &key = hotKey(slot);
+    if (!on) {
+        key.drop();
+        return true;
+    }
+    if (key.isLive())
+        return true;
+    if (!key.bound())
+        return false;
+    return key.registerBound();
+}
+
+void AppDelegate::installTestSink(HotKeySlot slot, QUuid owner, ShortcutEditor::Sink sink)
+{
+    testSinks[slot] = {owner, std::move(sink)};
+}
+
+void AppDelegate::removeTestSink(HotKeySlot slot, QUuid owner)
+{
+    const auto found = testSinks.find(slot);
+    if (found != testSinks.end() && found->second.first == owner)
+        testSinks.erase(found);
+}
+
+void AppDelegate::suspendHotKeys(QUuid owner)
+{
+    const bool wasEmpty = hotKeySuspenders.empty();
+    hotKeySuspenders.insert(owner);
+    if (!wasEmpty)
+        return;
+    for (const HotKeySlot slot : HotKeySlots::all)
+        hotKey(slot).drop();
+}
+
+void AppDelegate::resumeHotKeys(QUuid owner)
+{
+    if (hotKeySuspenders.erase(owner) == 0 || !hotKeySuspenders.empty())
+        return;
+    for (const HotKeySlot slot : HotKeySlots::all) {
+        GlobalHotKey &key = hotKey(slot);
+        if (HotKeyBinding::isEnabled(HotKeySlots::storageKey(slot), services.defaults) && !key.isLive() && key.bound())
+            key.registerBound();
+    }
+}
+
+std::optional<QString> AppDelegate::areaShortcutLabel() const
+{
+    if (!HotKeyBinding::isEnabled(HotKeySlots::storageKey(HotKeySlot::Area), services.defaults))
+        return std::nullopt;
+    // Key names joined with "+", as the desktop writes shortcuts in text.
+    return HotKeySlots::storedBinding(HotKeySlot::Area, services.defaults).text();
+}
+
+ShortcutEditor::Hooks AppDelegate::shortcutHooks()
+{
+    QPointer<AppDelegate> weak(this);
+    ShortcutEditor::Hooks hooks;
+    hooks.rebind = [weak](HotKeySlot slot, HotKeyBinding binding) { return weak && weak->rebind(slot, binding); };
+    hooks.setEnabled = [weak](HotKeySlot slot, bool on) { return weak && weak->setShortcutEnabled(slot, on); };
+    hooks.installSink = [weak](HotKeySlot slot, QUuid owner, ShortcutEditor::Sink sink) {
+        if (weak)
+            weak->installTestSink(slot, owner, std::move(sink));
+    };
+    hooks.removeSink = [weak](HotKeySlot slot, QUuid owner) {
+        if (weak)
+            weak->removeTestSink(slot, owner);
+    };
+    hooks.suspendHotKeys = [weak](QUuid owner) {
+        if (weak)
+            weak->suspendHotKeys(owner);
+    };
+    hooks.resumeHotKeys = [weak](QUuid owner) {
+        if (weak)
+            weak->resumeHotKeys(owner);
+    };
+    return hooks;
+}
+
+OnboardingStep AppDelegate::onboardingStartStep(std::optional<OnboardingStep> asked) const
+{
+    if (asked)
+        return *asked;
+    if (defaultsFlag(onboardingCompletedKey))
+        return OnboardingStep::Welcome;
+    const auto saved = OnboardingSteps::fromRawName(services.defaults.string(QString::fromLatin1(onboardingStepKey)));
+    if (!saved)
+        return defaultsFlag(CaptureService::permissionAskedKey) ? OnboardingStep::Permission : OnboardingStep::Welcome;
+    if (*saved > OnboardingStep::Permission && !hasAccess())
+        return OnboardingStep::Permission;
+    return *saved;
+}
+
+void AppDelegate::showOnboarding(std::optional<OnboardingStep> step)
+{
+    // A local reference: closing runs onboardingClosed, which lets go of the delegate's.
+    if (const auto live = guide) {
+        OnboardingModel &model = live->model();
+        if (!step && !model.isAccessLost()) {
+            live->bringToFront();
+            return;
+        }
+        if (step) {
+            if (*step != OnboardingStep::Permission || !model.granted())
+                model.go(*step);
+            live->bringToFront();
+            return;
+        }
+        // An access-lost guide gives way to an ordinary one.
+        live->close();
+    }
+    const bool completed = defaultsFlag(onboardingCompletedKey);
+    auto model = std::make_unique<OnboardingModel>(
+        std::vector<OnboardingStep>(OnboardingSteps::all.begin(), OnboardingSteps::all.end()),
+        onboardingStartStep(step), completed, false, false);
+    presentOnboarding(std::make_shared<OnboardingController>(std::move(model)));
+}
+
+void AppDelegate::openPermissionFlow(bool refused)
+{
+    if (const auto live = guide) {
+        live->bringToFront();
+        return;
+    }
+    if (!defaultsFlag(onboardingCompletedKey) && !refused) {
+        showOnboarding(OnboardingStep::Permission);
+        return;
+    }
+    auto model = std::make_unique<OnboardingModel>(std::vector<OnboardingStep>{OnboardingStep::Permission},
+                                                   std::nullopt, true, true, refused);
+    presentOnboarding(std::make_shared<OnboardingController>(std::move(model)));
+}
+
+void AppDelegate::presentOnboarding(std::shared_ptr<OnboardingController> controller)
+{
+    const QUuid token = QUuid::createUuid();
+    QPointer<AppDelegate> weak(this);
+    OnboardingModel &model = controller->model();
+    OnboardingModel::Closures &closures = model.closures;
+    closures.rebindArea = [weak](const HotKeyBinding &binding) {
+        return weak && weak->rebind(HotKeySlot::Area, binding);
+    };
+    closures.suspendHotKeys = [weak, token] {
+        if (weak)
+            weak->suspendHotKeys(token);
+    };
+    closures.resumeHotKeys = [weak, token] {
+        if (weak)
+            weak->resumeHotKeys(token);
+    };
+    closures.setTestSink = [weak, token](std::function<bool()> sink) {
+        if (!weak)
+            return;
+        if (sink)
+            weak->installTestSink(HotKeySlot::Area, token, std::move(sink));
+        else
+            weak->removeTestSink(HotKeySlot::Area, token);
+    };
+    closures.setShortcutEnabled = [weak](bool on) { return weak && weak->setShortcutEnabled(HotKeySlot::Area, on); };
+    closures.applyLaunchAtLogin = [weak](bool wish) {
+        if (weak && wish != weak->services.loginItem.isRegistered())
+            weak->preferences->setLaunchAtLogin(wish);
+    };
+    closures.startDemo = [weak] {
+        if (weak)
+            weak->loadSampleCapture();
+    };
+    closures.captureNow = [weak] {
+        if (weak)
+            weak->captureNowFromGuide();
+    };
+    model.launchAtLoginChoice = defaultsFlag(launchAtLoginChosenKey)
+        ? std::optional(services.loginItem.isRegistered())
+        : std::nullopt;
+    countdown->cancel();
+    guide = controller;
+    setOnboardingActive(!model.isAccessLost());
+    controller->show([weak, token] {
+        if (weak)
+            weak->onboardingClosed(token);
+    });
+}
+
+void AppDelegate::onboardingClosed(QUuid owner)
+{
+    resumeHotKeys(owner);
+    removeTestSink(HotKeySlot::Area, owner);
+    guide.reset();
+    setOnboardingActive(false);
+    if (!wayland && hasAccess())
+        hooks.warmUp();
+}

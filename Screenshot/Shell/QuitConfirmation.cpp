@@ -1,0 +1,6 @@
+#include "QuitConfirmation.h"
+
+void confirmUnsavedOnQuit(QObject *, std::function<void(bool)> reply)
+{
+    reply(true);
+}

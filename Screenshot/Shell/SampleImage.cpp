@@ -1,0 +1,6 @@
+#include "SampleImage.h"
+
+std::optional<CapturedImage> makeSampleImage(double, double)
+{
+    return std::nullopt;
+}

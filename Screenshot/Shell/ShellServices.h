@@ -1,0 +1,35 @@
+// The platform services the application delegate is made with; tests hand doubles. All outlive the delegate.
+#pragma once
+
+#include "CaptureService.h"
+
+class SystemDialogs;
+class WindowPresentation;
+
+namespace vantle::platform {
+class CursorVisibility;
+class HotKeys;
+class LoginItem;
+class SessionEvents;
+class SingleInstance;
+class WindowSystem;
+}
+
+struct ShellServices {
+    vantle::platform::Clock &clock;
+    vantle::platform::TaskDispatcher &dispatcher;
+    // The user defaults.
+    vantle::platform::SettingsStore &defaults;
+    vantle::platform::LoginItem &loginItem;
+    vantle::platform::WindowSystem &windowSystem;
+    vantle::platform::HotKeys &hotKeys;
+    vantle::platform::SingleInstance &instance;
+    WindowPresentation &presentation;
+    // What the capture service is made with.
+    CaptureServices capture;
+    // What the area capture's overlay needs besides; without them an area capture fails with its message.
+    vantle::platform::CursorVisibility *cursor = nullptr;
+    SystemDialogs *dialogs = nullptr;
+    // Renews the overlay after an unlock or a change of monitors; none: no renewal.
+    vantle::platform::SessionEvents *sessionEvents = nullptr;
+};

@@ -1,0 +1,241 @@
+// Drawing on demand: which changes draw a frame, the autosave timers the edit revision drives, the fit that
+// reveals the window, the timing overlay, the tool-state mirror and what paintEvent presents.
+#include "CanvasTestBed.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A view with a capture loaded, fitted and drawn, its window shown.
+struct ShownCanvas : CanvasTestBed {
+    ShownCanvas()
+        : view(makeView())
+    {
+        window->show();
+        view.load(patternCapture(600, 400));
+        settle(view);
+    }
+    CanvasView &view;
+};
+
+TEST(CanvasRenderLoopTest, firstFittedFrameDrawsOnce)
+{
+    ShownCanvas canvas;
+    EXPECT_FALSE(canvas.view.isHiddenForFit());
+    EXPECT_EQ(canvas.view.framesDrawn(), 1u);
+    EXPECT_TRUE(canvas.readout.isFit());
+    EXPECT_EQ(canvas.readout.zoomPercent(), 100);
+    canvas.settle(canvas.view);
+    EXPECT_EQ(canvas.view.framesDrawn(), 1u);
+}
+
+TEST(CanvasRenderLoopTest, onlyVisibleChangesDraw)
+{
+    ShownCanvas canvas;
+    VantleDoc doc = canvas.view.document();
+    vantle_doc_set_tool(doc, VantleToolNone);
+    vantle_doc_add_sample_shape(doc);
+    canvas.settle(canvas.view);
+    const quint64 before = canvas.view.framesDrawn();
+
+    // Hovering where nothing changes draws nothing.
+    vantle_doc_hover(doc, 590, 390);
+    canvas.settle(canvas.view);
+    EXPECT_EQ(canvas.view.framesDrawn(), before);
+
+    // Hovering onto the shape changes what shows: exactly one frame.
+    const quint64 revision = vantle_doc_get_render_revision(doc);
+    for (int x = 40; x < 160 && vantle_doc_get_render_revision(doc) == revision; x += 2)
+        vantle_doc_hover(doc, float(x), float(x));
+    ASSERT_NE(vantle_doc_get_render_revision(doc), revision);
+    canvas.settle(canvas.view);
+    EXPECT_EQ(canvas.view.framesDrawn(), before + 1);
+
+    // A pan alone draws one frame although the document is unchanged.
+    canvas.state.pan += QPointF(12, 0);
+    canvas.settle(canvas.view);
+    EXPECT_EQ(canvas.view.framesDrawn(), before + 2);
+}
+
+TEST(CanvasRenderLoopTest, eachRevisionRestartsTheAutosaveTimer)
+{
+    ShownCanvas canvas;
+    VantleDoc doc = canvas.view.document();
+    vantle_doc_add_sample_shape(doc);
+    canvas.settle(canvas.view);
+    canvas.clock.advance(900ms);
+    vantle_doc_add_sample_shape(doc);
+    canvas.settle(canvas.view);
+    canvas.clock.advance(900ms);
+    EXPECT_FALSE(canvas.recents.calls.last().startsWith("scene"));
+    canvas.clock.advance(200ms);
+    EXPECT_TRUE(canvas.recents.calls.last().startsWith("scene"));
+    EXPECT_EQ(canvas.recents.calls.count(), 2);
+}
+
+TEST(CanvasRenderLoopTest, sceneSettlesFiveSecondsAfterTheLastEdit)
+{
+    ShownCanvas canvas;
+    int settled = 0;
+    canvas.tools.onSceneSettled = [&settled] { ++settled; };
+    vantle_doc_add_sample_shape(canvas.view.document());
+    canvas.settle(canvas.view);
+    canvas.clock.advance(4900ms);
+    EXPECT_EQ(settled, 0);
+    canvas.clock.advance(200ms);
+    EXPECT_EQ(settled, 1);
+}
+
+TEST(CanvasRenderLoopTest, flushWritesOnlyAnUnwrittenRevision)
+{
+    ShownCanvas canvas;
+    canvas.view.flushAutosave();
+    EXPECT_EQ(canvas.recents.calls.count(), 1);
+    vantle_doc_add_sample_shape(canvas.view.document());
+    canvas.view.flushAutosave();
+    canvas.view.flushAutosave();
+    EXPECT_EQ(canvas.recents.calls.count(), 2);
+    EXPECT_TRUE(canvas.recents.calls.last().startsWith("scene"));
+}
+
+TEST(CanvasRenderLoopTest, emptyDrawableRetriesAndTheWindowShowsWithinASecond)
+{
+    CanvasTestBed bed;
+    CanvasContainer container(bed.services(), bed.models(), bed.window.get());
+    bed.window->layout()->addWidget(&container);
+    container.setCapture(patternCapture(600, 400));
+    CanvasView &view = *container.view();
+    view.setFixedSize(0, 0);
+    container.presentWindow();
+    EXPECT_TRUE(container.isPresentPending());
+    bed.settle(view);
+    EXPECT_EQ(view.framesDrawn(), 0u);
+    EXPECT_FALSE(bed.window->isVisible());
+    bed.clock.advance(900ms);
+    bed.settle(view);
+    EXPECT_FALSE(bed.window->isVisible());
+    bed.clock.advance(100ms);
+    EXPECT_TRUE(bed.window->isVisible());
+    EXPECT_EQ(view.framesDrawn(), 0u);
+    // It keeps trying every 0.1 s and draws once it has a size.
+    view.setFixedSize(300, 200);
+    bed.clock.advance(100ms);
+    bed.settle(view);
+    EXPECT_GE(view.framesDrawn(), 1u);
+}
+
+TEST(CanvasRenderLoopTest, windowIsPresentedWithItsFirstFittedFrame)
+{
+    CanvasTestBed bed;
+    CanvasContainer container(bed.services(), bed.models(), bed.window.get());
+    bed.window->layout()->addWidget(&container);
+    container.setCapture(patternCapture(600, 400));
+    CanvasView &view = *container.view();
+    quint64 framesAtShow = 99;
+    QObject::connect(&container, &CanvasContainer::windowPresented, [&] { framesAtShow = view.framesDrawn(); });
+    container.presentWindow();
+    EXPECT_TRUE(view.isHiddenForFit());
+    bed.settle(view);
+    EXPECT_EQ(framesAtShow, 1u);
+    EXPECT_TRUE(bed.window->isVisible());
+    EXPECT_TRUE(bed.readout.isFit());
+    EXPECT_GE(bed.window->width(), 820);
+    EXPECT_GE(bed.window->height(), 480);
+}
+
+TEST(CanvasRenderLoopTest, overlayTwiceReturnsToPausedDrawing)
+{
+    ShownCanvas canvas;
+    EXPECT_TRUE(canvas.view.isPaused());
+    canvas.view.toggleDebugOverlay();
+    EXPECT_FALSE(canvas.view.isPaused());
+    const quint64 before = canvas.view.framesDrawn();
+    canvas.clock.advance(160ms);
+    EXPECT_GE(canvas.view.framesDrawn(), before + 9);
+    canvas.view.toggleDebugOverlay();
+    EXPECT_TRUE(canvas.view.isPaused());
+    const quint64 after = canvas.view.framesDrawn();
+    canvas.clock.advance(160ms);
+    EXPECT_EQ(canvas.view.framesDrawn(), after);
+}
+
+TEST(CanvasRenderLoopTest, hiddenWindowDrawsNothing)
+{
+    ShownCanvas canvas;
+    canvas.window->hide();
+    canvas.state.pan += QPointF(5, 5);
+    const quint64 before = canvas.view.framesDrawn();
+    canvas.settle(canvas.view);
+    EXPECT_EQ(canvas.view.framesDrawn(), before);
+    canvas.window->show();
+    canvas.settle(canvas.view);
+    EXPECT_EQ(canvas.view.framesDrawn(), before + 1);
+}
+
+TEST(CanvasRenderLoopTest, mirrorPublishesOnlyChanges)
+{
+    ShownCanvas canvas;
+    QSignalSpy colour(&canvas.tools, &ToolState::colorChanged);
+    QSignalSpy width(&canvas.tools, &ToolState::strokeWidthChanged);
+    QSignalSpy kind(&canvas.tools, &ToolState::styleKindChanged);
+    QSignalSpy cropping(&canvas.tools, &ToolState::isCroppingChanged);
+    canvas.state.pan += QPointF(3, 0); // a new key, no change of style
+    canvas.settle(canvas.view);
+    EXPECT_EQ(colour.count() + width.count() + kind.count() + cropping.count(), 0);
+    vantle_doc_set_tool(canvas.view.document(), VantleToolRectangle);
+    vantle_doc_begin_crop(canvas.view.document());
+    canvas.view.bumpRedraw();
+    canvas.settle(canvas.view);
+    EXPECT_EQ(kind.count(), 1);
+    EXPECT_EQ(canvas.tools.styleKind(), ToolState::StyleKind::Stroked);
+    EXPECT_EQ(cropping.count(), 1);
+    EXPECT_TRUE(canvas.tools.isCropping());
+}
+
+TEST(CanvasRenderLoopTest, paintedFrameIsTheBuffer)
+{
+    ShownCanvas canvas;
+    const QImage &buffer = canvas.view.drawable();
+    ASSERT_EQ(buffer.size(), canvas.view.size() * canvas.view.devicePixelRatioF());
+    QImage painted(buffer.size(), QImage::Format_RGB32);
+    painted.setDevicePixelRatio(canvas.view.devicePixelRatioF());
+    painted.fill(Qt::black);
+    canvas.view.render(&painted);
+    EXPECT_EQ(painted.convertToFormat(QImage::Format_RGB32), buffer.convertToFormat(QImage::Format_RGB32));
+    // The capture's centre lies at the centre of the fitted view.
+    const QColor centre = buffer.pixelColor(buffer.width() / 2, buffer.height() / 2);
+    EXPECT_EQ(centre, QColor(250, 200, 40));
+}
+
+TEST(CanvasRenderLoopTest, controlsGrowingMakeTheWindowTallerAndKeepTheFit)
+{
+    ShownCanvas canvas;
+    const int windowHeight = canvas.window->height();
+    ASSERT_TRUE(canvas.readout.isFit());
+    const double scale = canvas.state.scale;
+    // The editor's controls above the canvas grow by 30 points.
+    canvas.view.expectChromeHeightChange();
+    auto *controls = new QWidget;
+    controls->setFixedHeight(30);
+    static_cast<QVBoxLayout *>(canvas.window->layout())->insertWidget(0, controls);
+    canvas.settle(canvas.view);
+    EXPECT_EQ(canvas.window->height(), windowHeight + 30);
+    EXPECT_EQ(canvas.state.scale, scale);
+    EXPECT_TRUE(canvas.readout.isFit());
+}
+
+TEST(CanvasRenderLoopTest, userResizeAtFitRefits)
+{
+    ShownCanvas canvas;
+    canvas.window->resize(canvas.window->width() - 200, canvas.window->height() - 100);
+    canvas.settle(canvas.view);
+    EXPECT_TRUE(canvas.readout.isFit());
+    EXPECT_LT(canvas.state.scale, 1.0);
+}
+
+}

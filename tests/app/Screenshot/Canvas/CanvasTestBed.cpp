@@ -1,0 +1,60 @@
+// The canvas tests' shared surroundings.
+#include "CanvasTestBed.h"
+
+#include "TestApplication.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QVBoxLayout>
+
+CapturedImage patternCapture(int width, int height, double scale, QColor fill, QColor centre)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(fill);
+    QPainter painter(&image);
+    painter.fillRect(QRect(width / 3, height / 3, width / 3, height / 3), centre);
+    painter.end();
+    return CapturedImage(image, scale);
+}
+
+CanvasTestBed::CanvasTestBed()
+{
+    ensureApplication();
+    window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+CanvasTestBed::~CanvasTestBed()
+{
+    // The canvas goes before the models and services it refers to.
+    window.reset();
+}
+
+CanvasServices CanvasTestBed::services()
+{
+    return CanvasServices{clock, defaults, log, windowSystem, nullptr, nullptr, &clipboard};
+}
+
+CanvasContainer::Models CanvasTestBed::models()
+{
+    return CanvasContainer::Models{state, tools, readout, cropBar, &recents};
+}
+
+CanvasView &CanvasTestBed::makeView(QSize windowSize)
+{
+    auto *view = new CanvasView(services(), window.get());
+    window->layout()->addWidget(view);
+    view->setModels(&state, &tools, &readout, &cropBar, &recents);
+    window->resize(windowSize);
+    return *view;
+}
+
+void CanvasTestBed::settle(CanvasView &view)
+{
+    for (int pass = 0; pass < 40; ++pass) {
+        QCoreApplication::processEvents();
+        view.renderLoopTick();
+    }
+}

@@ -1,0 +1,216 @@
+// The application delegate on the real desktop, as the end-to-end tests drive it: it starts up as the program
+// does (the single-copy guard, the shortcuts, the overlay), shows each capture in a plain editor window holding
+// the canvas, and quits on a signal or a command. There is no tray. Arguments are the program's own.
+//
+// Reports, one line each on standard output:
+//   "ready"            start-up has run in the copy that owns the session
+//   "overlay WINDOW"   a capture started; WINDOW is the overlay's X id
+//   "editor"           a capture is shown in the editor window
+//   "status TEXT"      the capture status changed
+//   "arrow"            the arrow of the "arrow" command is drawn
+//   "exited CODE"      the event loop ended with CODE (last)
+// Commands on standard input: "arrow" (an arrow drawn through the engine across the open capture), "quit".
+#include "AppDelegate.h"
+#include "CanvasContainer.h"
+#include "CanvasReadout.h"
+#include "CanvasState.h"
+#include "CanvasView.h"
+#include "CropBarState.h"
+#include "Diagnostics.h"
+#include "LaunchTiming.h"
+#include "RecentsStore.h"
+#include "RegionSelectWindow.h"
+#include "ShutterSound.h"
+#include "SystemDialogs.h"
+#include "ToolState.h"
+#include "WindowPresentation.h"
+
+#include "platform/CanberraEventSound.h"
+#include "platform/DBusSessionEvents.h"
+#include "platform/DispatchHooks.h"
+#include "platform/LocalSingleInstance.h"
+#include "platform/MemoryLog.h"
+#include "platform/MemoryLoginItem.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/QtClipboard.h"
+#include "platform/QtTaskDispatcher.h"
+#include "platform/SystemClock.h"
+#include "platform/X11CursorVisibility.h"
+#include "platform/X11HotKeys.h"
+#include "platform/X11MonitorProvider.h"
+#include "platform/X11OwnWindowHider.h"
+#include "platform/X11ScreenGrabber.h"
+#include "platform/X11ScreenPermission.h"
+#include "platform/X11WindowList.h"
+#include "platform/X11WindowSystem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+void report(const QString &line)
+{
+    std::cout << line.toStdString() << std::endl;
+}
+
+class Shell {
+public:
+    explicit Shell(const ShellCommandLine &commandLine)
+        : clipboard(dispatcher)
+        , hotKeys(log)
+        , instance(log)
+        , presentation(windowSystem, clock)
+        , dialogs(windowList, QCoreApplication::applicationPid())
+        , shutter(sound, dispatcher)
+        , delegate(services(), hooks(), commandLine)
+        , readout(clock)
+        , tools(defaults)
+        , container(CanvasServices{clock, defaults, log, windowSystem},
+                    CanvasContainer::Models{state, tools, readout, cropBar, &delegate.recents()})
+        , input(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        vantle::platform::DispatchHooks::install(&dispatcher);
+        installShutterSound(&shutter);
+        // Setup is finished: start-up goes straight to its notices, and a capture makes no sound or copy.
+        defaults.setBoolean("onboarding.completed", true);
+        delegate.settings().setShutterSoundMode(AppSettings::ShutterSoundMode::Off);
+        delegate.settings().setCopyToClipboardOnCapture(false);
+        editor.setWindowTitle(WindowPresentation::editorWindowTitle());
+        editor.setMinimumSize(820, 480);
+        auto *layout = new QVBoxLayout(&editor);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(&container);
+        QObject::connect(&delegate.capture(), &CaptureService::statusChanged,
+                         [this] { report(QStringLiteral("status ") + delegate.capture().status()); });
+        QObject::connect(&delegate.capture(), &CaptureService::isCapturingChanged, [this] {
+            if (!delegate.capture().isCapturing())
+                return;
+            QTimer::singleShot(0, [] {
+                if (RegionSelectWindow *overlay = RegionSelectWindow::warmWindow())
+                    report(QStringLiteral("overlay %1").arg(overlay->winId()));
+            });
+        });
+        QObject::connect(&input, &QSocketNotifier::activated, [this] { readInput(); });
+        delegate.installTerminationSignals();
+    }
+
+    ~Shell()
+    {
+        installShutterSound(nullptr);
+        vantle::platform::DispatchHooks::install(nullptr);
+    }
+
+    void start()
+    {
+        delegate.runStartup();
+        if (delegate.isLaunched())
+            report(QStringLiteral("ready"));
+    }
+
+private:
+    ShellServices services()
+    {
+        return ShellServices{clock,        dispatcher, defaults, loginItem, windowSystem, hotKeys, instance,
+                             presentation, CaptureServices{monitors, grabber, hider, permission, clipboard,
+                                                           dispatcher, clock},
+                             &cursor,      &dialogs,   &sessionEvents};
+    }
+
+    ShellHooks hooks()
+    {
+        ShellHooks shellHooks;
+        shellHooks.showEditor = [this](const CapturedImage &capture) {
+            container.setCapture(capture);
+            container.presentWindow();
+            report(QStringLiteral("editor"));
+        };
+        return shellHooks;
+    }
+
+    void readInput()
+    {
+        char buffer[512];
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0)
+            return;
+        pending.append(buffer, size_t(count));
+        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (line == "arrow")
+                drawArrow();
+            else if (line == "quit")
+                delegate.requestQuit();
+        }
+    }
+
+    void drawArrow()
+    {
+        CanvasView *view = container.view();
+        if (view == nullptr || view->document() == nullptr) {
+            report(QStringLiteral("arrow none"));
+            return;
+        }
+        VantleDoc doc = view->document();
+        vantle_doc_set_tool(doc, VantleToolArrow);
+        const QSizeF image = view->imageSize();
+        vantle_doc_pointer_down(doc, float(image.width() * 0.2), float(image.height() * 0.2), 0);
+        vantle_doc_pointer_dragged(doc, float(image.width() * 0.5), float(image.height() * 0.5), 0);
+        vantle_doc_pointer_up(doc, float(image.width() * 0.8), float(image.height() * 0.7), 0);
+        report(QStringLiteral("arrow"));
+    }
+
+    vantle::platform::MemoryLog log;
+    vantle::platform::SystemClock clock;
+    vantle::platform::QtTaskDispatcher dispatcher;
+    vantle::platform::MemorySettingsStore defaults;
+    vantle::platform::MemoryLoginItem loginItem;
+    vantle::platform::X11WindowSystem windowSystem;
+    vantle::platform::QtClipboard clipboard;
+    vantle::platform::X11HotKeys hotKeys;
+    vantle::platform::LocalSingleInstance instance;
+    vantle::platform::X11MonitorProvider monitors;
+    vantle::platform::X11ScreenGrabber grabber;
+    vantle::platform::X11OwnWindowHider hider;
+    vantle::platform::X11ScreenPermission permission;
+    vantle::platform::X11CursorVisibility cursor;
+    vantle::platform::X11WindowList windowList;
+    vantle::platform::DBusSessionEvents sessionEvents;
+    vantle::platform::CanberraEventSound sound;
+    WindowPresentation presentation;
+    SystemDialogs dialogs;
+    ShutterSound shutter;
+    AppDelegate delegate;
+    CanvasState state;
+    CanvasReadout readout;
+    ToolState tools;
+    CropBarState cropBar;
+    QWidget editor;
+    CanvasContainer container;
+    QSocketNotifier input;
+    std::string pending;
+};
+
+}
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    vantle::platform::SystemClock stamps;
+    LaunchTiming::appInitMediaTime = std::chrono::duration<double>(stamps.preciseNow()).count();
+    LaunchTiming::appInitWallTime = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+    int result = 0;
+    {
+        Shell shell(ShellCommandLine::parse(application.arguments().mid(1), QDir::currentPath()));
+        QTimer::singleShot(0, [&shell] { shell.start(); });
+        result = QApplication::exec();
+    }
+    report(QStringLiteral("exited %1").arg(result));
+    return result;
+}
