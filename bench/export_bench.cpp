@@ -12,13 +12,22 @@
 #include <string>
 #include <vector>
 
+#include <csetjmp>
+#include <mutex>
+#include <thread>
+
+#include <png.h>
 #include <unistd.h>
+
+#include "bench_screenshot.h"
 
 #include "annotation/document/scene_json.h"
 #include "annotation/image/image_decode.h"
 #include "annotation/image/image_encode.h"
 #include "annotation/image/image_export.h"
 #include "annotation/image/image_scale.h"
+#include "annotation/image/png_band_encoder.h"
+#include "annotation/image/pixel_buffer.h"
 #include "annotation/render/render_options.h"
 #include "annotation/render/scene_renderer.h"
 #include "annotation/render/view_renderer.h"
@@ -31,47 +40,7 @@ constexpr int32_t kWidth = 5120;
 constexpr int32_t kHeight = 2880;
 constexpr int kRuns = 3;
 
-struct Image {
-  std::vector<uint8_t> pixels;
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t stride = 0;
-};
-
-void put(Image& image, int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b) {
-  uint8_t* p = image.pixels.data() + int64_t{y} * image.stride + int64_t{x} * 4;
-  p[0] = b;
-  p[1] = g;
-  p[2] = r;
-  p[3] = 255;
-}
-
-// Windows with title bars, a sidebar gradient, a photo-like area and lines of glyph-sized strokes.
-Image screenshot_like(int32_t width, int32_t height) {
-  Image image{std::vector<uint8_t>(size_t(width) * height * 4), width, height, width * 4};
-  uint32_t noise = 12345;
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      noise = noise * 1664525u + 1013904223u;
-      if (y < 56) {
-        put(image, x, y, 232, 232, 236);
-      } else if (x < width / 6) {
-        put(image, x, y, uint8_t(30 + 50 * y / height), uint8_t(40 + 30 * x / width), uint8_t(90 + 80 * y / height));
-      } else if (x > width * 2 / 3 && y > height / 2) {
-        const double wave = std::sin(x * 0.01) * std::cos(y * 0.013);
-        put(image, x, y, uint8_t(120 + 80 * wave + (noise >> 29)), uint8_t(140 + 60 * wave), uint8_t(100 - 40 * wave));
-      } else {
-        put(image, x, y, 250, 250, 250);
-      }
-      const int32_t line = y % 30;
-      const bool in_text = y > 80 && x > width / 6 + 40 && !(x > width * 2 / 3 && y > height / 2);
-      const bool glyph = ((x / 9) * 7 + (y / 30) * 13) % 17 < 12 && (x / 9) % 8 != 7;
-      const bool stroke = (x % 9 < 2) || (line == 8 || line == 20) || ((x + line) % 9 == 0);
-      if (in_text && line >= 6 && line < 24 && glyph && stroke) put(image, x, y, 28, 30, 36);
-    }
-  }
-  return image;
-}
+using Image = BenchImage;
 
 double milliseconds_of(const std::function<void()>& work) {
   double best = 1e300;
@@ -99,36 +68,9 @@ constexpr Format kFormats[] = {
     {"webp lossy q90", ".webp", ImageFormat::webp, 90, false},
 };
 
-// A pen stroke of a few hundred points, as a hand draws one under a line of text.
-std::string pen_points() {
-  std::string points;
-  for (int i = 0; i < 300; ++i) {
-    const double x = 1400 + i * 6, y = 1900 + 40 * std::sin(i * 0.15) + 10 * std::sin(i * 0.9);
-    points += (i == 0 ? "[" : ", [") + std::to_string(x) + ", " + std::to_string(y) + "]";
-  }
-  return points;
-}
-
-// Ten annotations spread over the screenshot: two rectangles (one filled), an ellipse, three arrows,
-// a line, a pen stroke and two highlights. Text and redactions are left out while they draw nothing.
+// Ten annotations spread over the screenshot (bench_screenshot.h).
 std::optional<Snapshot> annotated_scene() {
-  const std::string json = R"({"format_version": 1, "shapes": [
-    {"kind": "rect", "id": 1, "color": "#FF3B30FF", "stroke_width": 8, "x": 900, "y": 200, "w": 1800, "h": 900},
-    {"kind": "rect", "id": 2, "color": "#0A84FF80", "stroke_width": 4, "x": 3600, "y": 300, "w": 700, "h": 400,
-     "filled": true},
-    {"kind": "ellipse", "id": 3, "color": "#FFCC00FF", "stroke_width": 10, "x": 3500, "y": 1600, "w": 1200, "h": 900},
-    {"kind": "arrow", "id": 4, "color": "#FF2D55FF", "stroke_width": 12, "x1": 600, "y1": 2600, "x2": 1500, "y2": 1300,
-     "head_style": "end"},
-    {"kind": "arrow", "id": 5, "color": "#AF52DECC", "stroke_width": 8, "x1": 4900, "y1": 150, "x2": 4400, "y2": 650,
-     "head_style": "end"},
-    {"kind": "arrow", "id": 6, "color": "#34C759FF", "stroke_width": 16, "x1": 2400, "y1": 2700, "x2": 3300,
-     "y2": 2000, "head_style": "end"},
-    {"kind": "arrow", "id": 7, "color": "#1C1C1EFF", "stroke_width": 6, "x1": 900, "y1": 1200, "x2": 2700, "y2": 1200,
-     "head_style": "none"},
-    {"kind": "freehand", "id": 8, "color": "#FF9500FF", "stroke_width": 9, "points": [)" + pen_points() + R"(]},
-    {"kind": "highlight", "id": 9, "color": "#FFE600FF", "stroke_width": 0, "x": 1000, "y": 440, "w": 1400, "h": 36},
-    {"kind": "highlight", "id": 10, "color": "#FFE600FF", "stroke_width": 0, "x": 1000, "y": 800, "w": 900, "h": 36}
-  ]})";
+  const std::string json = bench_scene_json();
   return read_scene_json(json.data(), json.size());
 }
 
@@ -180,6 +122,75 @@ void print_annotated_exports(const Image& image) {
     else
       std::printf("%-16s render or encoding failed\n", format.name);
   }
+}
+
+// The single-stream encode the banded one replaced, with the same settings (libpng, all five row filters,
+// zlib level 6), as the reference the banded encode must not fall behind.
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void no_flush(png_structp) {}
+
+bool write_reference(png_structp png, png_infop info, const Image& image, std::vector<uint8_t>& row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  png_set_compression_level(png, 6);
+  png_write_info(png, info);
+  for (int32_t y = 0; y < image.height; ++y) {
+    unpremultiply_row_to_rgb(image.pixels.data() + int64_t{y} * image.stride, image.width, row.data());
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+size_t reference_png_size(const Image& image) {
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> row(size_t(image.width) * 3);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, append_bytes, no_flush);
+  const bool ok = write_reference(png, info, image, row);
+  png_destroy_write_struct(&png, &info);
+  return ok ? out.size() : 0;
+}
+
+// Helpers on threads of their own, as many as asked for, joined after each encode.
+std::mutex helper_mutex;
+std::vector<std::thread> helper_threads;
+void thread_hook(PngHelperTask task, void* context) {
+  const std::lock_guard lock(helper_mutex);
+  helper_threads.emplace_back(task, context);
+}
+void join_helpers() {
+  const std::lock_guard lock(helper_mutex);
+  for (std::thread& thread : helper_threads) thread.join();
+  helper_threads.clear();
+}
+
+// The banded encode with 1 and 7 helpers (2 and 8 cores) against the single-stream reference.
+double print_png_bands(const Image& image) {
+  std::printf("\n%-28s %12s %14s\n", "png encode", "ms", "size bytes");
+  size_t reference_size = 0;
+  const double reference_ms = milliseconds_of([&] { reference_size = reference_png_size(image); });
+  std::printf("%-28s %12.1f %14zu\n", "single stream (reference)", reference_ms, reference_size);
+  set_png_helper_hook(thread_hook);
+  double all_cores_ms = 0;
+  for (const int32_t cores : {1, 2, 8}) {
+    std::optional<std::vector<uint8_t>> bytes;
+    const double ms = milliseconds_of([&] {
+      bytes = encode_png_in_bands(image.pixels.data(), image.width, image.height, image.stride, cores - 1);
+      join_helpers();
+    });
+    const std::string name = "bands on " + std::to_string(cores) + " core" + (cores > 1 ? "s" : "");
+    std::printf("%-28s %12.1f %14zu\n", name.c_str(), ms, bytes ? bytes->size() : 0);
+    if (cores == 8) all_cores_ms = ms;
+  }
+  set_png_helper_hook(nullptr);
+  return all_cores_ms;
 }
 
 double elapsed_ms(const std::chrono::steady_clock::time_point& start) {
@@ -277,5 +288,7 @@ int main() {
   }
   print_annotated_exports(image);
   print_view_frames(image);
+  const double png_ms = print_png_bands(image);
+  std::printf("\nfigure: png_encode_ms_5120x2880 = %.1f ms\n", png_ms);
   return 0;
 }

@@ -169,8 +169,12 @@ int main(int argc, char **argv)
     const double segment = grabber.segmentBytes() / (1024.0 * 1024.0);
 
     Row fresh;
+    const int segmentsBeforeFresh = grabber.segmentsMade();
     {
+        // Each picture is kept, so the next grab finds the segment lent and makes another.
         std::vector<CapturedImage> held;
+        if (auto kept = service.freezeScreen(*monitor); std::holds_alternative<CapturedImage>(kept))
+            held.push_back(std::get<CapturedImage>(std::move(kept)));
         for (int run = 0; run < freshGrabs; ++run) {
             const auto start = std::chrono::steady_clock::now();
             auto result = service.freezeScreen(*monitor);
@@ -204,8 +208,8 @@ int main(int argc, char **argv)
     print("freeze (whole service call)", freeze);
     print("freeze with a fresh segment", fresh);
     print("freeze keeping our window out", hidden);
-    std::printf("%-34s %8.1f MB   RssShmem %8.1f MB   segments made %d\n", "VmRSS after warm-up", rss, shared,
-                grabber.segmentsMade());
+    std::printf("%-34s %d\n", "segments made by the fresh row", grabber.segmentsMade() - segmentsBeforeFresh);
+    std::printf("%-34s %8.1f MB   RssShmem %8.1f MB\n", "VmRSS after warm-up", rss, shared);
     std::printf("figure: grab_ms_median_%s = %.2f ms\n", label.c_str(), grab.median());
     std::printf("figure: freeze_ms_median_%s = %.2f ms\n", label.c_str(), freeze.median());
     std::printf("figure: private_rss_mb_after_warmup = %.1f MB\n", rss - shared);

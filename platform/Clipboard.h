@@ -20,6 +20,9 @@ public:
     // Main thread. The clipboard changes once the forms are ready, and stays as it was when no PNG can be made;
     // a later write supersedes an earlier one still being encoded.
     virtual void writeImage(const QImage &image) = 0;
+    // Main thread. Puts forms made elsewhere (PNG first) on the clipboard at once, superseding an image write
+    // still being encoded.
+    virtual void writeForms(const Forms &forms) = 0;
 
     // The picture's clipboard forms, PNG first; the BMP form is left out when it cannot be made, and nothing
     // comes back without PNG. Callable from any thread.

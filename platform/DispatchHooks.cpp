@@ -15,6 +15,9 @@ std::atomic<TaskDispatcher *> current{nullptr};
 void DispatchHooks::install(TaskDispatcher *dispatcher)
 {
     current.store(dispatcher);
+    // The engine's own hooks lead here while a dispatcher is installed; without one it runs its tasks inline.
+    vantle_set_dispatch_hooks(dispatcher ? &DispatchHooks::runOnUtility : nullptr,
+                              dispatcher ? &DispatchHooks::postToMain : nullptr);
 }
 
 TaskDispatcher *DispatchHooks::installed()

@@ -10,8 +10,8 @@ class TaskDispatcher;
 
 class DispatchHooks {
 public:
-    // Installs the dispatcher the hooks forward to; nullptr makes them run tasks at once. The dispatcher must
-    // outlive every task handed to the hooks while it is installed.
+    // Installs the dispatcher the hooks forward to and connects the engine's hooks to them; nullptr makes them
+    // run tasks at once. The dispatcher must outlive every task handed to the hooks while it is installed.
     static void install(TaskDispatcher *dispatcher);
     static TaskDispatcher *installed();
 

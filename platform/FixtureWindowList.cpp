@@ -11,6 +11,12 @@ std::vector<ListedWindow> FixtureWindowList::onScreenWindows()
     return shown;
 }
 
+std::vector<ListedWindow> FixtureWindowList::stackedClients()
+{
+    ++reads;
+    return std::vector<ListedWindow>(shown.rbegin(), shown.rend());
+}
+
 void FixtureWindowList::setWindows(std::vector<ListedWindow> windows)
 {
     shown = std::move(windows);

@@ -8,6 +8,10 @@ namespace vantle::platform {
 class FixtureWindowList final : public WindowList {
 public:
     std::vector<ListedWindow> onScreenWindows() override;
+    // The windows set, front first (the reverse of their order in setWindows).
+    std::vector<ListedWindow> stackedClients() override;
+    std::optional<quint32> currentDesktop() override { return desktop; }
+    void setCurrentDesktop(std::optional<quint32> current) { desktop = current; }
 
     void setWindows(std::vector<ListedWindow> windows);
     void add(ListedWindow window);
@@ -17,6 +21,7 @@ public:
 private:
     std::vector<ListedWindow> shown;
     int reads = 0;
+    std::optional<quint32> desktop;
 };
 
 }

@@ -10,6 +10,13 @@ void MemoryClipboard::writeImage(const QImage &image)
         forms = std::move(*made);
 }
 
+void MemoryClipboard::writeForms(const Forms &written)
+{
+    ++writes;
+    if (!written.isEmpty())
+        forms = written;
+}
+
 QByteArray MemoryClipboard::data(const QString &type) const
 {
     for (const auto &[formType, bytes] : forms) {

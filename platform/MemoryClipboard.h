@@ -9,6 +9,7 @@ namespace vantle::platform {
 class MemoryClipboard final : public Clipboard {
 public:
     void writeImage(const QImage &image) override;
+    void writeForms(const Forms &written) override;
 
     // The forms on the clipboard, in the order written; empty while nothing was written.
     Forms contents() const { return forms; }

@@ -32,14 +32,27 @@ void QtClipboard::writeImage(const QImage &image)
             return;
         dispatcher.postToMain([weak, forms = std::move(*forms), number] {
             const auto state = weak.lock();
-            if (!state || state->latest != number || !qGuiApp)
+            if (!state || state->latest != number)
                 return;
-            auto *data = new QMimeData;
-            for (const auto &[type, bytes] : forms)
-                data->setData(type, bytes);
-            QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+            setForms(forms);
         });
     });
+}
+
+void QtClipboard::writeForms(const Forms &forms)
+{
+    ++state->latest;
+    setForms(forms);
+}
+
+void QtClipboard::setForms(const Forms &forms)
+{
+    if (!qGuiApp || forms.isEmpty())
+        return;
+    auto *data = new QMimeData;
+    for (const auto &[type, bytes] : forms)
+        data->setData(type, bytes);
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 
 }

@@ -16,10 +16,13 @@ public:
     ~QtClipboard() override;
 
     void writeImage(const QImage &image) override;
+    void writeForms(const Forms &forms) override;
 
     struct State;
 
 private:
+    static void setForms(const Forms &forms);
+
     TaskDispatcher &dispatcher;
     std::shared_ptr<State> state;
 };

@@ -23,6 +23,13 @@ struct ListedWindow {
     // Root coordinates; missing when the geometry could not be read.
     std::optional<QRect> bounds;
     bool overrideRedirect = false;
+    // The client's bounds grown by _NET_FRAME_EXTENTS (the bounds alone without extents): what the screen
+    // shows of the window, decorations included.
+    std::optional<QRect> frame;
+    // _NET_WM_DESKTOP; stickyDesktop means every desktop; missing when the program or manager set none.
+    std::optional<quint32> desktop;
+
+    static constexpr quint32 stickyDesktop = 0xFFFFFFFFu;
 };
 
 class WindowList {
@@ -30,6 +37,11 @@ public:
     virtual ~WindowList() = default;
     // The windows viewable now; empty when the list cannot be read.
     virtual std::vector<ListedWindow> onScreenWindows() = 0;
+    // The managed clients of the window manager's _NET_CLIENT_LIST_STACKING, front first, the ones not
+    // viewable left out; empty when the manager publishes no list.
+    virtual std::vector<ListedWindow> stackedClients() = 0;
+    // _NET_CURRENT_DESKTOP; missing when the manager publishes none.
+    virtual std::optional<quint32> currentDesktop() = 0;
 };
 
 }

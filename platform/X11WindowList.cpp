@@ -60,6 +60,15 @@ std::optional<QString> windowClass(xcb_get_property_reply_t *reply)
     return QString::fromLocal8Bit(className, static_cast<int>(strnlen(className, static_cast<size_t>(length - instanceEnd - 1))));
 }
 
+// _NET_FRAME_EXTENTS is left, right, top, bottom; a manager's absurd values are ignored, not trusted.
+QRect withExtents(const QRect &client, const std::vector<quint32> &extents)
+{
+    constexpr quint32 largest = 4096;
+    if (extents.size() != 4 || std::any_of(extents.begin(), extents.end(), [](quint32 e) { return e > largest; }))
+        return client;
+    return client.adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+}
+
 }
 
 X11WindowList::X11WindowList()
@@ -82,15 +91,56 @@ std::vector<ListedWindow> X11WindowList::onScreenWindows()
     return describe(findClients(topLevels));
 }
 
+std::vector<ListedWindow> X11WindowList::stackedClients()
+{
+    if (!root || xcb_connection_has_error(connection) || !internAtoms() || netClientListStacking == XCB_ATOM_NONE)
+        return {};
+    // A bounded read: a list longer than any desktop holds is cut, not followed.
+    const std::vector<quint32> stacking = rootCardinals(netClientListStacking, XCB_ATOM_WINDOW, 4096);
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    for (quint32 window : stacking)
+        cookies.push_back(xcb_get_window_attributes(connection, window));
+    std::vector<Candidate> viewable;
+    for (size_t i = 0; i < stacking.size(); ++i) {
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection, cookies[i], nullptr));
+        // A window gone since the manager listed it has no attributes and is skipped.
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            viewable.push_back({stacking[i], attributes->override_redirect != 0});
+    }
+    std::reverse(viewable.begin(), viewable.end());
+    return describe(viewable);
+}
+
+std::optional<quint32> X11WindowList::currentDesktop()
+{
+    if (!root || xcb_connection_has_error(connection) || !internAtoms() || netCurrentDesktop == XCB_ATOM_NONE)
+        return std::nullopt;
+    const std::vector<quint32> words = rootCardinals(netCurrentDesktop, XCB_ATOM_CARDINAL, 1);
+    if (words.empty())
+        return std::nullopt;
+    return words.front();
+}
+
+std::vector<quint32> X11WindowList::rootCardinals(xcb_atom_t property, xcb_atom_t type, uint32_t maximum)
+{
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, property, type, 0, maximum), nullptr));
+    return propertyWords<quint32>(reply.get(), type);
+}
+
 bool X11WindowList::internAtoms()
 {
     if (wmState != XCB_ATOM_NONE)
         return true;
-    const std::array<const char *, 4> atomNames{"WM_STATE", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE"};
-    std::array<xcb_intern_atom_cookie_t, 4> cookies{};
+    const std::array<const char *, 8> atomNames{"WM_STATE",          "_NET_WM_PID",
+                                                "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                                "_NET_FRAME_EXTENTS", "_NET_WM_DESKTOP",
+                                                "_NET_CLIENT_LIST_STACKING", "_NET_CURRENT_DESKTOP"};
+    std::array<xcb_intern_atom_cookie_t, atomNames.size()> cookies{};
     for (size_t i = 0; i < atomNames.size(); ++i)
         cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(atomNames[i])), atomNames[i]);
-    std::array<xcb_atom_t, 4> atoms{};
+    std::array<xcb_atom_t, atomNames.size()> atoms{};
     for (size_t i = 0; i < cookies.size(); ++i) {
         Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
         atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -99,6 +149,10 @@ bool X11WindowList::internAtoms()
     netWmPid = atoms[1];
     netWmWindowType = atoms[2];
     netWmState = atoms[3];
+    netFrameExtents = atoms[4];
+    netWmDesktop = atoms[5];
+    netClientListStacking = atoms[6];
+    netCurrentDesktop = atoms[7];
     return wmState != XCB_ATOM_NONE;
 }
 
@@ -156,7 +210,7 @@ std::vector<X11WindowList::Candidate> X11WindowList::findClients(const std::vect
 std::vector<ListedWindow> X11WindowList::describe(const std::vector<Candidate> &clients)
 {
     struct Cookies {
-        xcb_get_property_cookie_t pid, wmClass, types, states;
+        xcb_get_property_cookie_t pid, wmClass, types, states, extents, desktop;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
     };
@@ -167,6 +221,8 @@ std::vector<ListedWindow> X11WindowList::describe(const std::vector<Candidate> &
                            xcb_get_property(connection, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
                            xcb_get_property(connection, 0, w, netWmWindowType, XCB_ATOM_ATOM, 0, 64),
                            xcb_get_property(connection, 0, w, netWmState, XCB_ATOM_ATOM, 0, 64),
+                           xcb_get_property(connection, 0, w, netFrameExtents, XCB_ATOM_CARDINAL, 0, 4),
+                           xcb_get_property(connection, 0, w, netWmDesktop, XCB_ATOM_CARDINAL, 0, 1),
                            xcb_get_geometry(connection, w), xcb_translate_coordinates(connection, w, root, 0, 0)});
     }
     struct Pending {
@@ -179,6 +235,8 @@ std::vector<ListedWindow> X11WindowList::describe(const std::vector<Candidate> &
         Reply<xcb_get_property_reply_t> wmClass(xcb_get_property_reply(connection, cookies[i].wmClass, nullptr));
         Reply<xcb_get_property_reply_t> types(xcb_get_property_reply(connection, cookies[i].types, nullptr));
         Reply<xcb_get_property_reply_t> states(xcb_get_property_reply(connection, cookies[i].states, nullptr));
+        Reply<xcb_get_property_reply_t> extents(xcb_get_property_reply(connection, cookies[i].extents, nullptr));
+        Reply<xcb_get_property_reply_t> desktop(xcb_get_property_reply(connection, cookies[i].desktop, nullptr));
         Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, cookies[i].geometry, nullptr));
         Reply<xcb_translate_coordinates_reply_t> origin(
             xcb_translate_coordinates_reply(connection, cookies[i].origin, nullptr));
@@ -192,6 +250,10 @@ std::vector<ListedWindow> X11WindowList::describe(const std::vector<Candidate> &
         entry.states = propertyWords<xcb_atom_t>(states.get(), XCB_ATOM_ATOM);
         if (geometry && origin)
             entry.window.bounds = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+        if (const auto words = propertyWords<quint32>(desktop.get(), XCB_ATOM_CARDINAL); !words.empty())
+            entry.window.desktop = words.front();
+        if (entry.window.bounds)
+            entry.window.frame = withExtents(*entry.window.bounds, propertyWords<quint32>(extents.get(), XCB_ATOM_CARDINAL));
         pending.push_back(std::move(entry));
     }
     std::vector<xcb_atom_t> all;

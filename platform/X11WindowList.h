@@ -18,6 +18,8 @@ public:
     explicit X11WindowList(xcb_connection_t *connection);
 
     std::vector<ListedWindow> onScreenWindows() override;
+    std::vector<ListedWindow> stackedClients() override;
+    std::optional<quint32> currentDesktop() override;
 
 private:
     struct Candidate {
@@ -29,6 +31,7 @@ private:
     std::vector<Candidate> findClients(const std::vector<xcb_window_t> &topLevels);
     std::vector<ListedWindow> describe(const std::vector<Candidate> &clients);
     QStringList atomNames(const std::vector<xcb_atom_t> &atoms);
+    std::vector<quint32> rootCardinals(xcb_atom_t property, xcb_atom_t type, uint32_t maximum);
 
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = 0;
@@ -36,6 +39,10 @@ private:
     xcb_atom_t netWmPid = XCB_ATOM_NONE;
     xcb_atom_t netWmWindowType = XCB_ATOM_NONE;
     xcb_atom_t netWmState = XCB_ATOM_NONE;
+    xcb_atom_t netFrameExtents = XCB_ATOM_NONE;
+    xcb_atom_t netWmDesktop = XCB_ATOM_NONE;
+    xcb_atom_t netClientListStacking = XCB_ATOM_NONE;
+    xcb_atom_t netCurrentDesktop = XCB_ATOM_NONE;
     QHash<xcb_atom_t, QString> names;
 };
 

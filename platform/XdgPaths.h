@@ -17,6 +17,10 @@ public:
     static QString settingsFile();
     // The launch-at-login entry: configHome()/autostart/software.vantleworks.screenshot.desktop.
     static QString autostartEntry();
+    // A folder only this user can enter, for short-lived files: $XDG_RUNTIME_DIR/software.vantleworks.screenshot
+    // while that is a real folder of ours with mode 0700 (made so when missing); otherwise a 0700 temporary folder
+    // made once for this process. Empty when neither can be had.
+    static QString privateTemporaryFolder();
 };
 
 }

@@ -4,6 +4,7 @@
 #include "CanvasView.h"
 #include "CropBarState.h"
 #include "ToolState.h"
+#include "ColorPanelLink.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -91,6 +92,7 @@ void CanvasContainer::installClosures(CanvasView *created)
             canvas->syncBaseImageToCrop();
         canvas->setFocus(Qt::OtherFocusReason);
     });
+    installStyleClosures(created);
     models.cropBar.cancel = withDocument(view, [](CanvasView *canvas, VantleDoc doc) {
         vantle_doc_cancel_crop(doc);
         canvas->setFocus(Qt::OtherFocusReason);
@@ -128,6 +130,33 @@ void CanvasContainer::installClosures(CanvasView *created)
         vantle_doc_set_margin_fill(doc, word);
         canvas->bumpRedraw();
     });
+    installSaveClosures(view);
+}
+
+// Saving and copying: a request whose canvas is gone completes false at once.
+void CanvasContainer::installSaveClosures(QPointer<CanvasView> view)
+{
+    ToolState &tools = models.tools;
+    tools.requestExport = [view](const CapturedImage &capture, const QString &destination, qint32 quality,
+                                 bool lossless, float scale, std::function<void(bool)> completion) {
+        if (!view)
+            return completion(false);
+        view->exportImage(capture, destination, quality, lossless, scale, std::move(completion));
+    };
+    tools.requestCopyImage = [view](const CapturedImage &capture, std::function<void(bool)> completion) {
+        if (!view)
+            return completion(false);
+        view->copyImage(capture, std::move(completion));
+    };
+    tools.hasEdits = [view] { return view ? view->hasEdits() : false; };
+    tools.markSaved = [view] {
+        if (view)
+            view->markSaved();
+    };
+    tools.markCopied = [view] {
+        if (view)
+            view->markCopied();
+    };
 }
 
 void CanvasContainer::presentWindow()
@@ -147,4 +176,52 @@ void CanvasContainer::showWindow()
     editorWindow->raise();
     editorWindow->activateWindow();
     emit windowPresented();
+}
+
+void CanvasContainer::installStyleClosures(CanvasView *created)
+{
+    const QPointer<CanvasView> view(created);
+    ToolState &tools = models.tools;
+    tools.apply = withDocument(view, [](CanvasView *canvas, VantleDoc, VantleTool tool) { canvas->selectTool(tool); });
+    tools.applyColor = withDocument(view, [](CanvasView *canvas, VantleDoc doc, ToolColor colour) {
+        canvas->settleColorPanel();
+        vantle_doc_set_tool_color(doc, colour.r, colour.g, colour.b, colour.a);
+        canvas->refreshToolColor();
+        canvas->saveToolStyle();
+    });
+    // The text, shape and all-colour closures differ only in the engine's setter.
+    const auto colourClosure = [view](void (*setter)(VantleDoc, uint8_t, uint8_t, uint8_t, uint8_t)) {
+        return withDocument(view, [setter](CanvasView *canvas, VantleDoc doc, ToolColor colour) {
+            canvas->settleColorPanel();
+            setter(doc, colour.r, colour.g, colour.b, colour.a);
+            canvas->syncDefaultColors();
+            canvas->refreshToolColor();
+            canvas->saveToolStyle();
+        });
+    };
+    tools.applyTextColor = colourClosure(vantle_doc_set_text_color);
+    tools.applyShapeColor = colourClosure(vantle_doc_set_shape_color);
+    tools.applyAllColors = colourClosure(vantle_doc_set_all_colors);
+    tools.beginRecolorRun = withDocument(view, [](CanvasView *, VantleDoc doc) { vantle_doc_begin_recolor_run(doc); });
+    tools.endRecolorRun = withDocument(view, [](CanvasView *, VantleDoc doc) { vantle_doc_end_recolor_run(doc); });
+    tools.applyStrokeWidth =
+        withDocument(view, [](CanvasView *canvas, VantleDoc, float pixels) { canvas->setStrokeWidth(pixels); });
+    tools.applyFill = withDocument(view, [](CanvasView *canvas, VantleDoc, bool fill) { canvas->setFilled(fill); });
+    tools.applyRedactBox = withDocument(view, [&tools](CanvasView *canvas, VantleDoc doc, bool box) {
+        vantle_doc_set_redaction_style(doc, box ? 1 : 0);
+        tools.setRedactBox(box);
+        canvas->saveToolStyle();
+    });
+    tools.applyRedactColor = withDocument(view, [&tools](CanvasView *canvas, VantleDoc doc, ToolColor colour) {
+        canvas->settleColorPanel();
+        vantle_doc_set_redaction_color(doc, colour.rgba());
+        tools.setRedactColor(colour);
+        canvas->saveToolStyle();
+    });
+    tools.applyFontSize =
+        withDocument(view, [](CanvasView *canvas, VantleDoc, float pixels) { canvas->setFontSize(pixels); });
+    tools.applyFontFamily = withDocument(
+        view, [](CanvasView *canvas, VantleDoc, const QString &family) { canvas->setFontFamily(family); });
+    tools.applyTextAlign =
+        withDocument(view, [](CanvasView *canvas, VantleDoc, TextAlign align) { canvas->setTextAlign(align); });
 }

@@ -53,6 +53,10 @@ signals:
 
 private:
     void installClosures(CanvasView *view);
+    // The toolbar's tool, colour and style closures.
+    void installStyleClosures(CanvasView *view);
+
+    void installSaveClosures(QPointer<CanvasView> view);
     void showWindow();
 
     CanvasServices services;

@@ -181,6 +181,7 @@ void CanvasView::renderLoopTick()
         if (annotationDoc) {
             syncToolState();
             watchRevision();
+            refreshUnsavedFlag();
         }
         // One more pass before the loop sleeps, for whatever this pass changed.
         if (auto *dispatcher = QAbstractEventDispatcher::instance(thread()))
@@ -235,6 +236,8 @@ void CanvasView::imageSettled()
     if (revision == lastImageSettledRevision)
         return;
     lastImageSettledRevision = revision;
+    if (revision != lastThumbRevision && (!lastThumbAt || mediaTime() - *lastThumbAt >= 3.0))
+        bakeThumbnail();
     if (toolState && toolState->onSceneSettled)
         toolState->onSceneSettled();
 }

@@ -1,7 +1,11 @@
 // The platform services a canvas uses, handed down by whoever makes the editor window; all must outlive it.
 #pragma once
 
+class ColorPanelLink;
+class ColorSampler;
+
 namespace vantle::platform {
+class Clipboard;
 class Clock;
 class Log;
 class SettingsStore;
@@ -16,4 +20,11 @@ struct CanvasServices {
     vantle::platform::Log &log;
     // The window manager's border, for sizing the editor window.
     vantle::platform::WindowSystem &windowSystem;
+    // The colour dialog's link; none means the process's shared one.
+    ColorPanelLink *colorPanel = nullptr;
+    // The eyedropper's screen sampler; none means the canvas has no eyedropper.
+    ColorSampler *colorSampler = nullptr;
+
+    // Where a copy of the annotated image goes; without one a copy fails.
+    vantle::platform::Clipboard *clipboard = nullptr;
 };

@@ -33,23 +33,12 @@ bool fitsInt32(qint64 value)
     return value >= 0 && value <= std::numeric_limits<qint32>::max();
 }
 
-// The scene JSON of a document as text; empty when the engine gives none.
-QString sceneJSON(VantleDoc doc)
-{
-    char *json = vantle_doc_get_scene_json(doc);
-    if (!json)
-        return {};
-    QString text = QString::fromUtf8(json);
-    vantle_free(json);
-    return text;
 }
 
-bool holdsTextEditor(const QWidget *widget)
+bool CanvasView::isTextField(const QWidget *widget)
 {
     return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
         || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
-}
-
 }
 
 CanvasView::CanvasView(const CanvasServices &services, QWidget *parent)
@@ -60,6 +49,7 @@ CanvasView::CanvasView(const CanvasServices &services, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(1, 1);
+    installInputHandling();
     if (parent)
         attachToWindow();
 }
@@ -85,6 +75,8 @@ void CanvasView::setModels(CanvasState *newState, ToolState *tools, CanvasReadou
 
 bool CanvasView::event(QEvent *event)
 {
+    if (inputEvent(event))
+        return true;
     if (event->type() == QEvent::ParentChange) {
         if (parentWidget())
             attachToWindow();
@@ -114,7 +106,7 @@ void CanvasView::requestFocus()
 {
     QTimer::singleShot(0, this, [this] {
         const QWidget *focused = QApplication::focusWidget();
-        if (window() == this || holdsTextEditor(focused) || focused == this)
+        if (window() == this || isTextField(focused) || focused == this)
             return;
         setFocus(Qt::OtherFocusReason);
     });
@@ -237,17 +229,6 @@ void CanvasView::applyStoredToolStyle(float pixelsPerPoint)
         vantle_doc_set_redaction_color(annotationDoc, style->redactColor->rgba());
 }
 
-void CanvasView::selectTool(VantleTool tool)
-{
-    vantle_doc_set_tool(annotationDoc, tool);
-    if (!toolState)
-        return;
-    toolState->setTool(vantle_doc_get_tool(annotationDoc));
-    ToolColor colour;
-    vantle_doc_get_color(annotationDoc, &colour.r, &colour.g, &colour.b, &colour.a);
-    toolState->setColor(colour);
-}
-
 void CanvasView::recordCapture(const CapturedImage &capture)
 {
     const QString id = capture.recoveryRecordID ? *capture.recoveryRecordID
@@ -268,6 +249,7 @@ void CanvasView::resetRevisions()
     lastSeenRevision = lastPersistedRevision = lastImageSettledRevision = revision;
     editBaselineRevision = lastSavedRevision = revision;
     editBaselineSceneJSON = lastSavedSceneJSON = sceneJSON(annotationDoc);
+    resetSaveState();
     ++redrawGen;
 }
 
@@ -333,6 +315,7 @@ void CanvasView::teardownDocument()
     if (!annotationDoc)
         return;
     flushAutosave();
+    bakeThumbnail();
     vantle_doc_attach_renderer(nullptr, viewRenderer);
     vantle_doc_destroy(annotationDoc);
     annotationDoc = nullptr;
@@ -355,6 +338,7 @@ void CanvasView::persistScene(quint64 revision)
     if (!json.isEmpty() && recents)
         recents->saveScene(*currentRecordID, json);
     lastSeenRevision = lastPersistedRevision = revision;
+    countPersist();
 }
 
 void CanvasView::continueFrom(const CanvasView &previous)

@@ -2,12 +2,16 @@
 // Frames are drawn on the CPU into the view's own buffer, only when something visible changed (the render loop
 // looks at a small key each time the event loop is about to sleep), and presented by a plain copy in paintEvent.
 // The work is split by concern: loading and the document (CanvasView.cpp), the render loop and the frame
-// (CanvasRenderLoop.cpp), the transform, zoom and window fitting (CanvasTransform.cpp).
+// (CanvasRenderLoop.cpp), the transform, zoom and window fitting (CanvasTransform.cpp), tool and style commands
+// (CanvasStyleCommands.cpp), mouse, wheel and gestures (CanvasPointerInput.cpp), keys (CanvasKeyCommands.cpp), the
+// record's scene, thumbnail and saved state (CanvasAutosave.cpp), and export and copy (CanvasExport.cpp).
 #pragma once
 
 #include "AutosaveFlushable.h"
 #include "CanvasServices.h"
 #include "CapturedImage.h"
+#include "TextAlign.h"
+#include "ToolColor.h"
 #include "ViewTransform.h"
 
 #include "Sources/Bridge/VantleAnnotationBridge.h"
@@ -19,12 +23,16 @@
 #include <QScreen>
 #include <QWindow>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class CanvasReadout;
 class CanvasState;
+struct ControlKeyCommand;
+class QKeyEvent;
+class QNativeGestureEvent;
 class CropBarState;
 class RecentsSink;
 class ToolState;
@@ -88,6 +96,36 @@ public:
     // The editor's controls are about to change height: the window follows so the image stays in place.
     void expectChromeHeightChange() { chromeHeightChangeExpected = true; }
 
+    // Tool and style commands. Each changes the document, then publishes to the tool model; the setters and
+    // colours also store the tool style for the next capture. Without a document they do nothing.
+    void selectTool(VantleTool tool);
+    void refreshToolColor();
+    void syncDefaultColors();
+    void saveToolStyle();
+    void applyColor(ToolColor colour);
+    void setStrokeWidth(float pixels);
+    void setFontSize(float pixels);
+    void setFilled(bool filled);
+    void setTextAlign(TextAlign align);
+    void setFontFamily(const QString &family);
+    void stepColorRing(int step);
+    void stepStrokeWidth(int step);
+    void stepFontSize(int step);
+    void stepTextAlign(int step);
+    void stepFontOrFill(int step);
+    void toggleShadow();
+    // The eyedropper and the colour dialog; refused while cropping or while a drag runs.
+    void pickColorFromScreen();
+    void openColorPanel();
+    // Ends the colour dialog's open recolour run, before a colour from elsewhere is applied.
+    void settleColorPanel();
+    // Begins cropping unless the document already crops.
+    void beginCropFromKey();
+    bool isSpaceHeld() const { return spaceHeld; }
+    // A widget that edits text keeps its own keys (a line edit, a text edit, a spin box).
+    static bool isTextField(const QWidget *widget);
+    bool isToolDragActive() const { return toolDragActive; }
+
     // True from a load until the first frame drawn after the window and zoom were fitted, or one second.
     bool isHiddenForFit() const { return hiddenForFit; }
     bool hasDocument() const { return annotationDoc != nullptr; }
@@ -103,6 +141,21 @@ public:
     quint64 baseImageUploads() const { return uploadCount; }
     FrameTiming lastFrameTiming() const { return latestTiming; }
 
+    // CanvasExport.cpp. Renders the capture with the document's annotations into the file (format by extension)
+    // or onto the clipboard; the completion runs once on the GUI thread, false at once without a document.
+    void exportImage(const CapturedImage &capture, const QString &path, qint32 quality, bool lossless, float scale,
+                     std::function<void(bool)> completion);
+    void copyImage(const CapturedImage &capture, std::function<void(bool)> completion);
+    // The document is saved as exported (inside an export's completion) or as it stands now.
+    void markSaved();
+    void markCopied();
+    std::optional<quint64> copiedRevision() const { return lastCopiedRevision; }
+
+    // CanvasAutosave.cpp. Whether the document differs from what was loaded, and from what was last saved.
+    bool hasEdits() const;
+    bool hasUnsavedChanges() const;
+    void refreshUnsavedFlag();
+
 signals:
     // The fit after a load is done and its first frame drawn, or the one-second fallback ran out: a window that
     // waited for it may be shown now.
@@ -114,6 +167,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     // CanvasView.cpp: the document and its base image.
@@ -121,13 +182,19 @@ private:
     void refuseCapture();
     void configureDocument(const CapturedImage &capture);
     void applyStoredToolStyle(float pixelsPerPoint);
-    void selectTool(VantleTool tool);
     void recordCapture(const CapturedImage &capture);
     void resetRevisions();
     bool uploadBaseImage(const uchar *bytes, qint64 width, qint64 height, qint64 stride);
     void persistScene(quint64 revision);
     void attachToWindow();
     void detachFromWindow();
+
+    // CanvasAutosave.cpp: the record's scene, thumbnail and saved state.
+    struct RecordCell;
+    static QString sceneJSON(VantleDoc doc);
+    void resetSaveState();
+    void bakeThumbnail();
+    void countPersist();
 
     // CanvasRenderLoop.cpp: drawing on demand.
     void startObserving();
@@ -171,6 +238,33 @@ private:
     void pushVisibleRect();
     double frameMargin() const;
 
+    // CanvasPointerInput.cpp: pointer gestures for the engine, panning, wheel zoom and pinch, hover.
+    void installInputHandling();
+    bool inputEvent(QEvent *event);
+    int countClick(const QMouseEvent &event);
+    void pressLeft(const QMouseEvent &event, int clicks);
+    void handleSecondaryClick(const QMouseEvent &event);
+    void dragLeft(const QMouseEvent &event);
+    void panBy(QPointF delta);
+    void zoomAboutPointer(double newScale, QPointF viewPoint);
+    void gestureEvent(QNativeGestureEvent *event);
+    void hover(QPointF viewPoint);
+    void showCursor(VantleCursor cursor);
+    // Hooks of the context menus and of text input, filled where those live.
+    void showTextMenu(QPoint globalPosition);
+    void showAnnotationMenu(QPoint globalPosition);
+    void showCanvasMenu(QPoint globalPosition);
+    void discardMarkedText();
+
+    // CanvasKeyCommands.cpp: the keys of the canvas and the window's key equivalents.
+    bool performControlKeyCommand(const QKeyEvent &event);
+    bool runControlKeyCommand(const ControlKeyCommand &command, bool repeat);
+    bool plainKey(const QKeyEvent &event);
+    bool letterKey(const QKeyEvent &event);
+    std::function<void()> keyEquivalent(const QKeyEvent &event);
+    std::function<void()> reorderEquivalent(const QKeyEvent &event, Qt::KeyboardModifiers flags);
+    void undoOrRedo(bool redo);
+
     CanvasServices services;
     QPointer<CanvasState> state;
     QPointer<ToolState> toolState;
@@ -206,6 +300,13 @@ private:
     quint64 lastSavedRevision = 0;
     QString editBaselineSceneJSON;
     QString lastSavedSceneJSON;
+    std::optional<quint64> lastCopiedRevision;
+    std::optional<quint64> unsavedCheckedRevision;
+    std::optional<std::pair<quint64, QString>> exportedSnapshot;
+    quint64 lastThumbRevision = 0;
+    std::optional<double> lastThumbAt;
+    // What the record's completions need to know after the view is gone; one per loaded capture.
+    std::shared_ptr<RecordCell> recordCell;
 
     quint64 redrawGen = 0;
     std::optional<RenderKey> observedKey;
@@ -230,4 +331,16 @@ private:
     quint64 frameCount = 0;
     quint64 uploadCount = 0;
     FrameTiming latestTiming;
+
+    // Pointer and keyboard state.
+    std::optional<QPointF> dragLastPoint;
+    std::optional<QPointF> middlePanLastPoint;
+    bool spaceHeld = false;
+    bool toolDragActive = false;
+    bool swallowDragUntilUp = false;
+    VantleCursor lastCursor = VantleCursorArrow;
+    int clickCount = 0;
+    QPointF lastClickPoint;
+    quint64 lastClickTimeMs = 0;
+    std::unique_ptr<QObject> keyEquivalentFilter;
 };

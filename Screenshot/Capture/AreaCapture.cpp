@@ -3,6 +3,7 @@
 // event loop, since it ends the pass from inside its own completion.
 #include "AreaCapture.h"
 
+#include "CaptureStatus.h"
 #include "Diagnostics.h"
 
 using namespace std::chrono_literals;
@@ -40,14 +41,14 @@ void AreaCapture::captureArea(std::optional<std::chrono::nanoseconds> triggeredA
         return;
     }
     service.startCapturing();
-    service.setStatus(QStringLiteral("select region…"));
+    service.setStatus(CaptureStatus::selectRegion());
     service.preflight();
     run = std::make_unique<Run>();
     run->trigger = trigger;
     run->completion = std::move(completion);
     const std::optional<vantle::platform::Monitor> monitor = service.captureMonitor();
     if (!monitor) {
-        end(service.finish(QStringLiteral("no screen available"), std::nullopt, true, false));
+        end(service.finish(CaptureStatus::noScreenAvailable(), std::nullopt, true, false));
         return;
     }
     run->monitor = *monitor;
@@ -60,7 +61,7 @@ void AreaCapture::freezeAndSelect()
     const auto freezeStart = clock.preciseNow();
     Freeze freeze = service.freeze(run->monitor);
     if (!freeze.image) {
-        end(service.finish(QStringLiteral("capture failed: ") + freeze.error, std::nullopt, true, freeze.permissionDenied));
+        end(service.finish(CaptureStatus::captureFailed(freeze.error), std::nullopt, true, freeze.permissionDenied));
         return;
     }
     run->frozen = std::move(*freeze.image);
@@ -89,17 +90,17 @@ void AreaCapture::selectionEnded(std::optional<QRect> rectangle)
         run->frozen.timings->overlay_ms = controller->overlayMs();
     if (!rectangle) {
         end(controller->aborted()
-                ? service.finish(QStringLiteral("capture failed: the selection overlay never appeared"), std::nullopt, true, false)
-                : service.finish(QString(), std::nullopt, false, false));
+                ? service.finish(CaptureStatus::overlayNeverAppeared(), std::nullopt, true, false)
+                : service.finish(CaptureStatus::cleared(), std::nullopt, false, false));
         return;
     }
     std::optional<CapturedImage> cropped = service.crop(run->frozen, *rectangle);
     if (!cropped) {
-        end(service.finish(QStringLiteral("crop failed"), std::nullopt, true, false));
+        end(service.finish(CaptureStatus::cropFailed(), std::nullopt, true, false));
         return;
     }
     service.playShutterSound();
-    const QString status = QStringLiteral("captured %1 × %2 px").arg(cropped->width()).arg(cropped->height());
+    const QString status = CaptureStatus::captured(cropped->width(), cropped->height());
     end(service.finish(status, std::move(cropped), false, false));
 }
 
@@ -108,12 +109,12 @@ void AreaCapture::waitOutSystemDialog(const WindowBaseline &baseline, const vant
 {
     if (alreadyRefrozen) {
         logDiagnostic(QStringLiteral("[capture] system dialog again after the re-freeze — cancelling (#422)"));
-        service.finish(QString(), std::nullopt, false, false);
+        service.finish(CaptureStatus::cleared(), std::nullopt, false, false);
         completion(Outcome::gaveUpForSystemDialog());
         return;
     }
     wait = Wait{baseline, monitor.frame, service.status(), clock.now(), std::move(completion)};
-    service.setStatus(QStringLiteral("waiting for the system dialog…"));
+    service.setStatus(CaptureStatus::waitingForSystemDialog());
     logDiagnostic(QStringLiteral("[capture] waiting for the system dialog to close (#422)"));
     checkForDialog();
 }
@@ -133,7 +134,7 @@ void AreaCapture::checkForDialog()
     }
     if (clock.now() - wait->startedAt >= dialogWaitLimit) {
         logDiagnostic(QStringLiteral("[capture] system dialog still open after 120 s — cancelling (#422)"));
-        service.finish(QString(), std::nullopt, false, false);
+        service.finish(CaptureStatus::cleared(), std::nullopt, false, false);
         WaitCompletion done = std::move(wait->completion);
         wait.reset();
         done(Outcome::gaveUpForSystemDialog());

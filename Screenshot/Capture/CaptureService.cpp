@@ -17,6 +17,7 @@
 #include "platform/ScreenPermission.h"
 #include "platform/SettingsStore.h"
 #include "platform/TaskDispatcher.h"
+#include "platform/WindowList.h"
 
 #include <cmath>
 #include <limits>
@@ -119,13 +120,30 @@ CaptureService::freezeScreen(const vantle::platform::Monitor &monitor)
     const auto current = platform.monitors.monitorWithId(monitor.id);
     if (!current || current->nativeRect.isEmpty())
         return CaptureError{CaptureError::Kind::NoDisplay, QStringLiteral("the monitor is no longer connected")};
+    return grabRect(current->nativeRect, current->pixelRatio, listStart);
+}
+
+std::variant<CapturedImage, CaptureService::CaptureError> CaptureService::freezeRoot()
+{
+    const auto listStart = platform.clock.preciseNow();
+    QRect bounds;
+    for (const auto &monitor : platform.monitors.monitors())
+        bounds |= monitor.nativeRect;
+    if (bounds.isEmpty())
+        return CaptureError{CaptureError::Kind::NoDisplay, QStringLiteral("no screen available")};
+    // From the root's origin, so window frames in root coordinates index the picture directly.
+    return grabRect(QRect(QPoint(0, 0), bounds.bottomRight()), 1.0, listStart);
+}
+
+std::variant<CapturedImage, CaptureService::CaptureError>
+CaptureService::grabRect(const QRect &rect, double pixelRatio, std::chrono::nanoseconds listStart)
+{
     std::optional<WindowsBack> windowsBack;
-    if (platform.windowHider.hide(current->nativeRect) > 0)
+    if (platform.windowHider.hide(rect) > 0)
         windowsBack.emplace(platform.windowHider);
     const double listMilliseconds = millisecondsSince(listStart);
 
     const auto filterStart = platform.clock.preciseNow();
-    const QRect rect = current->nativeRect;
     const double filterMilliseconds = millisecondsSince(filterStart);
 
     auto grabbed = platform.grabber.grab(rect);
@@ -137,7 +155,7 @@ CaptureService::freezeScreen(const vantle::platform::Monitor &monitor)
         return CaptureError{kind, failure->description};
     }
     auto &grab = std::get<vantle::platform::ScreenGrab>(grabbed);
-    CapturedImage picture(std::move(grab.image), current->pixelRatio);
+    CapturedImage picture(std::move(grab.image), pixelRatio);
     picture.takenAt = platform.clock.currentDateTime();
     CaptureTimings timings;
     timings.list_ms = listMilliseconds;
@@ -156,25 +174,36 @@ std::optional<CapturedImage> CaptureService::crop(const CapturedImage &frozen, c
     const auto height = wholePixels(rect.height());
     if (!x || !y || !width || !height || *width <= 0 || *height <= 0)
         return std::nullopt;
-    if (!fitsInt32(frozen.width()) || !fitsInt32(frozen.height()) || !fitsInt32(frozen.stride()))
-        return std::nullopt;
     const auto start = platform.clock.preciseNow();
-    QImage pixels(*width, *height, QImage::Format_ARGB32_Premultiplied);
-    if (pixels.isNull() || pixels.bytesPerLine() != qsizetype(*width) * 4)
+    auto pixels = copyPixels(frozen, *x, *y, *width, *height);
+    if (!pixels)
         return std::nullopt;
-    const bool copied = vantle_image_copy_rect(frozen.bytes(), static_cast<qint32>(frozen.width()),
-                                               static_cast<qint32>(frozen.height()),
-                                               static_cast<qint32>(frozen.stride()), *x, *y, *width, *height,
-                                               pixels.bits(), static_cast<qint32>(pixels.bytesPerLine()));
-    if (!copied)
-        return std::nullopt;
-    CapturedImage picture(std::move(pixels), frozen.pixelScale);
+    CapturedImage picture(std::move(*pixels), frozen.pixelScale);
     picture.takenAt = platform.clock.currentDateTime();
     if (frozen.timings) {
         picture.timings = frozen.timings;
         picture.timings->crop_ms = millisecondsSince(start);
     }
     return picture;
+}
+
+// Kept as separate numbers: a rectangle far outside would overflow QRect's right edge before the bounds check.
+std::optional<QImage> CaptureService::copyPixels(const CapturedImage &frozen, qint32 x, qint32 y, qint32 width,
+                                                 qint32 height) const
+{
+    if (!fitsInt32(frozen.width()) || !fitsInt32(frozen.height()) || !fitsInt32(frozen.stride()) || width <= 0
+        || height <= 0)
+        return std::nullopt;
+    QImage pixels(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull() || pixels.bytesPerLine() != qsizetype(width) * 4)
+        return std::nullopt;
+    const bool copied = vantle_image_copy_rect(frozen.bytes(), static_cast<qint32>(frozen.width()),
+                                               static_cast<qint32>(frozen.height()),
+                                               static_cast<qint32>(frozen.stride()), x, y, width, height,
+                                               pixels.bits(), static_cast<qint32>(pixels.bytesPerLine()));
+    if (!copied)
+        return std::nullopt;
+    return pixels;
 }
 
 CaptureService::Outcome CaptureService::finish(const QString &status, std::optional<CapturedImage> image, bool failed,
@@ -224,6 +253,7 @@ QString CaptureService::timingLine(const CaptureTimings &timings, qint64 width, 
 
 void CaptureService::setOverlayServices(vantle::platform::CursorVisibility &cursor, SystemDialogs &dialogs)
 {
+    systemDialogs = &dialogs;
     area = std::make_unique<AreaCapture>(
         platform.clock, cursor, dialogs,
         AreaCapture::Service{
@@ -254,7 +284,7 @@ void CaptureService::captureArea(std::optional<std::chrono::nanoseconds> trigger
 {
     if (!area) {
         // A programming error of the shell; answering keeps the caller from waiting for ever.
-        completion(Outcome::failed(QStringLiteral("capture failed: the selection overlay is not set up")));
+        completion(Outcome::failed(CaptureStatus::captureFailed(QStringLiteral("the selection overlay is not set up"))));
         return;
     }
     area->captureArea(triggeredAt, std::move(completion));

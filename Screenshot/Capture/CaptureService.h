@@ -4,6 +4,10 @@
 #pragma once
 
 #include "CapturedImage.h"
+#include "PickableWindow.h"
+#include "SystemDialogs.h"
+
+#include "platform/Monitor.h"
 
 #include <QObject>
 #include <QRectF>
@@ -16,7 +20,7 @@
 
 class AppSettings;
 class AreaCapture;
-class SystemDialogs;
+class QWidget;
 
 namespace vantle::platform {
 class Clipboard;
@@ -28,6 +32,8 @@ class ScreenGrabber;
 class ScreenPermission;
 class SettingsStore;
 class TaskDispatcher;
+class WindowList;
+struct ListedWindow;
 struct Monitor;
 }
 
@@ -121,11 +127,58 @@ public:
     // The area capture's machinery, for the window capture's dialog wait; null before setOverlayServices.
     AreaCapture *areaCapture() const { return area.get(); }
 
-    // Lets the user pick a window and publishes its picture; the completion runs once. For now no picker
-    // exists: the outcome is cancelled at once.
+    // What a window picker is asked to show and what it answers; the picker calls back once.
+    struct PickerRequest {
+        // The capture monitor's part of the frozen root.
+        CapturedImage backdrop;
+        vantle::platform::Monitor monitor;
+        std::vector<DisplayGroup> groups;
+        int selected = 0;
+        WindowBaseline alertBaseline;
+    };
+    struct PickerResult {
+        std::optional<PickableWindow> chosen;
+        bool aborted = false;
+        bool yieldedToAlert = false;
+    };
+    using WindowPicker = std::function<void(PickerRequest, std::function<void(PickerResult)>)>;
+
+    // What the window capture needs: the windows of the desktop, who we are (our process id and WM_CLASS
+    // class, so another copy of us is left out too) and the picker. Set once by the shell; all outlive us.
+    void setWindowServices(vantle::platform::WindowList &windows, qint64 ownProcessId, QString ownWindowClass,
+                           WindowPicker picker);
+    // Freezes the whole screen, lists the windows of other programs with their pictures cut from it, lets the
+    // user pick one and publishes its picture; the completion runs once (at once for busy).
     void captureWindow(std::optional<std::chrono::nanoseconds> triggeredAt, std::function<void(Outcome)> completion);
-    // The image file as a picture; none when it cannot be read. For now no file is read: none.
-    std::optional<CapturedImage> loadImage(const QString &path);
+    // The pickable windows of every display, cut from the frozen root; NoDisplay without displays.
+    std::variant<std::vector<DisplayGroup>, CaptureError> listWindows(const CapturedImage &root);
+    // One still picture of the whole root window, without our windows.
+    std::variant<CapturedImage, CaptureError> freezeRoot();
+    // The monitor's part of the frozen root, sharing its pixels (root stride, no copy); null when outside.
+    static CapturedImage monitorView(const CapturedImage &root, const vantle::platform::Monitor &monitor);
+
+    // The monitor at this position of the list as a display: none without an id; the label its trimmed name,
+    // else "Display " and the position counted from 1.
+    static std::optional<DisplayEntry> displayEntry(const vantle::platform::Monitor &monitor, int index);
+    // The first display holding the frame's centre, else the one meeting it most (first of equals), else none.
+    static std::optional<int> displayIndex(const QRect &windowFrame, const std::vector<DisplayEntry> &entries);
+    // The display a listed window is offered on, or none when it is not pickable: viewable and not hidden, on
+    // the current desktop or sticky, a normal window or dialog, not ours nor another copy of us, its frame at
+    // least 40 x 40 logical pixels of its display.
+    static std::optional<int> pickableDisplay(const vantle::platform::ListedWindow &window,
+                                              std::optional<quint32> currentDesktop, qint64 ownProcessId,
+                                              const QString &ownWindowClass, const std::vector<DisplayEntry> &entries);
+
+    // The image file decoded by the engine as a picture: the primary screen's pixel ratio, takenAt its
+    // modification time (now when unknown), its source the file; nothing when it cannot be decoded.
+    static std::optional<CapturedImage> loadImage(const QString &path);
+    // Loads the file and publishes it as captured with an empty status; a file that cannot be read leaves the
+    // capture alone and says "couldn't read " and its name. Nothing happens without a path.
+    void openImage(const std::optional<QString> &path);
+    // Asks for an image file in a window-modal-free file dialog and calls back once with the chosen path, or
+    // nothing on cancel. The dialog deletes itself when it closes.
+    static void presentOpenPanel(std::function<void(std::optional<QString>)> completion, QWidget *parent = nullptr);
+    static constexpr const char *openPanelTitle = "Choose an image to annotate.";
 
     static std::optional<QByteArray> pngData(const CapturedImage &image);
     void copyToPasteboard(const CapturedImage &image);
@@ -140,6 +193,21 @@ signals:
 
 private:
     double millisecondsSince(std::chrono::nanoseconds start) const;
+    std::variant<CapturedImage, CaptureError> grabRect(const QRect &rect, double pixelRatio,
+                                                       std::chrono::nanoseconds listStart);
+    std::optional<QImage> copyPixels(const CapturedImage &frozen, qint32 x, qint32 y, qint32 width, qint32 height) const;
+    // One window capture from request to completion.
+    struct WindowRun {
+        std::chrono::nanoseconds trigger{0};
+        bool triggerRecorded = false;
+        bool refrozen = false;
+        vantle::platform::Monitor monitor;
+        WindowBaseline baseline;
+        std::function<void(Outcome)> completion;
+    };
+    void freezeAndPick();
+    void windowPicked(PickerResult result);
+    void endWindowRun(Outcome outcome);
 
     CaptureServices platform;
     vantle::platform::SettingsStore &defaults;
@@ -149,4 +217,10 @@ private:
     std::optional<CapturedImage> latest;
     bool warmedUp = false;
     std::unique_ptr<AreaCapture> area;
+    SystemDialogs *systemDialogs = nullptr;
+    vantle::platform::WindowList *windowList = nullptr;
+    qint64 ownProcess = 0;
+    QString ownClass;
+    WindowPicker windowPicker;
+    std::unique_ptr<WindowRun> windowRun;
 };

@@ -6,6 +6,7 @@
 #include "Diagnostics.h"
 #include "RegionSelectView.h"
 
+#include "platform/MonitorProvider.h"
 #include "platform/SessionEvents.h"
 #include "platform/SystemClock.h"
 
@@ -35,9 +36,9 @@ struct ClassState {
     bool pickerLive = false;
     bool invalidationDeferred = false;
     Clock *clock = nullptr;
-    std::function<std::optional<QRect>()> primaryMonitor;
+    QPointer<vantle::platform::MonitorProvider> monitors;
     std::vector<std::unique_ptr<vantle::platform::SessionEvents::Subscription>> observers;
-    std::vector<QMetaObject::Connection> screenConnections;
+    QMetaObject::Connection monitorsConnection;
     std::unique_ptr<Clock::Timer> grabRetry;
 };
 
@@ -57,8 +58,10 @@ Clock &overlayClock()
 std::optional<QRect> primaryMonitor()
 {
     ClassState &state = classState();
-    if (state.primaryMonitor)
-        return state.primaryMonitor();
+    if (state.monitors) {
+        const auto primary = state.monitors->primary();
+        return primary ? std::optional<QRect>(primary->frame) : std::nullopt;
+    }
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         return screen->geometry();
     return std::nullopt;
@@ -69,22 +72,6 @@ void cancelWarmDown()
     classState().pendingWarmDown.reset();
 }
 
-void renewOnScreenChanges()
-{
-    ClassState &state = classState();
-    const auto renew = [] { RegionSelectWindow::invalidateStale(QStringLiteral("didChangeScreenParameters")); };
-    const auto watchScreen = [&state, renew](QScreen *screen) {
-        state.screenConnections.push_back(QObject::connect(screen, &QScreen::geometryChanged, qApp, renew));
-    };
-    for (QScreen *screen : QGuiApplication::screens())
-        watchScreen(screen);
-    state.screenConnections.push_back(QObject::connect(qApp, &QGuiApplication::screenAdded, qApp, [watchScreen, renew](QScreen *screen) {
-        watchScreen(screen);
-        renew();
-    }));
-    state.screenConnections.push_back(QObject::connect(qApp, &QGuiApplication::screenRemoved, qApp, renew));
-    state.screenConnections.push_back(QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, qApp, renew));
-}
 
 }
 
@@ -93,17 +80,12 @@ void RegionSelectWindow::setClock(Clock *newClock)
     classState().clock = newClock;
 }
 
-void RegionSelectWindow::setPrimaryMonitor(std::function<std::optional<QRect>()> monitor)
-{
-    classState().primaryMonitor = std::move(monitor);
-}
-
 RegionSelectWindow::RegionSelectWindow(const QRect &monitor)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint)
 {
+    setWindowTitle(QStringLiteral("Region Selection"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     fit(monitor);
@@ -170,7 +152,8 @@ void RegionSelectWindow::prewarm(const QRect &monitor)
     state.warmWindow = window;
 }
 
-void RegionSelectWindow::installInvalidationObservers(vantle::platform::SessionEvents &events)
+void RegionSelectWindow::installInvalidationObservers(vantle::platform::SessionEvents &events,
+                                                      vantle::platform::MonitorProvider &monitors)
 {
     ClassState &state = classState();
     if (!state.observers.empty())
@@ -178,7 +161,10 @@ void RegionSelectWindow::installInvalidationObservers(vantle::platform::SessionE
     state.observers.push_back(events.onScreenUnlocked([] { invalidateStale(QStringLiteral("screenIsUnlocked")); }));
     state.observers.push_back(
         events.onSessionActivated([] { invalidateStale(QStringLiteral("sessionDidBecomeActive")); }));
-    renewOnScreenChanges();
+    state.monitors = &monitors;
+    state.monitorsConnection = QObject::connect(&monitors, &vantle::platform::MonitorProvider::monitorsChanged, [] {
+        invalidateStale(QStringLiteral("didChangeScreenParameters"));
+    });
 }
 
 RegionSelectWindow *RegionSelectWindow::sharedWindow(const QRect &monitor)
@@ -276,9 +262,8 @@ void RegionSelectWindow::shutDown()
     state.pickerLive = false;
     state.invalidationDeferred = false;
     state.observers.clear();
-    for (const QMetaObject::Connection &connection : state.screenConnections)
-        QObject::disconnect(connection);
-    state.screenConnections.clear();
+    QObject::disconnect(state.monitorsConnection);
+    state.monitors.clear();
 }
 
 bool RegionSelectWindow::isCancelShortcut(int key, Qt::KeyboardModifiers modifiers)

@@ -15,6 +15,7 @@
 
 namespace vantle::platform {
 class Clock;
+class MonitorProvider;
 class SessionEvents;
 }
 
@@ -27,15 +28,14 @@ public:
 
     // The clock of the warm-down and the grab retries (the system clock unless a test sets one).
     static void setClock(vantle::platform::Clock *clock);
-    // Where a renewal warms the next window; the primary screen unless a test says otherwise.
-    static void setPrimaryMonitor(std::function<std::optional<QRect>()> monitor);
 
     // Makes the window for the monitor (logical pixels) when none is warm: native window, backing store, one
     // paint and the readouts' fonts, all without mapping, so the first capture only maps it.
     static void prewarm(const QRect &monitor);
     // Renews the window on an unlock, a switch back to this session and a change of monitors, for the life of
-    // the process; a second call adds nothing.
-    static void installInvalidationObservers(vantle::platform::SessionEvents &events);
+    // the process, warming the next one on the monitors' primary; a second call adds nothing. Both outlive it.
+    static void installInvalidationObservers(vantle::platform::SessionEvents &events,
+                                             vantle::platform::MonitorProvider &monitors);
     // The window fitted to the capture's monitor, taking the mouse, not yet shown and without content.
     static RegionSelectWindow *sharedWindow(const QRect &monitor);
     // Closes the current window and hands out a fresh one, for a window that never came on screen.

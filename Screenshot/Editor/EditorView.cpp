@@ -89,6 +89,9 @@ EditorView::EditorView(CaptureService &capture, RecentsSink &recents, AppSetting
     connect(outputButtons, &SaveCopyButtons::copyRequested, this, &EditorView::copyToClipboard);
     followSettings();
     installClosures();
+    for (auto signal : {&ToolState::styleKindChanged, &ToolState::isCroppingChanged, &ToolState::isTextEditingChanged,
+                        &ToolState::showsStrokeWidthChanged, &ToolState::fillableChanged})
+        connect(toolState.get(), signal, this, &EditorView::chooseOutputForm, Qt::QueuedConnection);
     showCurrentCapture();
 }
 
@@ -96,9 +99,10 @@ EditorView::~EditorView()
 {
     if (hooks.registerEditorTools)
         hooks.registerEditorTools(nullptr);
-    // The canvas goes before the models it refers to.
+    // The canvas and every control go before the models they refer to.
     delete container;
     container = nullptr;
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
 QWidget *EditorView::makeTopBar()
@@ -222,14 +226,27 @@ void EditorView::showCurrentCapture()
     container->setCapture(*current);
     middle->setCurrentWidget(container);
     placeOverlays();
+    emit captureShown();
 }
 
 void EditorView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int room = titlebar->geometry().right() - toolBar->geometry().right() + titlebar->width();
-    outputButtons->setCompact(outputButtons->fullWidth() > outputButtons->width() + std::max(0, room - 20));
+    chooseOutputForm();
     placeOverlays();
+}
+
+void EditorView::chooseOutputForm()
+{
+    // The full pair when it fits beside the toolbar with the strip's least 8 points, else the compact one.
+    const int spacing = 12;
+    const int room = width() - 2 * 12 - toolBar->sizeHint().width() - 2 * spacing - 8;
+    outputButtons->setCompact(outputButtons->fullWidth() > room);
+    // A toolbar wider than the window's least width widens the window rather than being cut.
+    outputButtons->adjustSize();
+    const int least = 2 * 12 + toolBar->minimumSizeHint().width() + 2 * spacing + 8
+        + (outputButtons->isCompact() ? outputButtons->sizeHint().width() : outputButtons->fullWidth());
+    setMinimumWidth(std::max(minimumContentWidth, least));
 }
 
 void EditorView::placeOverlays()

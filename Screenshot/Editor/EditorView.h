@@ -55,6 +55,7 @@ public:
     // A parent window at least this high carries the panel as a sheet.
     static constexpr int sheetMinimumHeight = 560;
     static constexpr int topBarHeight = 44;
+    static constexpr int minimumContentWidth = 820;
     static constexpr const char *coachSeenKey = "onboarding.editorCoachSeen";
 
     // Everything given must outlive the view.
@@ -108,6 +109,10 @@ public:
     // Runs what appearing does; the window's first show calls it.
     void editorAppeared();
 
+signals:
+    // A capture went into the canvas, whose closures are now installed on the tool model.
+    void captureShown();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -120,6 +125,7 @@ private:
     void captureChanged();
     void showCurrentCapture();
     void placeOverlays();
+    void chooseOutputForm();
     void setStatusVisible(bool visible);
     void scheduleCoach();
     void dismissCoach();

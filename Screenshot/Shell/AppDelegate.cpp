@@ -65,7 +65,7 @@ AppDelegate::AppDelegate(const ShellServices &platformServices, ShellHooks shell
     , wayland(isWaylandSession())
     , preferences(std::make_unique<AppSettings>(services.defaults, services.loginItem))
     , captureService(std::make_unique<CaptureService>(services.capture, services.defaults))
-    , countdown(std::make_unique<CaptureTimer>())
+    , countdown(std::make_unique<CaptureTimer>(services.clock))
     , recentsStore(std::make_unique<RecentsStore>(services.clock, services.dispatcher))
     , recoveryModel(std::make_unique<RecoveryModel>())
 {
@@ -110,7 +110,7 @@ void AppDelegate::completeHooks()
     fill(hooks.prewarmOverlay, RegionSelectWindow::prewarm);
     fill(hooks.installOverlayObservers, [this] {
         if (services.sessionEvents != nullptr)
-            RegionSelectWindow::installInvalidationObservers(*services.sessionEvents);
+            RegionSelectWindow::installInvalidationObservers(*services.sessionEvents, services.capture.monitors);
     });
     fill(hooks.preloadShutter, preloadShutterSound);
     fill(hooks.readyNoticeDue, [this](bool access) { return CaptureFocus::readyNoticeDue(access, services.defaults); });
@@ -275,7 +275,8 @@ void AppDelegate::stepThirteen()
     if (defaultsFlag(onboardingCompletedKey))
         return;
     const auto saved = OnboardingSteps::fromRawName(services.defaults.string(QString::fromLatin1(onboardingStepKey)));
-    if (!saved && !defaultsFlag(CaptureService::permissionAskedKey) && !hasAccess() && services.loginItem.isRegistered())
+    if (!saved && !defaultsFlag(CaptureService::permissionAskedKey) && !hasAccess()
+        && services.loginItem.isRegistered())
         preferences->setLaunchAtLogin(false);
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "Sources/Bridge/VantleDispatchInternal.h"
+#include "annotation/image/png_band_encoder.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ void dispatch(const std::atomic<VantleDispatchFn>& hook, VantleTaskFn task, void
 extern "C" void vantle_set_dispatch_hooks(VantleDispatchFn run_on_utility, VantleDispatchFn post_to_main) {
   utility_hook.store(run_on_utility);
   main_hook.store(post_to_main);
+  // The PNG encoder's helpers share the utility hook; without it every band runs on the encoding thread.
+  vantle::annotation::set_png_helper_hook(run_on_utility);
 }
 
 namespace vantle::bridge {

@@ -10,7 +10,8 @@
 
 namespace vantle::annotation {
 
-// All five row filters, zlib level 6, no text chunks; an opaque image is written without alpha.
+// All five row filters, zlib level 6, no text chunks; an opaque image is written without alpha. Rows are
+// encoded in bands side by side (png_band_encoder.h).
 std::optional<std::vector<uint8_t>> encode_png_bytes(const uint8_t* pixels, int32_t width, int32_t height,
                                                      int32_t stride);
 

@@ -7,14 +7,20 @@
 // window of ours in the same colour), "tray" (a tray icon in the tray colour), "copy on|off", "sound
 // system|always|off", "freeze PATH" (freezes the monitor under the pointer and writes the picture to PATH as
 // PNG; reports "frozen W H SCALE" or "freeze failed: TEXT"), "crop X Y W H" (crops the frozen picture and
-// finishes the capture; reports "status TEXT" and "outcome KIND"), "quit".
+// finishes the capture; reports "status TEXT" and "outcome KIND"), "area PATH" (an area capture with the region
+// overlay; reports "area KIND" and writes a captured picture to PATH as PNG), "quit". Every change of the
+// status is reported as "changed status TEXT". The overlay window is pre-warmed at start and renewed on the
+// session's events; Ctrl+Q is bound to quit the driver, as the application binds it to a command of its own.
 #include "AppSettings.h"
 #include "CaptureService.h"
 #include "CaptureStatus.h"
 #include "Diagnostics.h"
+#include "RegionSelectWindow.h"
 #include "ShutterSound.h"
+#include "SystemDialogs.h"
 
 #include "platform/CanberraEventSound.h"
+#include "platform/DBusSessionEvents.h"
 #include "platform/Log.h"
 #include "platform/MemoryLoginItem.h"
 #include "platform/MemorySettingsStore.h"
@@ -25,9 +31,12 @@
 #include "platform/X11OwnWindowHider.h"
 #include "platform/X11ScreenGrabber.h"
 #include "platform/X11ScreenPermission.h"
+#include "platform/X11CursorVisibility.h"
+#include "platform/X11WindowList.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QShortcut>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QPixmap>
@@ -94,6 +103,8 @@ public:
         , settings(defaults, loginItem)
         , shutter(sound, dispatcher)
         , service(CaptureServices{monitors, grabber, hider, permission, clipboard, dispatcher, clock}, defaults)
+        , dialogs(windowList, QCoreApplication::applicationPid())
+        , quitShortcut(QKeySequence(QStringLiteral("Ctrl+Q")), &window)
         , input(STDIN_FILENO, QSocketNotifier::Read)
     {
         setDiagnosticLog(&log);
@@ -104,15 +115,42 @@ public:
         service.warmUp();
         preloadShutterSound();
         QObject::connect(&input, &QSocketNotifier::activated, [this] { readInput(); });
+        startOverlay();
     }
 
     ~Driver()
     {
+        RegionSelectWindow::shutDown();
         installShutterSound(nullptr);
         setDiagnosticLog(nullptr);
     }
 
 private:
+    // As the application's start-up does: the overlay's services, the pre-warmed window and its renewals.
+    void startOverlay()
+    {
+        service.setOverlayServices(cursor, dialogs);
+        if (const auto primary = monitors.primary())
+            RegionSelectWindow::prewarm(primary->frame);
+        RegionSelectWindow::installInvalidationObservers(sessionEvents, monitors);
+        QObject::connect(&service, &CaptureService::statusChanged,
+                         [this] { report(QStringLiteral("changed status ") + service.status()); });
+        quitShortcut.setContext(Qt::ApplicationShortcut);
+        QObject::connect(&quitShortcut, &QShortcut::activated, [] {
+            report(QStringLiteral("quit by shortcut"));
+            QApplication::quit();
+        });
+    }
+
+    void captureArea(const QString &path)
+    {
+        service.captureArea(std::nullopt, [this, path](CaptureService::Outcome outcome) {
+            if (outcome.kind == CaptureService::Outcome::Kind::Captured && service.captured())
+                service.captured()->image().save(path, "png");
+            report(QStringLiteral("area ") + outcomeName(outcome.kind));
+        });
+    }
+
     void readInput()
     {
         char buffer[4096];
@@ -157,6 +195,8 @@ private:
             freeze(words.value(1));
         } else if (command == QLatin1String("crop")) {
             crop(QRectF(number(1), number(2), number(3), number(4)));
+        } else if (command == QLatin1String("area")) {
+            captureArea(words.value(1));
         } else if (command == QLatin1String("quit")) {
             QApplication::quit();
         }
@@ -208,9 +248,14 @@ private:
     AppSettings settings;
     ShutterSound shutter;
     CaptureService service;
+    vantle::platform::X11CursorVisibility cursor;
+    vantle::platform::X11WindowList windowList;
+    SystemDialogs dialogs;
+    vantle::platform::DBusSessionEvents sessionEvents;
     ColourWindow window;
     ColourWindow popup{Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint};
     QSystemTrayIcon tray;
+    QShortcut quitShortcut;
     QSocketNotifier input;
     std::optional<CapturedImage> frozen;
     std::string pending;

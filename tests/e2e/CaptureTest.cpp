@@ -362,6 +362,37 @@ TEST(X11ScreenGrabber, picturesBorrowTheSegmentAndAGrabMeanwhileMakesAnother)
     EXPECT_EQ(grabber.segmentsMade(), 2);
 }
 
+TEST(X11ScreenGrabber, withoutSharedMemoryThePixelsComeInTheReply)
+{
+    // As on a remote display: a server without MIT-SHM.
+    X11Session remote(X11Session::screenWidth, X11Session::screenHeight, 24, {"-extension", "MIT-SHM"});
+    X11Probe probe(remote.display());
+    vantle::platform::X11ScreenGrabber grabber(remote.display().c_str());
+    // Off the origin, so rows and offsets both matter; it spans the tray and the desktop below it.
+    const QRect area(700, 0, 580, 300);
+
+    const auto result = grabber.grab(area);
+
+    ASSERT_TRUE(std::holds_alternative<vantle::platform::ScreenGrab>(result));
+    EXPECT_FALSE(grabber.usesSharedMemory());
+    EXPECT_EQ(grabber.segmentsMade(), 0);
+    const QImage image = std::get<vantle::platform::ScreenGrab>(result).image;
+    ASSERT_EQ(image.size(), area.size());
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+    int translucent = 0;
+    int different = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            translucent += qAlpha(image.pixel(x, y)) != 255 ? 1 : 0;
+    }
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 29)
+            different += (image.pixel(x, y) & 0xffffff) != probe.pixel(area.x() + x, area.y() + y) ? 1 : 0;
+    }
+    EXPECT_EQ(translucent, 0);
+    EXPECT_EQ(different, 0);
+}
+
 TEST(X11ScreenGrabber, rectangleOffTheScreenFailsAndTheNextGrabWorks)
 {
     X11Session session;

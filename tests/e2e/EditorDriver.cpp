@@ -15,33 +15,65 @@
 //   "drag STEPS"      drags a new rectangle through the engine, one frame a step, then reports
 //                     "dragged draw_mean=… draw_p95=… present_mean=… present_p95=… frame_p95=…" in milliseconds
 //   "first ZOOM"      sets the zoom factor (1 = 100 %), draws one frame and reports "first draw=… present=…"
-//   "quit"
-// It reports "ready WINDOW" at start, WINDOW being the editor window's X id (created, not yet shown).
+//   "scene"           reports "scene JSON", the document's scene on one line
+//   "tool"            reports "tool N", the tool model's tool
+//   "style"           reports "style color=RRGGBBAA recents=N stored=JSON" (the tool model's colour, the number of
+//                     recent colours and the stored tool style, "none" when there is none)
+//   "panel"           reports "panel visible=0|1 dialog=X,Y,W,H field=X,Y,W,H parent=X,Y,W,H area=X,Y,W,H id=N"
+//                     (the colour dialog's frame, its colour field, the editor window's frame and the screen's
+//                     free area in root coordinates, and the dialog's X window)
+//   "map X Y"         reports "mapped GX GY", the screen point of the document point X Y
+//   "copy"            the editor's copy action; reports "copied 1|0 FOLDER", FOLDER being the private folder the
+//                     copy went through
+//   "export PATH [SCALE] [lossless]"
+//                     the editor's save action into PATH (format by extension, quality 80); marks the document
+//                     saved when it worked; reports "exported 1|0"
+//   "arrow"           draws one arrow through the engine across the middle of the image; reports "drew"
+//   "size PATH"       decodes the image file; reports "size W H", or "size none"
+//   "restore"         shows the record offered for recovery; reports "restored ID unsaved=0|1 edits=0|1"
+//   "quit"            writes the open scene into its record (as the application does at quit), closes the canvas
+//                     and waits for its last thumbnail, then ends
+// It reports "ready WINDOW" at start, WINDOW being the editor window's X id (created, not yet shown), then
+// "recovery ID" when the store offers a record after a crash. Log lines are reported as "log LINE".
 #include "CanvasContainer.h"
 #include "CanvasReadout.h"
 #include "CanvasState.h"
 #include "CanvasView.h"
+#include "ColorPanelLink.h"
 #include "CropBarState.h"
+#include "AppSettings.h"
 #include "RecentsStore.h"
+#include "ScreenColorSampler.h"
 #include "ToolState.h"
 #include "WindowPresentation.h"
 
+#include "Sources/Bridge/VantleImageUtilities.h"
 #include "platform/DispatchHooks.h"
-#include "platform/MemoryLog.h"
+#include "platform/Log.h"
+#include "platform/QtClipboard.h"
+#include "platform/XdgPaths.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/QtTaskDispatcher.h"
 #include "platform/SystemClock.h"
+#include "platform/X11ScreenGrabber.h"
 #include "platform/X11WindowSystem.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
+#include <QFileInfo>
 #include <iostream>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -84,19 +116,43 @@ double percentile95(std::vector<double> values)
     return values[std::min(values.size() - 1, size_t(double(values.size()) * 0.95))];
 }
 
+// Every log line on standard output, for the tests to wait for.
+class ReportingLog final : public vantle::platform::Log {
+public:
+    void write(const QString &message) override
+    {
+        const std::lock_guard lock(mutex);
+        report("log " + message.toStdString());
+        if (message.startsWith(QStringLiteral("[recents] thumbnail bake ")))
+            ++bakesFinished;
+    }
+    int finishedBakes()
+    {
+        const std::lock_guard lock(mutex);
+        return bakesFinished;
+    }
+
+private:
+    std::mutex mutex;
+    int bakesFinished = 0;
+};
+
 class Driver {
 public:
     Driver()
-        : readout(clock)
+        : clipboard(dispatcher)
+        , readout(clock)
         , tools(defaults)
         , recents(clock, dispatcher)
-        , container(CanvasServices{clock, defaults, log, windowSystem},
+        , sampler(grabber)
+        , container(CanvasServices{clock, defaults, log, windowSystem, nullptr, &sampler, &clipboard},
                     CanvasContainer::Models{state, tools, readout, cropBar, &recents})
         , input(STDIN_FILENO, QSocketNotifier::Read)
     {
         // The engine's completions reach the main thread through the dispatcher from the first canvas on.
         vantle::platform::DispatchHooks::install(&dispatcher);
-        recents.open();
+        ColorPanelLink::shared().setFrameStore(&defaults);
+        recovery = recents.open();
         window.setWindowTitle(WindowPresentation::editorWindowTitle());
         window.setMinimumSize(820, 480);
         auto *layout = new QVBoxLayout(&window);
@@ -110,11 +166,19 @@ public:
 
     ~Driver()
     {
+        // As the application quits: the open scene is written before the store closes.
+        if (AutosaveFlushable *editor = recents.activeEditor())
+            editor->flushAutosave();
         recents.queue().sync([this] { recents.close(); });
         vantle::platform::DispatchHooks::install(nullptr);
     }
 
     QWidget &editorWindow() { return window; }
+    void reportRecovery()
+    {
+        if (recovery)
+            report("recovery " + recovery->toStdString());
+    }
 
 private:
     void readInput()
@@ -155,8 +219,28 @@ private:
             drag(words[1].toInt());
         } else if (command == "first" && words.size() == 2) {
             firstFrame(words[1].toDouble());
+        } else if (command == "scene") {
+            reportScene();
+        } else if (command == "tool") {
+            report("tool " + std::to_string(tools.tool()));
+        } else if (command == "style") {
+            reportStyle();
+        } else if (command == "panel") {
+            reportPanel();
+        } else if (command == "map" && words.size() == 3) {
+            map(QPointF(words[1].toDouble(), words[2].toDouble()));
+        } else if (command == "copy") {
+            copy();
+        } else if (command == "export" && words.size() >= 2) {
+            exportTo(words[1], words.value(2, "1").toFloat(), words.value(3) == "lossless");
+        } else if (command == "arrow") {
+            drawArrow();
+        } else if (command == "size" && words.size() == 2) {
+            reportSize(words[1]);
+        } else if (command == "restore") {
+            restore();
         } else if (command == "quit") {
-            QApplication::quit();
+            quit();
         }
     }
 
@@ -168,6 +252,98 @@ private:
         container.presentWindow();
     }
 
+    void copy()
+    {
+        CanvasView *view = container.view();
+        if (!view || !view->capture()) {
+            report("copied 0");
+            return;
+        }
+        tools.requestCopyImage(*view->capture(), [](bool ok) {
+            report(std::string("copied ") + (ok ? "1 " : "0 ")
+                   + vantle::platform::XdgPaths::privateTemporaryFolder().toStdString());
+        });
+    }
+
+    void exportTo(const QString &path, float scale, bool lossless)
+    {
+        CanvasView *view = container.view();
+        if (!view || !view->capture()) {
+            report("exported 0");
+            return;
+        }
+        tools.requestExport(*view->capture(), path, 80, lossless, scale, [this](bool ok) {
+            if (ok)
+                tools.markSaved();
+            report(std::string("exported ") + (ok ? "1" : "0"));
+        });
+    }
+
+    void drawArrow()
+    {
+        CanvasView *view = container.view();
+        if (!view || !view->document()) {
+            report("drew none");
+            return;
+        }
+        VantleDoc doc = view->document();
+        vantle_doc_set_tool(doc, VantleToolArrow);
+        const QSizeF image = view->imageSize();
+        vantle_doc_pointer_down(doc, float(image.width() * 0.2), float(image.height() * 0.3), 0);
+        vantle_doc_pointer_dragged(doc, float(image.width() * 0.4), float(image.height() * 0.5), 0);
+        vantle_doc_pointer_dragged(doc, float(image.width() * 0.6), float(image.height() * 0.7), 0);
+        vantle_doc_pointer_up(doc, float(image.width() * 0.6), float(image.height() * 0.7), 0);
+        report("drew");
+    }
+
+    static void reportSize(const QString &path)
+    {
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t stride = 0;
+        uint8_t *pixels = vantle_image_decode_file(QFile::encodeName(path).constData(), &width, &height, &stride);
+        const bool decoded = pixels != nullptr;
+        vantle_free(pixels);
+        report(decoded ? "size " + std::to_string(width) + ' ' + std::to_string(height) : std::string("size none"));
+    }
+
+    void restore()
+    {
+        std::optional<CapturedImage> capture;
+        if (recovery)
+            recents.queue().sync([&] { capture = recents.loadCapture(*recovery); });
+        if (!capture) {
+            report("restored none");
+            return;
+        }
+        show(*capture);
+        char *json = vantle_doc_get_scene_json(container.view()->document());
+        const std::string scene = json ? json : "";
+        vantle_free(json);
+        const bool arrow = scene.find("\"kind\":\"arrow\"") != std::string::npos
+            || scene.find("\"kind\": \"arrow\"") != std::string::npos;
+        report("restored " + recovery->toStdString() + " unsaved=" + (tools.hasUnsavedEdits() ? "1" : "0")
+               + " edits=" + (tools.hasEdits() ? "1" : "0") + " arrow=" + (arrow ? "1" : "0"));
+    }
+
+    // The canvas goes first, so its last thumbnail is baked and stored while the event loop still runs.
+    void quit()
+    {
+        if (AutosaveFlushable *editor = recents.activeEditor())
+            editor->flushAutosave();
+        CanvasView *view = container.view();
+        const bool bakes = view && view->hasEdits();
+        const int before = log.finishedBakes();
+        delete view;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer ticking;
+        ticking.start(20);
+        while (bakes && log.finishedBakes() == before && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::quit();
+    }
+
     void reportState()
     {
         CanvasView *view = container.view();
@@ -175,6 +351,54 @@ private:
         report("state zoom=" + std::to_string(readout.zoomPercent()) + " fit=" + (readout.isFit() ? "1" : "0")
                + " scale=" + std::to_string(state.scale) + " window=" + describe(window.geometry())
                + " canvas=" + describe(canvas) + " frames=" + std::to_string(view ? view->framesDrawn() : 0));
+    }
+
+    void reportScene()
+    {
+        CanvasView *view = container.view();
+        char *json = view && view->document() ? vantle_doc_get_scene_json(view->document()) : nullptr;
+        const QJsonDocument scene = QJsonDocument::fromJson(QByteArray(json ? json : "{}"));
+        vantle_free(json);
+        report("scene " + scene.toJson(QJsonDocument::Compact).toStdString());
+    }
+
+    void reportStyle()
+    {
+        const ToolColor colour = tools.color();
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08X", colour.rgba());
+        std::string storedText = "none";
+        if (const std::optional<EditorToolStyle> style = AppSettings::loadToolStyle(defaults))
+            storedText = QJsonDocument(style->toJson()).toJson(QJsonDocument::Compact).toStdString();
+        report(std::string("style color=") + hex + " recents=" + std::to_string(tools.recentColors().size())
+               + " stored=" + storedText);
+    }
+
+    void reportPanel()
+    {
+        QColorDialog *dialog = ColorPanelLink::shared().dialog();
+        QRect field;
+        for (QWidget *child : dialog->findChildren<QWidget *>()) {
+            if (QByteArray(child->metaObject()->className()).endsWith("QColorPicker"))
+                field = QRect(child->mapToGlobal(QPoint(0, 0)), child->size());
+        }
+        const QScreen *screen = window.screen();
+        report(std::string("panel visible=") + (dialog->isVisible() ? "1" : "0") + " dialog="
+               + describe(dialog->frameGeometry()) + " field=" + describe(field) + " parent="
+               + describe(window.frameGeometry()) + " area=" + describe(screen ? screen->availableGeometry() : QRect())
+               + " id=" + std::to_string(dialog->winId()));
+    }
+
+    void map(QPointF documentPoint)
+    {
+        CanvasView *view = container.view();
+        if (!view) {
+            report("mapped none");
+            return;
+        }
+        const QPointF local = view->documentRectToView(QRectF(documentPoint, QSizeF(0, 0))).topLeft();
+        const QPoint global = view->mapToGlobal(local).toPoint();
+        report("mapped " + std::to_string(global.x()) + ' ' + std::to_string(global.y()));
     }
 
     // Lets the event loop run until the canvas has drawn one more frame (the render loop draws when the loop is
@@ -245,19 +469,23 @@ private:
     vantle::platform::SystemClock clock;
     vantle::platform::QtTaskDispatcher dispatcher;
     vantle::platform::MemorySettingsStore defaults;
-    vantle::platform::MemoryLog log;
+    ReportingLog log;
     vantle::platform::X11WindowSystem windowSystem;
+    vantle::platform::QtClipboard clipboard;
     CanvasState state;
     CanvasReadout readout;
     ToolState tools;
     CropBarState cropBar;
     RecentsStore recents;
+    vantle::platform::X11ScreenGrabber grabber;
+    ScreenColorSampler sampler;
     QWidget window;
     CanvasContainer container;
     QSocketNotifier input;
     std::string pending;
     QElapsedTimer loadTimer;
     std::optional<CapturedImage> prepared;
+    std::optional<QString> recovery;
 };
 
 }
@@ -270,6 +498,7 @@ int main(int argc, char **argv)
     {
         Driver driver;
         report("ready " + std::to_string(driver.editorWindow().winId()));
+        driver.reportRecovery();
         result = QApplication::exec();
     }
     return result;

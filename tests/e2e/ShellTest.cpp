@@ -125,7 +125,8 @@ protected:
 
     bool sawLineStarting(const std::string &prefix) const
     {
-        return std::any_of(seen.begin(), seen.end(), [&](const std::string &line) { return line.rfind(prefix, 0) == 0; });
+        return std::any_of(seen.begin(), seen.end(),
+                           [&](const std::string &line) { return line.rfind(prefix, 0) == 0; });
     }
 
     std::unique_ptr<X11Session> session;

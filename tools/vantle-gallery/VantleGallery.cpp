@@ -1,6 +1,7 @@
 // vantle-gallery OUT.png: renders every design-kit component in the dark and the light palette, toast cards, the
 // canvas backdrop and the editor toolbar with its popovers into one picture, under Qt's offscreen platform, so a review can see the kit at a glance.
 #include "BlueprintPalette.h"
+#include "EditorSection.h"
 #include "GalleryColumn.h"
 #include "ToastCard.h"
 #include "ToolbarSection.h"
@@ -10,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -35,12 +37,18 @@ QImage columnImage(bool dark, const QString &caption)
     return column.grab().toImage();
 }
 
-QImage toolbarImage(bool dark, const QString &caption)
+template <typename Section>
+QImage sectionImage(bool dark, const QString &caption)
 {
     setDesktopAppearance(dark);
-    ToolbarSection section(caption);
+    Section section(caption);
     section.adjustSize();
     return section.grab().toImage();
+}
+
+QImage toolbarImage(bool dark, const QString &caption)
+{
+    return sectionImage<ToolbarSection>(dark, caption);
 }
 
 // The canvas backdrop: the gradient from pb1 to pb2 with minor and major grid lines, and a toast card on it.
@@ -85,9 +93,14 @@ int main(int argc, char **argv)
     const QImage darkToolbar = toolbarImage(true, "Editor toolbar, dark palette");
     const QImage lightToolbar = toolbarImage(false, "Editor toolbar, light palette");
 
+    const QImage darkEditor = sectionImage<EditorSection>(true, "Editor window, dark palette");
+    const QImage lightEditor = sectionImage<EditorSection>(false, "Editor window, light palette");
+
     const int toolbarTop = std::max(dark.height(), light.height()) + darkBackdrop.height();
-    QImage gallery(std::max(dark.width() + light.width(), darkToolbar.width() + lightToolbar.width()),
-                   toolbarTop + std::max(darkToolbar.height(), lightToolbar.height()),
+    const int editorTop = toolbarTop + std::max(darkToolbar.height(), lightToolbar.height());
+    QImage gallery(std::max({dark.width() + light.width(), darkToolbar.width() + lightToolbar.width(),
+                             darkEditor.width() + lightEditor.width()}),
+                   editorTop + std::max(darkEditor.height(), lightEditor.height()),
                    QImage::Format_ARGB32_Premultiplied);
     gallery.fill(Qt::black);
     QPainter painter(&gallery);
@@ -98,6 +111,8 @@ int main(int argc, char **argv)
     painter.drawImage(dark.width(), backdropTop, lightBackdrop);
     painter.drawImage(0, toolbarTop, darkToolbar);
     painter.drawImage(darkToolbar.width(), toolbarTop, lightToolbar);
+    painter.drawImage(0, editorTop, darkEditor);
+    painter.drawImage(darkEditor.width(), editorTop, lightEditor);
     painter.end();
 
     if (!gallery.save(QString::fromLocal8Bit(argv[1]), "PNG")) {

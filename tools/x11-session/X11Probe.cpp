@@ -187,6 +187,18 @@ void X11Probe::sync()
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
+void X11Probe::drag(int fromX, int fromY, int toX, int toY)
+{
+    constexpr int steps = 4;
+    movePointer(fromX, fromY);
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+    for (int step = 1; step <= steps; ++step)
+        movePointer(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
 void X11Probe::click(int x, int y)
 {
     xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(x),
@@ -393,6 +405,36 @@ std::optional<ScreenRect> X11Probe::workArea()
     return ScreenRect{int(words[0]), int(words[1]), int(words[2]), int(words[3])};
 }
 
+void X11Probe::moveTo(int x, int y)
+{
+    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
+    sync();
+}
+
+void X11Probe::buttonDown(int button)
+{
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                        0);
+    sync();
+}
+
+void X11Probe::buttonUp(int button)
+{
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0,
+                        0, 0);
+    sync();
+}
+
+void X11Probe::wheel(int notches)
+{
+    const int button = notches > 0 ? 4 : 5;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        buttonDown(button);
+        buttonUp(button);
+    }
+}
+
 void X11Probe::buttonDown(int x, int y)
 {
     movePointer(x, y);
@@ -406,3 +448,4 @@ void X11Probe::buttonUp(int x, int y)
     xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     sync();
 }
+

@@ -52,6 +52,8 @@ public:
     uint32_t pixel(int x, int y);
     void click(int x, int y);
     void movePointer(int x, int y);
+    // Presses the left button at the start, moves to the end in a few steps and releases it there.
+    void drag(int fromX, int fromY, int toX, int toY);
     // Presses the keys in order, then releases them in reverse order.
     void pressKeys(const std::vector<unsigned> &keysyms);
 
@@ -102,6 +104,13 @@ public:
     std::vector<StructureEvent> structureEvents(xcb_window_t window);
     // The desktop's work area (_NET_WORKAREA of the first desktop): the screen less panels and trays.
     std::optional<ScreenRect> workArea();
+
+    // The pointer as a user moves it: to a point of the screen, a button held and let go (1 left, 2 middle,
+    // 3 right), and wheel notches (positive away from the user, as buttons 4 and 5).
+    void moveTo(int x, int y);
+    void buttonDown(int button);
+    void buttonUp(int button);
+    void wheel(int notches);
 
 private:
     void collectEvents();

@@ -36,8 +36,8 @@ bool replacedVariable(const std::string &entry)
 
 }
 
-X11Session::X11Session(int width, int height, int depth)
-    : screen{width, height, depth}
+X11Session::X11Session(int width, int height, int depth, std::vector<std::string> serverArguments)
+    : screen{width, height, depth, std::move(serverArguments)}
 {
     try {
         makeFolders();
@@ -75,9 +75,11 @@ void X11Session::startServer()
         throw std::runtime_error("pipe");
     const std::string size =
         std::to_string(screen.width) + 'x' + std::to_string(screen.height) + 'x' + std::to_string(screen.depth);
+    std::vector<std::string> arguments{"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", size,
+                                       "-nolisten", "tcp", "-noreset"};
+    arguments.insert(arguments.end(), screen.arguments.begin(), screen.arguments.end());
     ChildProcess::Options options{
-        .arguments = {"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", size, "-nolisten",
-                      "tcp", "-noreset"},
+        .arguments = std::move(arguments),
         .environment = environment(),
         .inheritedDescriptor = displayPipe[1],
         .errorFile = logFile(),

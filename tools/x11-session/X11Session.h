@@ -17,9 +17,11 @@ public:
     static constexpr int screenHeight = 800;
     static constexpr int trayHeight = 24;
 
-    // Starts everything on a screen of that size and depth (bits a pixel of the root: 24 is 32-bit BGRX) and
-    // waits until the window manager and the tray are in place; throws on failure.
-    explicit X11Session(int width = screenWidth, int height = screenHeight, int depth = 24);
+    // Starts everything on a screen of that size and depth (bits a pixel of the root: 24 is 32-bit BGRX), the X
+    // server given the extra arguments (e.g. "-extension", "MIT-SHM"), and waits until the window manager and
+    // the tray are in place; throws on failure.
+    explicit X11Session(int width = screenWidth, int height = screenHeight, int depth = 24,
+                        std::vector<std::string> serverArguments = {});
     ~X11Session();
 
     const std::string &display() const { return displayName; }
@@ -51,6 +53,7 @@ private:
         int width;
         int height;
         int depth;
+        std::vector<std::string> arguments;
     };
 
     Screen screen;

@@ -4,12 +4,18 @@
 #include "platform/ManualTaskDispatcher.h"
 #include "platform/QtTaskDispatcher.h"
 
+#include "Sources/Bridge/VantleAnnotationBridge.h"
+
 #include "TestApplication.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <optional>
+#include <vector>
 #include <gtest/gtest.h>
 
 using vantle::platform::DispatchHooks;
@@ -128,4 +134,37 @@ TEST_F(DispatchHooksTest, qtDispatcherRunsMainTasksInPostingOrderOnlyFromTheEven
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 5000));
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+// The engine's encodes go through the installed dispatcher: none runs until the test drains the queue.
+TEST_F(DispatchHooksTest, engineExportsRunOnTheInstalledDispatcher)
+{
+    ManualTaskDispatcher dispatcher;
+    DispatchHooks::install(&dispatcher);
+    VantleDoc doc = vantle_doc_create(4, 4);
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 0xff);
+    std::optional<bool> outcome;
+    const QString path = QDir::temp().filePath("vantle-dispatch-test.png");
+    vantle_export_to_file(doc, pixels.data(), 4, 4, 16, QFile::encodeName(path).constData(), 1.0f, 90, false,
+                          [](bool ok, void *context) { *static_cast<std::optional<bool> *>(context) = ok; },
+                          &outcome);
+    vantle_doc_destroy(doc);
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(dispatcher.pendingUtilityTasks(), 1);
+    dispatcher.runUtilityTasks();
+    EXPECT_FALSE(outcome);
+    dispatcher.runMainTasks();
+    EXPECT_EQ(outcome, true);
+    QFile::remove(path);
+
+    // Without a dispatcher the engine works inline again.
+    DispatchHooks::install(nullptr);
+    doc = vantle_doc_create(4, 4);
+    outcome.reset();
+    vantle_export_to_file(doc, pixels.data(), 4, 4, 16, QFile::encodeName(path).constData(), 1.0f, 90, false,
+                          [](bool ok, void *context) { *static_cast<std::optional<bool> *>(context) = ok; },
+                          &outcome);
+    vantle_doc_destroy(doc);
+    EXPECT_EQ(outcome, true);
+    QFile::remove(path);
 }

@@ -13,6 +13,7 @@
 #include "ToolState.h"
 
 #include "platform/ManualClock.h"
+#include "platform/MemoryClipboard.h"
 #include "platform/ManualWindowSystem.h"
 #include "platform/MemoryLog.h"
 #include "platform/MemorySettingsStore.h"
@@ -41,6 +42,7 @@ struct CanvasTestBed {
     vantle::platform::MemorySettingsStore defaults;
     vantle::platform::MemoryLog log;
     vantle::platform::ManualWindowSystem windowSystem;
+    vantle::platform::MemoryClipboard clipboard;
     CanvasState state;
     ToolState tools{defaults};
     CanvasReadout readout{clock};

@@ -5,6 +5,7 @@
 #include "AppSettings.h"
 #include "EditorToolStyle.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -224,8 +225,12 @@ TEST(CanvasViewLoadTest, previousDocumentIsWrittenToItsRecordBeforeTheNextCaptur
     view.load(second);
     const QString firstID = first.id.toString(QUuid::WithoutBraces).toUpper();
     const QString secondID = second.id.toString(QUuid::WithoutBraces).toUpper();
-    EXPECT_EQ(bed.recents.calls, (QStringList{"record " + firstID, "scene " + firstID, "record " + secondID}));
+    // The edited document also gets its final thumbnail.
+    EXPECT_EQ(bed.recents.calls, (QStringList{"record " + firstID, "scene " + firstID, "thumbnail " + firstID,
+                                              "record " + secondID}));
     EXPECT_TRUE(bed.recents.lastScene.contains(QStringLiteral("\"shapes\"")));
+    for (const QString &path : bed.recents.thumbnailPaths)
+        QFile::remove(path);
 }
 
 TEST(CanvasViewLoadTest, viewToDocumentAddsTheCropOrigin)

@@ -17,11 +17,17 @@ public:
         lastScene = json;
     }
     void markSaved(const QString &id) override { calls << "saved " + id; }
-    void updateThumbnail(const QString &id, const QString &, bool) override { calls << "thumbnail " + id; }
+    // The file is left for the test to read; the test removes it.
+    void updateThumbnail(const QString &id, const QString &path, bool) override
+    {
+        calls << "thumbnail " + id;
+        thumbnailPaths << path;
+    }
     AutosaveFlushable *activeEditor() const override { return qobject_cast<AutosaveFlushable *>(editor.data()); }
     void setActiveEditor(QObject *newEditor) override { editor = newEditor; }
 
     QStringList calls;
     QString lastScene;
+    QStringList thumbnailPaths;
     QPointer<QObject> editor;
 };

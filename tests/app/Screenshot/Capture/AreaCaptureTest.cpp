@@ -42,13 +42,11 @@ public:
     {
         setDiagnosticLog(&log);
         RegionSelectWindow::setClock(&clock);
-        RegionSelectWindow::setPrimaryMonitor([] { return std::optional<QRect>(monitor); });
         capture.setOverlayVisibilityProbe([this](const RegionSelectWindow *) { return overlayOnScreen; });
     }
     void TearDown() override
     {
         RegionSelectWindow::shutDown();
-        RegionSelectWindow::setPrimaryMonitor(nullptr);
         RegionSelectWindow::setClock(nullptr);
         setDiagnosticLog(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

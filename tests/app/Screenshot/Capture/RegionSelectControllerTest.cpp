@@ -52,13 +52,11 @@ protected:
         ensureApplication();
         setDiagnosticLog(&log);
         RegionSelectWindow::setClock(&clock);
-        RegionSelectWindow::setPrimaryMonitor([] { return std::optional<QRect>(monitor); });
     }
     void TearDown() override
     {
         controller.reset();
         RegionSelectWindow::shutDown();
-        RegionSelectWindow::setPrimaryMonitor(nullptr);
         RegionSelectWindow::setClock(nullptr);
         setDiagnosticLog(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

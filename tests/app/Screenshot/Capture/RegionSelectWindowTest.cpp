@@ -7,6 +7,7 @@
 #include "TestApplication.h"
 
 #include "platform/ManualClock.h"
+#include "platform/ManualMonitorProvider.h"
 #include "platform/ManualSessionEvents.h"
 #include "platform/MemoryLog.h"
 
@@ -22,6 +23,8 @@ namespace {
 
 const QRect mainMonitor(0, 0, 640, 400);
 const QRect secondMonitor(640, 0, 320, 200);
+const QList<vantle::platform::Monitor> desk{{1, QStringLiteral("DP-1"), mainMonitor, mainMonitor, 1.0},
+                                            {2, QStringLiteral("DP-2"), secondMonitor, secondMonitor, 1.0}};
 
 class CountingView final : public OverlayView {
 public:
@@ -36,12 +39,12 @@ protected:
         ensureApplication();
         setDiagnosticLog(&log);
         RegionSelectWindow::setClock(&clock);
-        RegionSelectWindow::setPrimaryMonitor([this] { return primary; });
+        monitors.setMonitors(desk, 0);
+        RegionSelectWindow::installInvalidationObservers(events, monitors);
     }
     void TearDown() override
     {
         RegionSelectWindow::shutDown();
-        RegionSelectWindow::setPrimaryMonitor(nullptr);
         RegionSelectWindow::setClock(nullptr);
         setDiagnosticLog(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -56,7 +59,8 @@ protected:
 
     vantle::platform::ManualClock clock;
     vantle::platform::MemoryLog log;
-    std::optional<QRect> primary = mainMonitor;
+    vantle::platform::ManualMonitorProvider monitors;
+    vantle::platform::ManualSessionEvents events;
 };
 
 const QString prewarmLine = "[region] prewarm: warm window ordered front (alpha 0), warm-down scheduled +400ms";
@@ -129,15 +133,17 @@ TEST_F(RegionSelectWindowTest, renewalWhileIdleRetiresAndRewarms)
     QPointer<RegionSelectWindow> first(RegionSelectWindow::warmWindow());
     takeLines();
 
-    RegionSelectWindow::invalidateStale("didChangeScreenParameters");
+    monitors.setMonitors(desk, 1);
     RegionSelectWindow *second = RegionSelectWindow::warmWindow();
-    RegionSelectWindow::invalidateStale("didChangeScreenParameters");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->geometry(), secondMonitor);
+    monitors.setMonitors(desk, 0);
     RegionSelectWindow *third = RegionSelectWindow::warmWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_TRUE(first.isNull());
-    EXPECT_NE(second, nullptr);
-    EXPECT_NE(third, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->geometry(), mainMonitor);
     EXPECT_EQ(RegionSelectWindow::state(), State::Warming);
     const QString retire = "[region] invalidateStale (didChangeScreenParameters): retiring warm window + re-warming";
     EXPECT_EQ(takeLines(), QStringList({retire, prewarmLine, retire, prewarmLine}));
@@ -152,8 +158,7 @@ TEST_F(RegionSelectWindowTest, renewalWithoutAWindowOrWithoutAMonitor)
     EXPECT_TRUE(takeLines().isEmpty());
 
     RegionSelectWindow::prewarm(mainMonitor);
-    primary.reset();
-    RegionSelectWindow::invalidateStale("screenIsUnlocked");
+    monitors.setMonitors({});
     EXPECT_EQ(RegionSelectWindow::state(), State::None);
     EXPECT_NE(RegionSelectWindow::sharedWindow(mainMonitor), nullptr);
 }
@@ -200,9 +205,8 @@ TEST_F(RegionSelectWindowTest, rebuildReplacesTheWindowAndDropsADeferredRenewal)
 
 TEST_F(RegionSelectWindowTest, sessionEventsRenewWithTheirReasonsOnceEach)
 {
-    vantle::platform::ManualSessionEvents events;
-    RegionSelectWindow::installInvalidationObservers(events);
-    RegionSelectWindow::installInvalidationObservers(events);
+    vantle::platform::ManualMonitorProvider otherMonitors;
+    RegionSelectWindow::installInvalidationObservers(events, otherMonitors);
     RegionSelectWindow::prewarm(mainMonitor);
     takeLines();
 

@@ -1,0 +1,178 @@
+// Export and copy of the annotated image. The engine renders on the GUI thread inside the call and encodes and
+// writes on the utility pool; the copy then reads its private file back, removes it and makes the clipboard's
+// second form on the pool too, so the GUI thread never encodes. Completions hold the view weakly, and the record
+// id and store strongly, so a finished export marks the record it was made from.
+#include "CanvasView.h"
+
+#include "CanvasRecordCell.h"
+#include "ExportCompletion.h"
+#include "RecentsSink.h"
+
+#include "platform/Clipboard.h"
+#include "platform/DispatchHooks.h"
+#include "platform/TaskDispatcher.h"
+#include "platform/XdgPaths.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QUuid>
+#include <limits>
+
+namespace {
+
+using vantle::platform::Clipboard;
+using vantle::platform::DispatchHooks;
+using vantle::platform::TaskDispatcher;
+
+// The capture's pixels as the engine reads them (premultiplied BGRA), or nothing when the engine could not take
+// them. Converting copies; the engine reads the pixels only during the call.
+std::optional<QImage> enginePixels(const CapturedImage &capture)
+{
+    QImage pixels = capture.pixels;
+    if (pixels.isNull())
+        return std::nullopt;
+    if (pixels.format() != QImage::Format_ARGB32_Premultiplied)
+        pixels = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (pixels.bytesPerLine() > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return pixels;
+}
+
+void assertDispatcher()
+{
+    Q_ASSERT_X(DispatchHooks::installed(), "CanvasView",
+               "a task dispatcher must be installed: the export would be encoded on the GUI thread");
+}
+
+// Runs the task on the utility pool, or here when no dispatcher is installed (then nothing is off the thread).
+void runOnUtility(std::function<void()> task)
+{
+    if (TaskDispatcher *dispatcher = DispatchHooks::installed())
+        dispatcher->runOnUtility(std::move(task));
+    else
+        task();
+}
+
+void postToMain(std::function<void()> task)
+{
+    if (TaskDispatcher *dispatcher = DispatchHooks::installed())
+        dispatcher->postToMain(std::move(task));
+    else
+        task();
+}
+
+// The copy's clipboard forms from the PNG the engine wrote: the file's bytes and, decoded from them, BMP.
+// Any thread.
+std::optional<Clipboard::Forms> clipboardForms(const QString &path)
+{
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    const QByteArray png = opened ? file.readAll() : QByteArray();
+    file.close();
+    QFile::remove(path);
+    if (png.isEmpty())
+        return std::nullopt;
+    Clipboard::Forms forms{{QStringLiteral("image/png"), png}};
+    if (const auto bmp = Clipboard::encode(QImage::fromData(png, "PNG"), "bmp"))
+        forms.append({QStringLiteral("image/bmp"), *bmp});
+    return forms;
+}
+
+}
+
+void CanvasView::exportImage(const CapturedImage &capture, const QString &path, qint32 quality, bool lossless,
+                             float scale, std::function<void(bool)> completion)
+{
+    if (!annotationDoc)
+        return completion(false);
+    flushAutosave();
+    const std::optional<QImage> pixels = enginePixels(capture);
+    if (!pixels || path.isEmpty())
+        return completion(false);
+    assertDispatcher();
+
+    const quint64 revision = vantle_doc_get_edit_revision(annotationDoc);
+    const QString json = sceneJSON(annotationDoc);
+    const std::optional<QString> id = currentRecordID;
+    RecentsSink *sink = recents;
+    const std::shared_ptr<RecordCell> cell = recordCell;
+    // The record counts as saved only if no newer scene was written to it while the file was being made.
+    const quint64 persistsAtStart = cell ? cell->persists : 0;
+    const QPointer<CanvasView> self(this);
+    auto finished = [self, id, sink, cell, persistsAtStart, revision, json,
+                     completion = std::move(completion)](bool ok) {
+        if (!ok)
+            return completion(false);
+        if (id && sink && cell && cell->persists == persistsAtStart)
+            sink->markSaved(*id);
+        if (self)
+            self->exportedSnapshot = std::make_pair(revision, json);
+        completion(true);
+        if (self)
+            self->exportedSnapshot.reset();
+    };
+    vantle_export_to_file(annotationDoc, pixels->constBits(), qint32(pixels->width()), qint32(pixels->height()),
+                          qint32(pixels->bytesPerLine()), QFile::encodeName(path).constData(), scale, quality,
+                          lossless, ExportCompletion::callback, ExportCompletion::make(std::move(finished)));
+}
+
+void CanvasView::copyImage(const CapturedImage &capture, std::function<void(bool)> completion)
+{
+    if (!annotationDoc)
+        return completion(false);
+    flushAutosave();
+    const std::optional<QImage> pixels = enginePixels(capture);
+    const QString folder = vantle::platform::XdgPaths::privateTemporaryFolder();
+    Clipboard *clipboard = services.clipboard;
+    if (!pixels || folder.isEmpty() || !clipboard)
+        return completion(false);
+    assertDispatcher();
+
+    const quint64 revision = vantle_doc_get_edit_revision(annotationDoc);
+    const QString path = folder + QStringLiteral("/vantle-copy-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
+    const QPointer<CanvasView> self(this);
+    auto finished = [self, clipboard, path, revision, completion = std::move(completion)](bool ok) mutable {
+        if (!ok) {
+            QFile::remove(path);
+            return completion(false);
+        }
+        runOnUtility([self, clipboard, path, revision, completion = std::move(completion)]() mutable {
+            std::optional<Clipboard::Forms> forms = clipboardForms(path);
+            postToMain([self, clipboard, revision, forms = std::move(forms), completion = std::move(completion)] {
+                if (!forms)
+                    return completion(false);
+                clipboard->writeForms(*forms);
+                if (self)
+                    self->lastCopiedRevision = revision;
+                completion(true);
+            });
+        });
+    };
+    vantle_export_to_file(annotationDoc, pixels->constBits(), qint32(pixels->width()), qint32(pixels->height()),
+                          qint32(pixels->bytesPerLine()), QFile::encodeName(path).constData(), 1.0f, 90, false,
+                          ExportCompletion::callback, ExportCompletion::make(std::move(finished)));
+}
+
+void CanvasView::markSaved()
+{
+    if (!annotationDoc)
+        return;
+    const auto [revision, json] = exportedSnapshot
+        ? *exportedSnapshot
+        : std::make_pair(quint64(vantle_doc_get_edit_revision(annotationDoc)), sceneJSON(annotationDoc));
+    exportedSnapshot.reset();
+    // An older export finishing late does not move the saved state back.
+    if (revision >= lastSavedRevision) {
+        lastSavedRevision = revision;
+        lastSavedSceneJSON = json;
+    }
+    unsavedCheckedRevision.reset();
+    refreshUnsavedFlag();
+}
+
+void CanvasView::markCopied()
+{
+    if (annotationDoc)
+        lastCopiedRevision = vantle_doc_get_edit_revision(annotationDoc);
+}

@@ -1,0 +1,54 @@
+// One global shortcut in the Shortcuts tab: its switch and title, its combination as key caps (or the recorder
+// while recording), Change or Cancel, Test, and under them the status line with the reset link.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class BPButton;
+class BPKeyCombo;
+class BPSwitch;
+class HotKeyRecorderField;
+class QLabel;
+class RowStatus;
+class ShortcutEditor;
+
+namespace vantle::platform {
+class SettingsOpener;
+}
+
+class ShortcutEditorRow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int comboWidth = 146;
+
+    // willRecord runs before this row starts recording, to stop the others.
+    ShortcutEditorRow(ShortcutEditor &editor, vantle::platform::SettingsOpener &opener,
+                      std::function<void()> willRecord, QWidget *parent = nullptr);
+
+    BPSwitch *enabledSwitch() const { return toggle; }
+    QLabel *titleLabel() const { return title; }
+    HotKeyRecorderField *recorder() const { return field; }
+    BPKeyCombo *keyCaps() const { return caps; }
+    BPButton *changeButton() const { return change; }
+    BPButton *testButton() const { return test; }
+    BPButton *resetLink() const { return reset; }
+    RowStatus *status() const { return statusLine; }
+
+private:
+    void update();
+    void toggleRecording();
+
+    ShortcutEditor &editor;
+    std::function<void()> willRecord;
+    BPSwitch *toggle;
+    QLabel *title;
+    HotKeyRecorderField *field;
+    QWidget *capsFrame;
+    BPKeyCombo *caps = nullptr;
+    BPButton *change;
+    BPButton *test;
+    BPButton *reset;
+    RowStatus *statusLine;
+};

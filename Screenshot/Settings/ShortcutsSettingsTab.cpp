@@ -1,0 +1,119 @@
+#include "ShortcutsSettingsTab.h"
+
+#include "AppSettings.h"
+#include "SettingsPane.h"
+#include "SettingsRule.h"
+#include "ShortcutEditor.h"
+#include "ShortcutEditorRow.h"
+
+#include "platform/SettingsStore.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <QVBoxLayout>
+
+ShortcutsSettingsTab::ShortcutsSettingsTab(const SettingsServices &services, QWidget *parent)
+    : QWidget(parent)
+    , services(services)
+{
+    for (const HotKeySlot slot : HotKeySlots::all)
+        editors[static_cast<size_t>(slot)] = new ShortcutEditor(slot, services.settings.defaults(), services.clock,
+                                                                services.desktopShortcuts, this);
+    auto *pane = new SettingsPane(this);
+    for (const HotKeySlot slot : HotKeySlots::all) {
+        if (slot != HotKeySlots::all.front())
+            pane->add(new SettingsRule(22));
+        // Only one row records at a time.
+        auto stopOthers = [this, slot] {
+            for (const HotKeySlot other : HotKeySlots::others(slot))
+                editor(other).setRecording(false);
+        };
+        rows[static_cast<size_t>(slot)] =
+            new ShortcutEditorRow(editor(slot), services.opener, std::move(stopOthers));
+        pane->add(rows[static_cast<size_t>(slot)]);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pane);
+
+    connect(&services.settings.defaults(), &vantle::platform::SettingsStore::valueChanged, this, [this] {
+        for (ShortcutEditor *each : editors)
+            each->refresh();
+    });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ShortcutsSettingsTab::followActivation);
+}
+
+ShortcutsSettingsTab::~ShortcutsSettingsTab()
+{
+    stopEditors();
+}
+
+ShortcutEditor::Hooks ShortcutsSettingsTab::hooks() const
+{
+    // The delegate is looked up on each call; without one the answers are "not live" and "switched".
+    const SettingsDelegateLookup lookup = services.delegate;
+    const auto owner = [lookup]() -> ShortcutHooks * { return lookup ? lookup() : nullptr; };
+    ShortcutEditor::Hooks hooks;
+    hooks.rebind = [owner](HotKeySlot slot, HotKeyBinding binding) {
+        ShortcutHooks *delegate = owner();
+        return delegate && delegate->rebind(slot, binding);
+    };
+    hooks.setEnabled = [owner](HotKeySlot slot, bool on) {
+        ShortcutHooks *delegate = owner();
+        return !delegate || delegate->setShortcutEnabled(slot, on);
+    };
+    hooks.installSink = [owner](HotKeySlot slot, QUuid id, ShortcutEditor::Sink sink) {
+        if (ShortcutHooks *delegate = owner())
+            delegate->installSink(slot, id, std::move(sink));
+    };
+    hooks.removeSink = [owner](HotKeySlot slot, QUuid id) {
+        if (ShortcutHooks *delegate = owner())
+            delegate->removeTestSink(slot, id);
+    };
+    hooks.suspendHotKeys = [owner](QUuid id) {
+        if (ShortcutHooks *delegate = owner())
+            delegate->suspendHotKeys(id);
+    };
+    hooks.resumeHotKeys = [owner](QUuid id) {
+        if (ShortcutHooks *delegate = owner())
+            delegate->resumeHotKeys(id);
+    };
+    return hooks;
+}
+
+void ShortcutsSettingsTab::followActivation()
+{
+    const bool front = isVisible() && window()->isActiveWindow();
+    for (ShortcutEditor *each : editors)
+        each->setFrontmost(front);
+}
+
+void ShortcutsSettingsTab::configureEditors()
+{
+    const bool front = window()->isActiveWindow();
+    for (ShortcutEditor *each : editors) {
+        const ShortcutEditor::Hooks installed = hooks();
+        each->setHooks(installed);
+        each->setFrontmost(front);
+        each->refresh();
+        installed.installSink(each->slot(), each->owner(), each->testSink());
+    }
+}
+
+void ShortcutsSettingsTab::stopEditors()
+{
+    for (ShortcutEditor *each : editors)
+        each->stop();
+}
+
+void ShortcutsSettingsTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    configureEditors();
+}
+
+void ShortcutsSettingsTab::hideEvent(QHideEvent *event)
+{
+    stopEditors();
+    QWidget::hideEvent(event);
+}

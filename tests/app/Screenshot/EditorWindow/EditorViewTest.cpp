@@ -1,0 +1,432 @@
+// The editor view over a fake canvas: what Save, auto-save, Save As and Copy ask the canvas to write and what
+// they say, the mended failures, the status toast's timing, the coach, the banner and the narrow top bar.
+#include "EditorFixture.h"
+
+#include "CanvasContainer.h"
+#include "CanvasView.h"
+#include "EditorToolbar.h"
+#include "FirstRunCoach.h"
+#include "SampleBanner.h"
+#include "SaveCopyButtons.h"
+#include "SavePanel.h"
+#include "SavePanelFormats.h"
+#include "StatusRail.h"
+#include "StatusToast.h"
+#include "TitlebarActionArea.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class EditorViewTest : public ::testing::Test, public EditorFixture {
+protected:
+    QString folderName() const { return QDir(folder.path()).dirName(); }
+    // Lets the Save As panel open and returns it.
+    QFileDialog *openedPanel()
+    {
+        clock.advance(EditorView::saveAsDelay);
+        QCoreApplication::processEvents();
+        return view->savePanel();
+    }
+};
+
+}
+
+TEST_F(EditorViewTest, newCaptureIsAutoSavedOnceAndSaveThenSaysWhereWithoutWriting)
+{
+    enableAutoSave();
+    view->show();
+    publish();
+    ASSERT_EQ(exports.size(), 1u);
+    EXPECT_EQ(exports[0].path, QDir(folder.path()).filePath("Screenshot-2026-01-01-090304.png"));
+    finishExport(true);
+    EXPECT_EQ(status(), "Auto-saved to " + folderName() + "/Screenshot-2026-01-01-090304.png");
+    EXPECT_EQ(savedMarks, 1);
+
+    view->save();
+    EXPECT_EQ(exports.size(), 1u);
+    EXPECT_EQ(status(), "Already saved in " + folderName() + " as Screenshot-2026-01-01-090304.png");
+    EXPECT_EQ(view->savePulse(), 1);
+}
+
+TEST_F(EditorViewTest, saveDecisionTable)
+{
+    const struct {
+        const char *name;
+        bool hasCapture;
+        bool autoSave;
+        bool edits;
+        bool originalDone;
+        const char *expected; // "panel", "edited", "original", "already", "nothing"
+    } cases[] = {
+        {"no capture", false, true, false, false, "nothing"},
+        {"auto-save off", true, false, true, false, "panel"},
+        {"edits", true, true, true, true, "edited"},
+        {"original not yet written", true, true, false, false, "original"},
+        {"nothing new", true, true, false, true, "already"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        EditorFixture bed;
+        if (row.autoSave)
+            bed.enableAutoSave();
+        if (row.hasCapture)
+            bed.publish();
+        if (row.originalDone) {
+            bed.view->autoSaveOriginal(*bed.view->currentCapture());
+            bed.finishExport(true);
+        }
+        bed.edits = row.edits;
+        const size_t before = bed.exports.size();
+        bed.view->save();
+        const std::string expected = row.expected;
+        if (expected == "panel") {
+            EXPECT_EQ(bed.exports.size(), before);
+            bed.clock.advance(EditorView::saveAsDelay);
+            ASSERT_NE(bed.view->savePanel(), nullptr);
+            bed.view->savePanel()->reject();
+            EXPECT_EQ(bed.status(), "save canceled");
+        } else if (expected == "edited" || expected == "original") {
+            ASSERT_EQ(bed.exports.size(), before + 1);
+            EXPECT_EQ(bed.exports.back().path.endsWith("-edited.png"), expected == "edited");
+        } else if (expected == "already") {
+            EXPECT_EQ(bed.exports.size(), before);
+            EXPECT_TRUE(bed.status().startsWith("Already saved in "));
+        } else {
+            EXPECT_EQ(bed.exports.size(), before);
+            EXPECT_EQ(bed.view->savePulse(), 1);
+        }
+    }
+}
+
+TEST_F(EditorViewTest, autoSaveWritesTheFormatsExtensionLosslessFlagAndScale)
+{
+    const struct {
+        ExportFormat format;
+        bool retina;
+        double scale;
+        const char *extension;
+        bool lossless;
+        float exportScale;
+    } cases[] = {
+        {ExportFormat::Png, true, 2.0, ".png", false, 1.0f},
+        {ExportFormat::Jpeg, true, 1.0, ".jpg", false, 1.0f},
+        {ExportFormat::WebpLossless, false, 1.0, ".webp", true, 1.0f},
+        {ExportFormat::WebpLossy, false, 2.0, ".webp", false, 0.5f},
+        {ExportFormat::Png, false, 1.5, ".png", false, float(1 / 1.5)},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(int(row.format));
+        EditorFixture bed;
+        bed.enableAutoSave(row.format);
+        bed.settings.setRetinaExport(row.retina);
+        bed.view->show();
+        bed.publish(120, 80, row.scale);
+        ASSERT_EQ(bed.exports.size(), 1u);
+        EXPECT_TRUE(bed.exports[0].path.endsWith(QString::fromLatin1(row.extension)));
+        EXPECT_EQ(bed.exports[0].lossless, row.lossless);
+        EXPECT_FLOAT_EQ(bed.exports[0].scale, row.exportScale);
+        EXPECT_EQ(bed.exports[0].quality, 90);
+    }
+}
+
+TEST_F(EditorViewTest, editsAreAutoSavedWhenSettledAndTheRecordGetsTheirThumbnail)
+{
+    enableAutoSave();
+    view->show();
+    const CapturedImage capture = publish();
+    finishExport(true);
+    view->tools().onSceneSettled();
+    EXPECT_EQ(exports.size(), 1u) << "an unedited capture writes nothing when it settles";
+    edits = true;
+    view->tools().onSceneSettled();
+    ASSERT_EQ(exports.size(), 2u);
+    EXPECT_TRUE(exports[1].path.endsWith("Screenshot-2026-01-01-090304-edited.png"));
+    finishExport(true);
+    EXPECT_TRUE(recents.calls.contains("thumbnail " + capture.id.toString(QUuid::WithoutBraces).toUpper()));
+    // Later edits go to the same file.
+    view->save();
+    ASSERT_EQ(exports.size(), 3u);
+    EXPECT_EQ(exports[2].path, exports[1].path);
+}
+
+TEST_F(EditorViewTest, theSampleIsNeverAutoSaved)
+{
+    enableAutoSave();
+    view->show();
+    publish(120, 80, 1.0, true);
+    edits = true;
+    view->tools().onSceneSettled();
+    EXPECT_TRUE(exports.empty());
+    EXPECT_TRUE(view->bannerVisible());
+    EXPECT_FALSE(view->sampleBanner()->isHidden());
+}
+
+TEST_F(EditorViewTest, aFailedOriginalIsNotCountedAsSavedAndTheNextSaveRetries)
+{
+    enableAutoSave();
+    view->show();
+    publish();
+    finishExport(false);
+    EXPECT_EQ(status(), "Auto-save failed — check the folder in Settings");
+    EXPECT_FALSE(view->autoSavedOriginalFor().has_value());
+    view->save();
+    ASSERT_EQ(exports.size(), 2u);
+    EXPECT_EQ(exports[1].path, exports[0].path);
+    finishExport(true);
+    view->save();
+    EXPECT_EQ(status(), "Already saved in " + folderName() + " as Screenshot-2026-01-01-090304.png");
+}
+
+TEST_F(EditorViewTest, alreadySavedNamesTheFolderAndNumberedFileActuallyWritten)
+{
+    enableAutoSave();
+    QFile other(QDir(folder.path()).filePath("Screenshot-2026-01-01-090304.png"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("someone else's");
+    other.close();
+    view->show();
+    publish();
+    ASSERT_EQ(exports.size(), 1u);
+    EXPECT_TRUE(exports[0].path.endsWith("Screenshot-2026-01-01-090304-2.png"));
+    finishExport(true);
+    // The auto-save folder moves on; the text still names where the file went.
+    QTemporaryDir elsewhere;
+    settings.setAutoSaveDirectory(elsewhere.path());
+    view->save();
+    EXPECT_EQ(status(), "Already saved in " + folderName() + " as Screenshot-2026-01-01-090304-2.png");
+}
+
+TEST_F(EditorViewTest, withoutACanvasEveryCompletionStillGetsFalse)
+{
+    canvasInstalled = false;
+    enableAutoSave();
+    publish();
+    std::optional<bool> closed;
+    view->saveBeforeClose(nullptr, [&closed](bool ok) { closed = ok; });
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_FALSE(*closed);
+
+    std::optional<bool> panelClosed;
+    QWidget parent;
+    parent.resize(900, 700);
+    view->saveBeforeClose(&parent, [&panelClosed](bool ok) { panelClosed = ok; });
+    ASSERT_NE(view->savePanel(), nullptr);
+    view->savePanel()->selectFile(QDir(folder.path()).filePath("kept.png"));
+    static_cast<QDialog *>(view->savePanel())->accept();
+    ASSERT_TRUE(panelClosed.has_value());
+    EXPECT_FALSE(*panelClosed);
+    EXPECT_EQ(status(), "Save failed");
+}
+
+TEST_F(EditorViewTest, saveAsProposesANameAndAFilterRewritesItsExtension)
+{
+    const CapturedImage capture = publish();
+    settings.setLastSaveDirectory(folder.path());
+    view->saveAs();
+    QFileDialog *panel = openedPanel();
+    ASSERT_NE(panel, nullptr);
+    const QString proposed = "Screenshot-" + SaveFileNames::stamp(clock.currentDateTime()) + ".png";
+    EXPECT_EQ(SavePanel::nameText(*panel), proposed);
+    EXPECT_EQ(panel->directory().absolutePath(), QDir(settings.effectiveSaveAsDirectory()).absolutePath());
+    EXPECT_TRUE(panel->testOption(QFileDialog::DontUseNativeDialog));
+
+    panel->selectNameFilter(SavePanelFormats::nameFilters()[3]);
+    emit panel->filterSelected(SavePanelFormats::nameFilters()[3]);
+    EXPECT_TRUE(SavePanel::nameText(*panel).endsWith(".webp"));
+    // The user types a name without an extension.
+    panel->findChild<QLineEdit *>("fileNameEdit")->setText("chosen");
+    static_cast<QDialog *>(panel)->accept();
+    ASSERT_EQ(exports.size(), 1u);
+    EXPECT_EQ(exports[0].path, QDir(folder.path()).filePath("chosen.webp"));
+    EXPECT_FALSE(exports[0].lossless) << "lossy stays lossy";
+    EXPECT_EQ(status(), "saving…");
+    EXPECT_EQ(settings.lastSaveDirectory(), QDir(folder.path()).absolutePath());
+    finishExport(true);
+    EXPECT_EQ(status(), "Saved chosen.webp");
+    EXPECT_EQ(savedMarks, 1);
+}
+
+TEST_F(EditorViewTest, saveAsOfAnOpenedFileProposesItsEditedNameInItsFolder)
+{
+    CapturedImage capture(QImage(10, 10, QImage::Format_ARGB32_Premultiplied), 1.0);
+    capture.sourceURL = QUrl::fromLocalFile(QDir(folder.path()).filePath("photo.JPEG"));
+    captureFixture.service.setCaptured(capture);
+    view->saveAs();
+    QFileDialog *panel = openedPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(SavePanel::nameText(*panel), "photo-edited.jpeg");
+    EXPECT_EQ(SavePanel::selectedRow(*panel), 1);
+    EXPECT_EQ(panel->directory().absolutePath(), QDir(folder.path()).absolutePath());
+    panel->reject();
+    EXPECT_EQ(status(), "save canceled");
+}
+
+TEST_F(EditorViewTest, copyReportsItsOutcome)
+{
+    view->copyToClipboard();
+    EXPECT_EQ(status(), "Copy failed") << "nothing to copy";
+    publish();
+    view->copyToClipboard();
+    ASSERT_EQ(copies.size(), 1u);
+    copies[0](true);
+    EXPECT_EQ(status(), "Copied to clipboard");
+    view->tools().copyImage();
+    copies[1](false);
+    EXPECT_EQ(status(), "Copy failed");
+    EXPECT_EQ(view->copyPulse(), 3);
+}
+
+TEST_F(EditorViewTest, statusToastStaysFiveSecondsFromTheLatestText)
+{
+    view->show();
+    view->showStatus("one");
+    EXPECT_TRUE(view->isStatusVisible());
+    clock.advance(4s);
+    view->showStatus("one");
+    EXPECT_EQ(view->toastPulse(), 2);
+    clock.advance(4s);
+    EXPECT_TRUE(view->isStatusVisible()) << "the same text again restarts the five seconds";
+    clock.advance(1s);
+    EXPECT_FALSE(view->isStatusVisible());
+
+    captureFixture.service.setStatus("two");
+    EXPECT_TRUE(view->isStatusVisible());
+    EXPECT_EQ(view->statusToast()->text(), "two");
+    captureFixture.service.setStatus(QString());
+    EXPECT_FALSE(view->isStatusVisible()) << "an empty status hides at once";
+}
+
+TEST_F(EditorViewTest, aStatusSetBeforeTheEditorOpensShowsWhenItAppears)
+{
+    captureFixture.service.setStatus("captured 10x10");
+    EditorFixture &bed = *this;
+    bed.view->hide();
+    EXPECT_TRUE(view->isStatusVisible());
+    clock.advance(EditorView::statusDuration);
+    EXPECT_FALSE(view->isStatusVisible());
+    view->show();
+    EXPECT_TRUE(view->isStatusVisible());
+}
+
+TEST_F(EditorViewTest, fittingAnImageAlreadyFittedSaysSo)
+{
+    view->statusRail()->fit();
+    EXPECT_EQ(status(), "Already fitted to the window");
+}
+
+TEST_F(EditorViewTest, preferencesReachTheCanvasAtOnce)
+{
+    std::vector<QString> calls;
+    view->tools().applyArrowHeadStyle = [&calls](ArrowHeadStyle) { calls.push_back("arrow"); };
+    view->tools().applyMarginFill = [&calls](quint32) { calls.push_back("margin"); };
+    settings.setArrowHeadStyle(settings.arrowHeadStyle() == ArrowHeadStyle(0) ? ArrowHeadStyle(1) : ArrowHeadStyle(0));
+    EXPECT_EQ(calls, std::vector<QString>{"arrow"});
+}
+
+TEST_F(EditorViewTest, switchingFromTheSampleTellsTheCanvasOnce)
+{
+    int changes = 0;
+    publish(120, 80, 1.0, true);
+    view->tools().chromeHeightWillChange = [&changes] { ++changes; };
+    publish();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(view->sampleBanner()->isHidden());
+}
+
+TEST_F(EditorViewTest, coachComesAfterItsDelayUntilSeenAndReturnDismissesIt)
+{
+    defaults.remove(QString::fromLatin1(EditorView::coachSeenKey));
+    view->show();
+    EXPECT_FALSE(view->isCoachShown());
+    clock.advance(EditorView::coachDelay);
+    ASSERT_TRUE(view->isCoachShown());
+    QTest::keyClick(view->coach(), Qt::Key_Return);
+    EXPECT_FALSE(view->isCoachShown());
+    EXPECT_TRUE(defaults.value(QString::fromLatin1(EditorView::coachSeenKey)).toBool());
+
+    EditorFixture seen;
+    seen.view->show();
+    seen.clock.advance(1s);
+    EXPECT_FALSE(seen.view->isCoachShown());
+}
+
+TEST_F(EditorViewTest, pressesOnTheCoachBumpItUntil180msAfterTheLast)
+{
+    defaults.remove(QString::fromLatin1(EditorView::coachSeenKey));
+    view->show();
+    clock.advance(EditorView::coachDelay);
+    FirstRunCoach *coach = view->coach();
+    ASSERT_NE(coach, nullptr);
+    QTest::mouseClick(coach, Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_TRUE(coach->isBumping());
+    clock.advance(100ms);
+    QTest::mouseClick(coach, Qt::LeftButton, {}, QPoint(60, 40));
+    clock.advance(100ms);
+    EXPECT_TRUE(coach->isBumping());
+    clock.advance(80ms);
+    EXPECT_FALSE(coach->isBumping());
+    QTest::mouseClick(view->statusRail(), Qt::LeftButton, {}, QPoint(400, 10));
+    EXPECT_FALSE(coach->isBumping()) << "a press outside the card";
+}
+
+TEST_F(EditorViewTest, atTheMinimumWidthTheTopBarFitsWithTheCompactPair)
+{
+    settings.setAutoSaveEnabled(false);
+    view->resize(820, 480);
+    view->show();
+    publish();
+    view->tools().setStyleKind(ToolState::StyleKind::Text);
+    view->tools().setTextEditing(true);
+    QCoreApplication::processEvents();
+    SaveCopyButtons *pair = view->saveCopyButtons();
+    EXPECT_TRUE(pair->isCompact());
+    // The window is never narrower than its controls need.
+    EXPECT_GE(view->minimumWidth(), 820);
+    view->resize(view->minimumWidth(), 480);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pair->isCompact());
+    const QRect toolbar(view->toolbar()->mapTo(view.get(), QPoint()), view->toolbar()->size());
+    const QRect buttons(pair->mapTo(view.get(), QPoint()), pair->size());
+    EXPECT_LE(toolbar.right(), buttons.left());
+    EXPECT_LE(buttons.right(), view->width());
+    // Every member of the toolbar lies whole inside it, none over another.
+    int previousRight = -1;
+    for (const ToolbarSlot &slot : view->toolbar()->shownMembers()) {
+        const QWidget *member = view->toolbar()->member(slot.member);
+        ASSERT_NE(member, nullptr);
+        const QRect inToolbar(member->mapTo(view->toolbar(), QPoint()), member->size());
+        EXPECT_GE(inToolbar.left(), previousRight) << int(slot.member);
+        EXPECT_LE(inToolbar.right(), view->toolbar()->width()) << int(slot.member);
+        EXPECT_GE(member->width(), member->minimumSizeHint().width()) << int(slot.member);
+        previousRight = inToolbar.right();
+    }
+
+    view->resize(1800, 480);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pair->isCompact());
+}
+
+TEST_F(EditorViewTest, buttonsFollowCaptureAndAutoSave)
+{
+    SaveCopyButtons *pair = view->saveCopyButtons();
+    EXPECT_FALSE(pair->saveButton()->isEnabled());
+    publish();
+    EXPECT_TRUE(pair->saveButton()->isEnabled());
+    EXPECT_EQ(pair->saveButton()->keyHint(), "Ctrl+S");
+    EXPECT_FALSE(pair->saveButton()->hasBadge());
+    enableAutoSave();
+    EXPECT_TRUE(pair->saveButton()->hasBadge());
+    EXPECT_TRUE(pair->saveButton()->toolTip().startsWith("Auto-saving to " + folder.path()));
+    captureFixture.service.setCapturing(true);
+    EXPECT_FALSE(pair->copyButton()->isEnabled());
+    EXPECT_FALSE(view->captureIsReady());
+}
