@@ -38,7 +38,7 @@ struct LabelBed {
     vantle::platform::ManualTaskDispatcher dispatcher;
     vantle::platform::MemorySettingsStore defaults;
     CaptureService capture{{monitors, grabber, hider, permission, clipboard, dispatcher, clock}, defaults};
-    CaptureTimer timer;
+    CaptureTimer timer{clock};
     int editorShown = 0;
     MenuBarLabel label{capture, timer, [this] { ++editorShown; }};
 };
