@@ -260,6 +260,73 @@ TEST_F(VantleExport, BoundsOfACropWhollyOutsideTheImageAreItsEmptyWindow) {
   }
 }
 
+TEST_F(VantleExport, CanvasReachesPastTheWindowByAtMostTheWindowsSizeOrTheMinimumReach) {
+  // Shapes far outside: each side grows by the window's own width or height, at least by 1024 pixels, and a
+  // canvas never passes the largest side an export can make (32767).
+  const struct {
+    const char* name;
+    float width, height;
+    float rect_x, rect_y;
+    const char* crop;
+    VantleRect expected;
+  } cases[] = {
+      {"far right of a small image", 100, 60, 3000, 20, "", {0, 0, 1124, 60}},
+      {"far left of a small image", 100, 60, -3000, 20, "", {-1024, 0, 1124, 60}},
+      {"far below a small image", 100, 60, 20, 5000, "", {0, 0, 100, 1084}},
+      {"far right of a crop", 100, 60, 3000, 20, R"({"x": 10, "y": 5, "w": 60, "h": 40})", {10, 5, 1084, 40}},
+      {"far right of a wide image", 2000, 1500, 9000, 20, "", {0, 0, 4000, 1500}},
+      {"far above a tall image", 2000, 1500, 20, -9000, "", {0, -1500, 2000, 3000}},
+      {"far right of an image as wide as most of the limit", 20000, 40, 90000, 20, "", {0, 0, 26383, 40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Doc doc = make_doc(c.width, c.height);
+    const std::string scene = rect_scene(c.rect_x, c.rect_y, 4, 4, "#00FF00FF", c.crop);
+    ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), scene.c_str()));
+    VantleRect bounds{};
+    vantle_doc_get_export_bounds(doc.get(), &bounds);
+    EXPECT_FLOAT_EQ(bounds.x, c.expected.x);
+    EXPECT_FLOAT_EQ(bounds.y, c.expected.y);
+    EXPECT_FLOAT_EQ(bounds.w, c.expected.w);
+    EXPECT_FLOAT_EQ(bounds.h, c.expected.h);
+  }
+}
+
+TEST_F(VantleExport, ImageWithAShapeFarBeyondTheLargestCanvasStillExports) {
+  Doc doc = make_doc(20000, 40);
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), rect_scene(90000, 20, 4, 4, "#00FF00FF").c_str()));
+  const Capture capture(20000, 40);
+  const Image image = export_file(doc.get(), capture, "wide.png");
+  EXPECT_EQ(image.width, 26383);
+  EXPECT_EQ(image.height, 40);
+  EXPECT_EQ(0, std::memcmp(image.at(19999, 39), &capture.pixels[(39 * 20000 + 19999) * 4], 4));
+}
+
+// A text at font size 8000 over a 1440 × 900 capture reaches about 25000 pixels to the right and 8500 down:
+// the export is the capture with a canvas grown by its own size, the text drawn up to the canvas's edge.
+TEST_F(VantleExport, HugeTextIsCutAtTheCanvasEdge) {
+  Doc doc = make_doc(1440, 900);
+  ASSERT_TRUE(vantle_doc_load_scene_json(
+      doc.get(), R"({"format_version":1,"shapes":[{"kind":"text","id":1,"color":"#FFFFFFFF","stroke_width":0,)"
+                 R"("x":340,"y":50,"text":"Sunny","font_family":"","font_size":8000}]})"));
+  VantleRect bounds{};
+  vantle_doc_get_export_bounds(doc.get(), &bounds);
+  EXPECT_FLOAT_EQ(bounds.x, 0);
+  EXPECT_FLOAT_EQ(bounds.y, 0);
+  EXPECT_FLOAT_EQ(bounds.w, 2880);
+  EXPECT_FLOAT_EQ(bounds.h, 1924);
+  const Capture capture(1440, 900);
+  const Image image = export_file(doc.get(), capture, "huge-text.png");
+  ASSERT_EQ(image.width, 2880);
+  ASSERT_EQ(image.height, 1924);
+  EXPECT_EQ(0, std::memcmp(image.at(5, 5), &capture.pixels[(5 * 1440 + 5) * 4], 4)) << "the capture's corner is bare";
+  const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  bool text_on_last_row = false;
+  for (int32_t x = 0; x < image.width && !text_on_last_row; ++x)
+    text_on_last_row = std::memcmp(image.at(x, image.height - 1), white, 4) == 0;
+  EXPECT_TRUE(text_on_last_row);
+}
+
 // --- Completions --------------------------------------------------------------------------------------
 
 class VantleExportCompletion : public QueuedDispatch {
