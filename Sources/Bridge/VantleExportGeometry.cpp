@@ -34,12 +34,11 @@ struct Span {
   double high = 0;
 };
 
-// The canvas's span on one axis: the annotations' span cut to the reach on either side of the window's, the
-// reach shared out so that the whole span stays within the largest side an export can make.
+// The canvas's span on one axis: the annotations' span, cut only where it would pass the largest side an export
+// can make, the room beyond the window shared out evenly between its two sides.
 Span within_reach(Span canvas, double window_start, double window_length) {
   const double largest = static_cast<double>(annotation::kMaxImageSide);
-  const double reach = std::min(std::max(window_length, static_cast<double>(kMinimumExportReach)),
-                                std::max(0.0, std::floor((largest - window_length) / 2)));
+  const double reach = std::max(0.0, std::floor((largest - window_length) / 2));
   return {std::max(canvas.low, window_start - reach), std::min(canvas.high, window_start + window_length + reach)};
 }
 

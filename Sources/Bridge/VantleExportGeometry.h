@@ -16,12 +16,6 @@ namespace vantle::bridge {
 // Room kept around annotations that reach past the crop window.
 inline constexpr float kExportMargin = 10;
 
-// How far the canvas may reach past the window on each side is the window's own width (left and right) or
-// height (above and below), but at least this many pixels: a huge text or a shape dragged far away would
-// otherwise make a canvas many times the capture's size, slow to fill and encode, or too large to export at
-// all. What lies further out is cut at the canvas's edge; the shapes themselves stay as they are.
-inline constexpr float kMinimumExportReach = 1024;
-
 // The crop of the snapshot in whole pixels inside a width × height image (the whole image without a crop).
 // A crop wholly outside the image gives a window of width or height 0.
 annotation::Rect clamped_crop_window(const annotation::Snapshot& snapshot, int32_t width, int32_t height);
@@ -47,8 +41,9 @@ struct ExportGeometry {
 ExportGeometry compute_export_geometry(const annotation::Snapshot& snapshot, const uint8_t* base_bgra,
                                        int32_t width, int32_t height, int32_t stride);
 
-// The export canvas around the window, in image pixels: grown to the annotations within the reach above and
-// never past the largest side an export can make; the window itself when it is empty.
+// The export canvas around the window, in image pixels: grown to take in the annotations, but never past the
+// largest side an export can make (a canvas that large could not be made at all, and the whole export would
+// fail); what lies further out is cut at its edge. The window itself when it is empty.
 annotation::Rect export_canvas_bounds(const annotation::Snapshot& snapshot, const annotation::Rect& window);
 
 }  // namespace vantle::bridge

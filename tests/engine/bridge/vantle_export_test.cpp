@@ -260,9 +260,9 @@ TEST_F(VantleExport, BoundsOfACropWhollyOutsideTheImageAreItsEmptyWindow) {
   }
 }
 
-TEST_F(VantleExport, CanvasReachesPastTheWindowByAtMostTheWindowsSizeOrTheMinimumReach) {
-  // Shapes far outside: each side grows by the window's own width or height, at least by 1024 pixels, and a
-  // canvas never passes the largest side an export can make (32767).
+TEST_F(VantleExport, CanvasGrowsToTheShapesButNeverPastTheLargestSide) {
+  // Shapes far outside: the canvas takes them in with their stroke and its margin, however far, until a side would pass the
+  // largest an export can make (32767); the room beyond the window is then shared between its two sides.
   const struct {
     const char* name;
     float width, height;
@@ -270,12 +270,12 @@ TEST_F(VantleExport, CanvasReachesPastTheWindowByAtMostTheWindowsSizeOrTheMinimu
     const char* crop;
     VantleRect expected;
   } cases[] = {
-      {"far right of a small image", 100, 60, 3000, 20, "", {0, 0, 1124, 60}},
-      {"far left of a small image", 100, 60, -3000, 20, "", {-1024, 0, 1124, 60}},
-      {"far below a small image", 100, 60, 20, 5000, "", {0, 0, 100, 1084}},
-      {"far right of a crop", 100, 60, 3000, 20, R"({"x": 10, "y": 5, "w": 60, "h": 40})", {10, 5, 1084, 40}},
-      {"far right of a wide image", 2000, 1500, 9000, 20, "", {0, 0, 4000, 1500}},
-      {"far above a tall image", 2000, 1500, 20, -9000, "", {0, -1500, 2000, 3000}},
+      {"far right of a small image", 100, 60, 3000, 20, "", {0, 0, 3015, 60}},
+      {"far left of a small image", 100, 60, -3000, 20, "", {-3011, 0, 3111, 60}},
+      {"far below a small image", 100, 60, 20, 5000, "", {0, 0, 100, 5015}},
+      {"far right of a crop", 100, 60, 3000, 20, R"({"x": 10, "y": 5, "w": 60, "h": 40})", {10, 5, 3005, 40}},
+      {"far above a tall image", 2000, 1500, 20, -9000, "", {0, -9011, 2000, 10511}},
+      {"far left of a small image, past the limit", 100, 60, -90000, 20, "", {-16333, 0, 16433, 60}},
       {"far right of an image as wide as most of the limit", 20000, 40, 90000, 20, "", {0, 0, 26383, 40}},
   };
   for (const auto& c : cases) {
@@ -300,31 +300,6 @@ TEST_F(VantleExport, ImageWithAShapeFarBeyondTheLargestCanvasStillExports) {
   EXPECT_EQ(image.width, 26383);
   EXPECT_EQ(image.height, 40);
   EXPECT_EQ(0, std::memcmp(image.at(19999, 39), &capture.pixels[(39 * 20000 + 19999) * 4], 4));
-}
-
-// A text at font size 8000 over a 1440 × 900 capture reaches about 25000 pixels to the right and 8500 down:
-// the export is the capture with a canvas grown by its own size, the text drawn up to the canvas's edge.
-TEST_F(VantleExport, HugeTextIsCutAtTheCanvasEdge) {
-  Doc doc = make_doc(1440, 900);
-  ASSERT_TRUE(vantle_doc_load_scene_json(
-      doc.get(), R"({"format_version":1,"shapes":[{"kind":"text","id":1,"color":"#FFFFFFFF","stroke_width":0,)"
-                 R"("x":340,"y":50,"text":"Sunny","font_family":"","font_size":8000}]})"));
-  VantleRect bounds{};
-  vantle_doc_get_export_bounds(doc.get(), &bounds);
-  EXPECT_FLOAT_EQ(bounds.x, 0);
-  EXPECT_FLOAT_EQ(bounds.y, 0);
-  EXPECT_FLOAT_EQ(bounds.w, 2880);
-  EXPECT_FLOAT_EQ(bounds.h, 1924);
-  const Capture capture(1440, 900);
-  const Image image = export_file(doc.get(), capture, "huge-text.png");
-  ASSERT_EQ(image.width, 2880);
-  ASSERT_EQ(image.height, 1924);
-  EXPECT_EQ(0, std::memcmp(image.at(5, 5), &capture.pixels[(5 * 1440 + 5) * 4], 4)) << "the capture's corner is bare";
-  const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-  bool text_on_last_row = false;
-  for (int32_t x = 0; x < image.width && !text_on_last_row; ++x)
-    text_on_last_row = std::memcmp(image.at(x, image.height - 1), white, 4) == 0;
-  EXPECT_TRUE(text_on_last_row);
 }
 
 // --- Completions --------------------------------------------------------------------------------------
