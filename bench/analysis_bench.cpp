@@ -194,25 +194,31 @@ Cost first_text_hit_of_runs(int font_size) {
   return cost;
 }
 
-// outline_mode 2 leaves out the text's outline, glow and shadow: what is left is the canvas and its PNG.
-Cost export_text_scene(int font_size, uint32_t outline_mode = 0) {
+// The export of the scene over a 1440 × 900 photo-like capture as PNG bytes, encoded on this thread alone.
+Cost export_scene(const std::string& scene, uint32_t outline_mode, const char* name) {
   clear_render_caches();
   const int width = 1440, height = 900;
   const auto pixels = busy_image(width, height);
   VantleDoc doc = vantle_doc_create(width, height);
-  vantle_doc_load_scene_json(doc, sunny_scene(font_size).c_str());
+  vantle_doc_load_scene_json(doc, scene.c_str());
   vantle_doc_set_text_outline_mode(doc, outline_mode);
   VantleRect bounds{};
   vantle_doc_get_export_bounds(doc, &bounds);
-  std::printf("export canvas of font %d over %dx%d: %.0f x %.0f\n", font_size, width, height, bounds.w, bounds.h);
+  std::printf("export canvas of %s over %dx%d: %.0f x %.0f\n", name, width, height, bounds.w, bounds.h);
   size_t length = 0;
   const Cost cost = measure([&] {
     uint8_t* png = vantle_export_png_data(doc, pixels.data(), width, height, width * 4, &length);
     vantle_free(png);
   });
-  if (length == 0) std::printf("export of the font size %d scene failed\n", font_size);
+  if (length == 0) std::printf("export of %s failed\n", name);
   vantle_doc_destroy(doc);
   return cost;
+}
+
+// outline_mode 2 leaves out the text's outline, glow and shadow: what is left is the canvas and its PNG.
+Cost export_text_scene(int font_size, uint32_t outline_mode = 0) {
+  const std::string name = "font " + std::to_string(font_size);
+  return export_scene(sunny_scene(font_size), outline_mode, name.c_str());
 }
 
 void print_text_figures() {
@@ -223,6 +229,10 @@ void print_text_figures() {
     std::printf("first text hit at font %d: median %.2f ms, at most %.1f MB extra\n", sizes[i],
                 hits[i].milliseconds, hits[i].extra_megabytes);
   }
+  // What any export of this capture costs: its own pixels and their PNG.
+  const Cost capture = export_scene(R"({"format_version":1,"shapes":[]})", 0, "no shape");
+  std::printf("export of the 1440x900 capture without shapes: %.1f ms, %.1f MB extra\n", capture.milliseconds,
+              capture.extra_megabytes);
   const Cost bare = export_text_scene(8000, 2);
   std::printf("export of font 8000 over 1440x900 without outline, glow and shadow: %.1f ms, %.1f MB extra\n",
               bare.milliseconds, bare.extra_megabytes);

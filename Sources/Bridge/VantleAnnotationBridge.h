@@ -199,7 +199,8 @@ double vantle_text_time_to_next_blink(VantleDoc doc, double now);
 /* --- Scene JSON, export and previews ------------------------------------------------------------------- */
 /* base_bgra: the capture's full image, height_px rows of stride bytes, premultiplied BGRA; not kept. */
 
-/* The canvas an export covers, in image pixels: the crop window grown to take in the annotations. */
+/* The canvas an export covers, in image pixels: the crop window grown to take in the annotations, never past
+ * 32767 pixels a side; annotations reaching further are cut at its edge. */
 void vantle_doc_get_export_bounds(VantleDoc doc, VantleRect *out);
 /* Renders now, encodes and writes on the utility hook; the format follows the path's extension. A scale
  * between 0 and 1 reduces the size. */

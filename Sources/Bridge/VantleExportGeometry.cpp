@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "annotation/image/image_export.h"
+#include "annotation/image/pixel_buffer.h"
 #include "annotation/render/text_shaper.h"
 
 namespace vantle::bridge {
@@ -26,6 +27,19 @@ double window_length(float value, double origin, int32_t side) {
 int32_t to_int32(double value) {
   if (!std::isfinite(value)) return 0;
   return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+struct Span {
+  double low = 0;
+  double high = 0;
+};
+
+// The canvas's span on one axis: the annotations' span, cut only where it would pass the largest side an export
+// can make, the room beyond the window shared out evenly between its two sides.
+Span within_reach(Span canvas, double window_start, double window_length) {
+  const double largest = static_cast<double>(annotation::kMaxImageSide);
+  const double reach = std::max(0.0, std::floor((largest - window_length) / 2));
+  return {std::max(canvas.low, window_start - reach), std::min(canvas.high, window_start + window_length + reach)};
 }
 
 }  // namespace
@@ -53,8 +67,12 @@ annotation::Rect export_canvas_bounds(const annotation::Snapshot& snapshot, cons
   // A crop wholly outside the image leaves no pixels to export: the canvas is that empty window, not
   // one grown around the annotations, so the bounds and the export agree.
   if (!(window.w > 0 && window.h > 0)) return window;
-  return annotation::Snapshot::canvas_bounds(snapshot.shapes, annotation::measure_text_run, nullptr, window,
-                                             kExportMargin);
+  const annotation::Rect grown = annotation::Snapshot::canvas_bounds(snapshot.shapes, annotation::measure_text_run,
+                                                                     nullptr, window, kExportMargin);
+  const Span x = within_reach({grown.x, double{grown.x} + grown.w}, window.x, window.w);
+  const Span y = within_reach({grown.y, double{grown.y} + grown.h}, window.y, window.h);
+  return {static_cast<float>(x.low), static_cast<float>(y.low), static_cast<float>(x.high - x.low),
+          static_cast<float>(y.high - y.low)};
 }
 
 ExportGeometry compute_export_geometry(const annotation::Snapshot& snapshot, const uint8_t* base_bgra,

@@ -41,7 +41,9 @@ struct ExportGeometry {
 ExportGeometry compute_export_geometry(const annotation::Snapshot& snapshot, const uint8_t* base_bgra,
                                        int32_t width, int32_t height, int32_t stride);
 
-// The export canvas around the window, in image pixels; the window itself when it is empty.
+// The export canvas around the window, in image pixels: grown to take in the annotations, but never past the
+// largest side an export can make (a canvas that large could not be made at all, and the whole export would
+// fail); what lies further out is cut at its edge. The window itself when it is empty.
 annotation::Rect export_canvas_bounds(const annotation::Snapshot& snapshot, const annotation::Rect& window);
 
 }  // namespace vantle::bridge

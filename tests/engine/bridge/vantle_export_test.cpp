@@ -260,6 +260,48 @@ TEST_F(VantleExport, BoundsOfACropWhollyOutsideTheImageAreItsEmptyWindow) {
   }
 }
 
+TEST_F(VantleExport, CanvasGrowsToTheShapesButNeverPastTheLargestSide) {
+  // Shapes far outside: the canvas takes them in with their stroke and its margin, however far, until a side would pass the
+  // largest an export can make (32767); the room beyond the window is then shared between its two sides.
+  const struct {
+    const char* name;
+    float width, height;
+    float rect_x, rect_y;
+    const char* crop;
+    VantleRect expected;
+  } cases[] = {
+      {"far right of a small image", 100, 60, 3000, 20, "", {0, 0, 3015, 60}},
+      {"far left of a small image", 100, 60, -3000, 20, "", {-3011, 0, 3111, 60}},
+      {"far below a small image", 100, 60, 20, 5000, "", {0, 0, 100, 5015}},
+      {"far right of a crop", 100, 60, 3000, 20, R"({"x": 10, "y": 5, "w": 60, "h": 40})", {10, 5, 3005, 40}},
+      {"far above a tall image", 2000, 1500, 20, -9000, "", {0, -9011, 2000, 10511}},
+      {"far left of a small image, past the limit", 100, 60, -90000, 20, "", {-16333, 0, 16433, 60}},
+      {"far right of an image as wide as most of the limit", 20000, 40, 90000, 20, "", {0, 0, 26383, 40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Doc doc = make_doc(c.width, c.height);
+    const std::string scene = rect_scene(c.rect_x, c.rect_y, 4, 4, "#00FF00FF", c.crop);
+    ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), scene.c_str()));
+    VantleRect bounds{};
+    vantle_doc_get_export_bounds(doc.get(), &bounds);
+    EXPECT_FLOAT_EQ(bounds.x, c.expected.x);
+    EXPECT_FLOAT_EQ(bounds.y, c.expected.y);
+    EXPECT_FLOAT_EQ(bounds.w, c.expected.w);
+    EXPECT_FLOAT_EQ(bounds.h, c.expected.h);
+  }
+}
+
+TEST_F(VantleExport, ImageWithAShapeFarBeyondTheLargestCanvasStillExports) {
+  Doc doc = make_doc(20000, 40);
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), rect_scene(90000, 20, 4, 4, "#00FF00FF").c_str()));
+  const Capture capture(20000, 40);
+  const Image image = export_file(doc.get(), capture, "wide.png");
+  EXPECT_EQ(image.width, 26383);
+  EXPECT_EQ(image.height, 40);
+  EXPECT_EQ(0, std::memcmp(image.at(19999, 39), &capture.pixels[(39 * 20000 + 19999) * 4], 4));
+}
+
 // --- Completions --------------------------------------------------------------------------------------
 
 class VantleExportCompletion : public QueuedDispatch {
