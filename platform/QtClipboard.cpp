@@ -29,7 +29,13 @@ QtClipboard::QtClipboard(TaskDispatcher &dispatcher)
     : dispatcher(dispatcher)
     , state(std::make_shared<State>())
 {
-    if (qGuiApp)
+    watchChanges();
+}
+
+// Made before the application object, the clipboard starts counting on its first use once there is one.
+void QtClipboard::watchChanges() const
+{
+    if (qGuiApp && !changes)
         changes = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged,
                                    [state = state] { ++state->changes; });
 }
@@ -41,6 +47,7 @@ QtClipboard::~QtClipboard()
 
 void QtClipboard::writeText(const QString &text)
 {
+    watchChanges();
     ++state->latest;
     if (!qGuiApp)
         return;
@@ -51,6 +58,7 @@ void QtClipboard::writeText(const QString &text)
 
 QStringList QtClipboard::formats() const
 {
+    watchChanges();
     const QMimeData *data = offered();
     return data ? data->formats() : QStringList();
 }
@@ -71,6 +79,7 @@ QByteArray QtClipboard::data(const QString &type) const
 
 quint64 QtClipboard::changeCount() const
 {
+    watchChanges();
     return state->changes;
 }
 

@@ -29,10 +29,11 @@ public:
 
 private:
     static void setForms(const Forms &forms);
+    void watchChanges() const;
 
     TaskDispatcher &dispatcher;
     std::shared_ptr<State> state;
-    QMetaObject::Connection changes;
+    mutable QMetaObject::Connection changes;
 };
 
 }

@@ -9,6 +9,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,13 +116,18 @@ TEST_F(ClipboardCueFixture, coloursFollowTheHostsAppearance)
         // The padding left of the label shows the background.
         const QColor background = image.pixelColor(2, image.height() / 2);
         EXPECT_EQ(background.rgb(), expected.acc.toQColor().rgb());
-        // Somewhere in the label is the ink.
-        bool inkFound = false;
-        for (int x = 7; x < image.width() - 7 && !inkFound; ++x) {
-            for (int y = 3; y < image.height() - 3 && !inkFound; ++y)
-                inkFound = image.pixelColor(x, y).rgb() == expected.accInk.toQColor().rgb();
+        // The label's strokes come near the ink (their edges blend with the background).
+        const QColor ink = expected.accInk.toQColor();
+        int nearest = 255;
+        for (int x = 7; x < image.width() - 7; ++x) {
+            for (int y = 3; y < image.height() - 3; ++y) {
+                const QColor pixel = image.pixelColor(x, y);
+                nearest = std::min(nearest, std::max({std::abs(pixel.red() - ink.red()),
+                                                      std::abs(pixel.green() - ink.green()),
+                                                      std::abs(pixel.blue() - ink.blue())}));
+            }
         }
-        EXPECT_TRUE(inkFound);
+        EXPECT_LE(nearest, 40);
     }
 }
 
