@@ -490,3 +490,29 @@ TEST(CanvasTextInputTest, focusLeavingMidEditKeptCommittedOrUntouched)
 }
 
 }
+
+namespace {
+
+TEST(CanvasTextInputTest, fiftyMegabytesPasteTheirFirstTenThousandUnits)
+{
+    TextBed bed;
+    const QByteArray huge = QByteArray("many words ").repeated(50 * 1024 * 1024 / 11);
+    bed.clipboard.writeForms({{"text/plain;charset=utf-8", huge}});
+    bed.view().pasteOntoCanvas(bed.viewPoint(QPointF(100, 100)));
+    const QList<QJsonObject> texts = bed.texts();
+    ASSERT_EQ(texts.size(), 1);
+    const qsizetype length = texts[0].value("text").toString().size();
+    EXPECT_LE(length, 10000);
+    EXPECT_GT(length, 9980);
+    EXPECT_EQ(bed.cueText(), "Pasted first 10,000 characters");
+
+    // Into a box: as much as the box has room for.
+    vantle_doc_undo(bed.doc());
+    bed.beginEditing();
+    bed.setText("box ");
+    bed.key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(bed.text().size(), 10000);
+    EXPECT_EQ(bed.cueText(), "Pasted first 10,000 characters");
+}
+
+}
