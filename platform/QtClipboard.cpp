@@ -13,15 +13,75 @@ namespace vantle::platform {
 
 struct QtClipboard::State {
     std::atomic<quint64> latest{0};
+    quint64 changes = 0;
 };
+
+namespace {
+
+const QMimeData *offered()
+{
+    return qGuiApp ? QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard) : nullptr;
+}
+
+}
 
 QtClipboard::QtClipboard(TaskDispatcher &dispatcher)
     : dispatcher(dispatcher)
     , state(std::make_shared<State>())
 {
+    watchChanges();
 }
 
-QtClipboard::~QtClipboard() = default;
+// Made before the application object, the clipboard starts counting on its first use once there is one.
+void QtClipboard::watchChanges() const
+{
+    if (qGuiApp && !changes)
+        changes = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged,
+                                   [state = state] { ++state->changes; });
+}
+
+QtClipboard::~QtClipboard()
+{
+    QObject::disconnect(changes);
+}
+
+void QtClipboard::writeText(const QString &text)
+{
+    watchChanges();
+    ++state->latest;
+    if (!qGuiApp)
+        return;
+    auto *data = new QMimeData;
+    data->setText(text);
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+QStringList QtClipboard::formats() const
+{
+    watchChanges();
+    const QMimeData *data = offered();
+    return data ? data->formats() : QStringList();
+}
+
+std::optional<QString> QtClipboard::plainText() const
+{
+    const QMimeData *data = offered();
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}
+
+QByteArray QtClipboard::data(const QString &type) const
+{
+    const QMimeData *data = offered();
+    return data && data->hasFormat(type) ? data->data(type) : QByteArray();
+}
+
+quint64 QtClipboard::changeCount() const
+{
+    watchChanges();
+    return state->changes;
+}
 
 void QtClipboard::writeImage(const QImage &image)
 {

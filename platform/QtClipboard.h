@@ -1,9 +1,11 @@
 // The desktop's clipboard through QClipboard, with the forms encoded on the utility pool and set with
-// QMimeData::setData on the main thread. The clipboard owns the data while we own the selection.
+// QMimeData::setData on the main thread. The clipboard owns the data while we own the selection. X11 keeps no
+// change count, so this one counts QClipboard's dataChanged signals from construction on.
 #pragma once
 
 #include "platform/Clipboard.h"
 
+#include <QMetaObject>
 #include <memory>
 
 namespace vantle::platform {
@@ -17,14 +19,21 @@ public:
 
     void writeImage(const QImage &image) override;
     void writeForms(const Forms &forms) override;
+    void writeText(const QString &text) override;
+    QStringList formats() const override;
+    std::optional<QString> plainText() const override;
+    QByteArray data(const QString &type) const override;
+    quint64 changeCount() const override;
 
     struct State;
 
 private:
     static void setForms(const Forms &forms);
+    void watchChanges() const;
 
     TaskDispatcher &dispatcher;
     std::shared_ptr<State> state;
+    mutable QMetaObject::Connection changes;
 };
 
 }

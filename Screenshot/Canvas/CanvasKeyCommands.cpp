@@ -1,8 +1,9 @@
 // The canvas's keys: single letters choose tools and step colours, sizes, fonts and alignments; arrows nudge;
 // Delete, Escape and Return act on the selection, an edit or the crop; the space bar held turns the left button
-// into a panning hand. Super with a letter runs the letter's command also while a text box is edited. The key
-// equivalents (Ctrl shortcuts and Super letters) are taken by an application event filter for the canvas's
-// window before the window's own actions, also while another widget of the window has the focus.
+// into a panning hand. Super with a letter runs the letter's command also while a text box is edited (the keys
+// inside the box are CanvasTextInput.cpp's). The key equivalents (Ctrl shortcuts, the clipboard keys and Super
+// letters) are taken by an application event filter for the canvas's window before the window's own actions, also
+// while another widget of the window has the focus.
 // Named keys go by Qt's key, the main row's 1 and 0 by their position (any layout), letters by the layout.
 #include "CanvasView.h"
 
@@ -131,7 +132,7 @@ void CanvasView::keyPressEvent(QKeyEvent *event)
                                    flags.testFlag(Qt::ShiftModifier));
             return;
         }
-        if (performControlKeyCommand(*event))
+        if (performControlKeyCommand(*event) || textKey(*event))
             return;
         QWidget::keyPressEvent(event);
         return;
@@ -341,6 +342,9 @@ std::function<void()> CanvasView::keyEquivalent(const QKeyEvent &event)
 {
     if (!annotationDoc)
         return {};
+    const bool fieldFocused = isTextField(QApplication::focusWidget());
+    if (std::function<void()> action = clipboardEquivalent(event, fieldFocused))
+        return action;
     const Qt::KeyboardModifiers flags = flagsOf(event);
     if (!(flags & (Qt::ControlModifier | Qt::MetaModifier)))
         return {};
@@ -352,7 +356,6 @@ std::function<void()> CanvasView::keyEquivalent(const QKeyEvent &event)
             return [view] { view->zoomToFit(); };
         }
     }
-    const bool fieldFocused = isTextField(QApplication::focusWidget());
     const bool editing = vantle_text_is_editing(annotationDoc);
     if (!fieldFocused) {
         uint64_t location = 0;
@@ -377,17 +380,26 @@ std::function<void()> CanvasView::keyEquivalent(const QKeyEvent &event)
             return [view] { vantle_text_select_all(view->annotationDoc); };
         return {};
     }
-    if (ctrl && key == Qt::Key_C) {
-        if (fieldFocused || !toolState || !toolState->copyImage)
-            return {};
-        return [view] {
-            if (view->toolState && view->toolState->copyImage)
-                view->toolState->copyImage();
-        };
-    }
     if (ctrl && key == Qt::Key_D)
         return [view] { vantle_doc_duplicate_selection(view->annotationDoc); };
     return reorderEquivalent(event, flags);
+}
+
+// Copy, Cut and Paste by the desktop's keys (Ctrl+C, Ctrl+X, Ctrl+V, and Ctrl+Insert, Shift+Delete, Shift+Insert):
+// there is no Edit menu to carry them. A focused text field keeps them; Cut is taken only when there is a
+// selection to cut, so Shift+Delete otherwise stays a delete.
+std::function<void()> CanvasView::clipboardEquivalent(const QKeyEvent &event, bool fieldFocused)
+{
+    if (fieldFocused)
+        return {};
+    const QPointer<CanvasView> view(this);
+    if (event.matches(QKeySequence::Copy))
+        return [view] { view->copy(); };
+    if (event.matches(QKeySequence::Paste))
+        return [view] { view->paste(); };
+    if (event.matches(QKeySequence::Cut) && selectedText())
+        return [view] { view->cut(); };
+    return {};
 }
 
 // Ctrl+] and Ctrl+[ by the symbol the key types unshifted, so Shift may be added; where "]" needs AltGr (or

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QInputMethod>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -339,9 +338,4 @@ void CanvasView::showAnnotationMenu(QPoint)
 
 void CanvasView::showCanvasMenu(QPoint)
 {
-}
-
-void CanvasView::discardMarkedText()
-{
-    QGuiApplication::inputMethod()->reset();
 }

@@ -178,6 +178,7 @@ void CanvasView::renderLoopTick()
     const RenderKey key = makeRenderKey();
     if (!observedKey || !(*observedKey == key)) {
         observedKey = key;
+        syncInputMethodState();
         if (annotationDoc) {
             syncToolState();
             watchRevision();

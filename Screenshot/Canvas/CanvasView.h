@@ -4,12 +4,14 @@
 // The work is split by concern: loading and the document (CanvasView.cpp), the render loop and the frame
 // (CanvasRenderLoop.cpp), the transform, zoom and window fitting (CanvasTransform.cpp), tool and style commands
 // (CanvasStyleCommands.cpp), mouse, wheel and gestures (CanvasPointerInput.cpp), keys (CanvasKeyCommands.cpp), the
-// record's scene, thumbnail and saved state (CanvasAutosave.cpp), and export and copy (CanvasExport.cpp).
+// record's scene, thumbnail and saved state (CanvasAutosave.cpp), export and copy (CanvasExport.cpp), and text
+// input with the clipboard actions (CanvasTextInput.cpp).
 #pragma once
 
 #include "AutosaveFlushable.h"
 #include "CanvasServices.h"
 #include "CapturedImage.h"
+#include "PasteText.h"
 #include "TextAlign.h"
 #include "ToolColor.h"
 #include "ViewTransform.h"
@@ -29,6 +31,7 @@
 #include <vector>
 
 class CanvasReadout;
+class ClipboardCue;
 class CanvasState;
 struct ControlKeyCommand;
 class QKeyEvent;
@@ -156,6 +159,24 @@ public:
     bool hasUnsavedChanges() const;
     void refreshUnsavedFlag();
 
+    // CanvasTextInput.cpp. The clipboard actions: of the edited box's selection while a box is edited, else of
+    // the whole image (copy) and a new text box (paste). Each does nothing when it cannot run.
+    void copy();
+    void cut();
+    void paste();
+    void selectAll();
+    bool canCopy() const;
+    bool canPaste() const;
+    // The edited box's selected text; none without a selection, while composing, or when nothing is edited.
+    std::optional<QString> selectedText() const;
+    // The selection, or the caret, in view coordinates; empty when nothing is edited.
+    QRectF selectionRectInView() const;
+    // A new text box from the clipboard at the view point, or at the pointer when none is given.
+    void pasteOntoCanvas(std::optional<QPointF> at = std::nullopt);
+    // The cue that confirms clipboard actions; made on first use.
+    ClipboardCue &clipboardCue();
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 signals:
     // The fit after a load is done and its first frame drawn, or the one-second fallback ran out: a window that
     // waited for it may be shown now.
@@ -175,6 +196,8 @@ protected:
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // CanvasView.cpp: the document and its base image.
@@ -264,6 +287,18 @@ private:
     std::function<void()> keyEquivalent(const QKeyEvent &event);
     std::function<void()> reorderEquivalent(const QKeyEvent &event, Qt::KeyboardModifiers flags);
     void undoOrRedo(bool redo);
+    std::function<void()> clipboardEquivalent(const QKeyEvent &event, bool fieldFocused);
+
+    // CanvasTextInput.cpp: the edited box as the input method and the clipboard actions see it.
+    bool isEditingText() const;
+    bool hasMarkedText() const;
+    std::pair<uint64_t, uint64_t> selectedRange() const;
+    QString textSubstring(qint64 location, qint64 length) const;
+    void insertUnits(const QString &text, uint64_t replaceLocation, uint64_t replaceLength);
+    void syncInputMethodState();
+    bool textKey(const QKeyEvent &event);
+    bool captureIsReady() const;
+    std::pair<QPointF, bool> pasteSpot() const;
 
     CanvasServices services;
     QPointer<CanvasState> state;
@@ -343,4 +378,8 @@ private:
     QPointF lastClickPoint;
     quint64 lastClickTimeMs = 0;
     std::unique_ptr<QObject> keyEquivalentFilter;
+
+    // Text input and the clipboard.
+    std::optional<PasteText::Cascade> pasteCascade;
+    ClipboardCue *cue = nullptr;
 };

@@ -136,7 +136,9 @@ void vantle_doc_delete_selection(VantleDoc doc);
 void vantle_doc_duplicate_selection(VantleDoc doc);
 void vantle_doc_nudge_selection(VantleDoc doc, float dx, float dy);
 bool vantle_doc_has_selection(VantleDoc doc);
-bool vantle_doc_paste_text(VantleDoc doc, const char *utf8, size_t length, float x, float y, bool at_point);
+/* A new text box from text that is not all whitespace, as one undo step. keep_visible: the box is centred on
+ * (x, y) and kept inside the canvas; otherwise its left edge is at x and its first line's middle at y. */
+bool vantle_doc_paste_text(VantleDoc doc, const char *utf8, size_t length, float x, float y, bool keep_visible);
 /* The selected text shape's UTF-8 text: copies at most capacity - 1 bytes and a NUL when buf is given, and
  * returns the full byte length (0 without a selected text shape). */
 size_t vantle_doc_get_selected_text(VantleDoc doc, char *buf, size_t capacity);

@@ -93,9 +93,9 @@ extern "C" bool vantle_doc_has_selection(VantleDoc doc) {
 }
 
 extern "C" bool vantle_doc_paste_text(VantleDoc doc, const char* utf8, size_t length, float x, float y,
-                                      bool at_point) {
+                                      bool keep_visible) {
   VANTLE_EXPECT(doc && utf8);
-  return command(doc, false, [&] { return doc->editor.paste_text(utf8, length, at_point, x, y); });
+  return command(doc, false, [&] { return doc->editor.paste_text(utf8, length, keep_visible, x, y); });
 }
 
 extern "C" size_t vantle_doc_get_selected_text(VantleDoc doc, char* buf, size_t capacity) {

@@ -110,9 +110,15 @@ const FontFace* FontManager::find_face(const char* family) {
 }
 
 const FontFace* FontManager::fallback_face(const char* family, char32_t code_point) {
+  return fallback_face(family, code_point, is_emoji_presentation(code_point));
+}
+
+const FontFace* FontManager::fallback_face(const char* family, char32_t code_point,
+                                           bool prefer_color) {
   if (!valid()) return nullptr;
   FamilyFonts& fonts = resolved_family(family);
-  if (const auto known = fonts.fallback.find(code_point); known != fonts.fallback.end()) {
+  const char32_t key = (code_point << 1) | (prefer_color ? 1 : 0);
+  if (const auto known = fonts.fallback.find(key); known != fonts.fallback.end()) {
     return known->second;
   }
   if (fonts.fallback_order == nullptr) {
@@ -125,11 +131,10 @@ const FontFace* FontManager::fallback_face(const char* family, char32_t code_poi
   }
   const FontFace* face = nullptr;
   if (fonts.fallback_order != nullptr) {
-    const bool emoji = is_emoji_presentation(code_point);
-    face = pick_fallback(fonts.fallback_order, code_point, emoji);
-    if (face == nullptr) face = pick_fallback(fonts.fallback_order, code_point, !emoji);
+    face = pick_fallback(fonts.fallback_order, code_point, prefer_color);
+    if (face == nullptr) face = pick_fallback(fonts.fallback_order, code_point, !prefer_color);
   }
-  fonts.fallback.emplace(code_point, face);
+  fonts.fallback.emplace(key, face);
   return face;
 }
 

@@ -50,6 +50,9 @@ class FontManager {
   // A face of the family's fallback order that has a glyph for the code point, preferring a
   // colour face for emoji and an outline face for everything else; null when no face has it.
   const FontFace* fallback_face(const char* family, char32_t code_point);
+  // The same with the preference given: a colour face first when prefer_color (a character the
+  // text asks to show as emoji with U+FE0F), else an outline face first.
+  const FontFace* fallback_face(const char* family, char32_t code_point, bool prefer_color);
 
  private:
   struct FamilyFonts {
@@ -57,6 +60,7 @@ class FontManager {
     bool primary_resolved = false;
     bool found = false;  // the family itself, or one bound to it, is installed
     FcFontSet* fallback_order = nullptr;  // every font, closest to the family first
+    // Keyed by the code point shifted left once, its lowest bit the colour preference.
     std::unordered_map<char32_t, const FontFace*> fallback;
   };
 

@@ -37,15 +37,37 @@ struct GlyphChoice {
   uint16_t glyph;
 };
 
+// How the text asks a character to look: by its default, or as text (U+FE0E after it) or as
+// emoji (U+FE0F after it).
+enum class Presentation { standard, text, emoji };
+
+constexpr char32_t kTextSelector = 0xFE0E;
+constexpr char32_t kEmojiSelector = 0xFE0F;
+
+bool is_variation_selector(char32_t code_point) {
+  return code_point >= 0xFE00 && code_point <= kEmojiSelector;
+}
+
+Presentation presentation_before(const char16_t* units, size_t count, size_t offset) {
+  if (offset >= count) return Presentation::standard;
+  const char32_t next = character_at(units, count, offset).code_point;
+  if (next == kEmojiSelector) return Presentation::emoji;
+  if (next == kTextSelector) return Presentation::text;
+  return Presentation::standard;
+}
+
 // The primary face when it has the character, else the first fallback face that does, else the
 // primary face's missing-glyph shape. Emoji are the exception: faces such as DejaVu Sans carry
-// monochrome emoticons, and a colour face wins over them.
+// monochrome emoticons, and a colour face wins over them, also for a character that is text by
+// default ("☀", "❤") but asked for as emoji.
 GlyphChoice choose_glyph(FontManager& fonts, const FontFace* primary, const char* family,
-                         char32_t code_point) {
+                         char32_t code_point, Presentation presentation) {
   const uint16_t own = primary->glyph_for(code_point);
-  const bool wants_color = !primary->is_color() && is_emoji_presentation(code_point);
+  const bool emoji = presentation == Presentation::emoji ||
+                     (presentation == Presentation::standard && is_emoji_presentation(code_point));
+  const bool wants_color = !primary->is_color() && emoji;
   if (own != 0 && !wants_color) return {primary, own};
-  if (const FontFace* fallback = fonts.fallback_face(family, code_point)) {
+  if (const FontFace* fallback = fonts.fallback_face(family, code_point, emoji)) {
     const uint16_t glyph = fallback->glyph_for(code_point);
     if (glyph != 0 && (own == 0 || fallback->is_color())) return {fallback, glyph};
   }
@@ -71,7 +93,15 @@ ShapedText shape_text(const char16_t* units, size_t count, const char* font_fami
   float pen_x = 0;
   for (size_t offset = 0; offset < count;) {
     const Character character = character_at(units, count, offset);
-    const GlyphChoice choice = choose_glyph(fonts, primary, font_family, character.code_point);
+    if (is_variation_selector(character.code_point)) {
+      // A selector only chooses how the character before it looks: no glyph, no advance.
+      offset += character.units;
+      shaped.caret_x[offset] = pen_x;
+      continue;
+    }
+    const Presentation presentation = presentation_before(units, count, offset + character.units);
+    const GlyphChoice choice =
+        choose_glyph(fonts, primary, font_family, character.code_point, presentation);
     if (shaped.runs.empty() || shaped.runs.back().typeface != choice.face) {
       shaped.runs.push_back(GlyphRun{choice.face, {}, {}});
       run_font = make_font(choice.face, font_size);

@@ -31,6 +31,9 @@
 //   "arrow"           draws one arrow through the engine across the middle of the image; reports "drew"
 //   "size PATH"       decodes the image file; reports "size W H", or "size none"
 //   "restore"         shows the record offered for recovery; reports "restored ID unsaved=0|1 edits=0|1"
+//   "editing"         reports "editing 1" while a text box is edited, else "editing 0"
+//   "button"          adds a push button below the canvas (it takes the focus on a click, as a control of the
+//                     editor does); reports "button GX GY", its centre on the screen
 //   "quit"            writes the open scene into its record (as the application does at quit), closes the canvas
 //                     and waits for its last thumbnail, then ends
 // It reports "ready WINDOW" at start, WINDOW being the editor window's X id (created, not yet shown), then
@@ -65,6 +68,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -239,6 +243,12 @@ private:
             reportSize(words[1]);
         } else if (command == "restore") {
             restore();
+        } else if (command == "editing") {
+            CanvasView *view = container.view();
+            const bool editing = view && view->document() && vantle_text_is_editing(view->document());
+            report(std::string("editing ") + (editing ? "1" : "0"));
+        } else if (command == "button") {
+            addButton();
         } else if (command == "quit") {
             quit();
         }
@@ -324,6 +334,18 @@ private:
             || scene.find("\"kind\": \"arrow\"") != std::string::npos;
         report("restored " + recovery->toStdString() + " unsaved=" + (tools.hasUnsavedEdits() ? "1" : "0")
                + " edits=" + (tools.hasEdits() ? "1" : "0") + " arrow=" + (arrow ? "1" : "0"));
+    }
+
+    void addButton()
+    {
+        auto *button = new QPushButton(QStringLiteral("Driver button"), &window);
+        button->setFocusPolicy(Qt::StrongFocus);
+        window.layout()->addWidget(button);
+        // Shown now, so the layout places it at once rather than on a later turn.
+        button->show();
+        window.layout()->activate();
+        const QPoint centre = button->mapToGlobal(button->rect().center());
+        report("button " + std::to_string(centre.x()) + ' ' + std::to_string(centre.y()));
     }
 
     // The canvas goes first, so its last thumbnail is baked and stored while the event loop still runs.

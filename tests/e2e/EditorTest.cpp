@@ -660,3 +660,179 @@ TEST_F(CanvasInputTest, DISABLED_eyedropperTakesTheColourOfAWindowUnderAClickAnd
 }
 
 }
+
+// Text in the canvas on the real desktop: typed through XTest, pasted from another program's clipboard (xclip),
+// copied back to it, and the edit kept or committed when the focus moves.
+namespace {
+
+namespace textKeys {
+constexpr unsigned returnKey = 0xff0d;
+constexpr unsigned home = 0xff50;
+}
+
+class CanvasTextTest : public CanvasInputTest {
+protected:
+    void TearDown() override
+    {
+        for (auto &program : clipboardPrograms)
+            program->stop();
+        clipboardPrograms.clear();
+        CanvasInputTest::TearDown();
+    }
+
+    // Starts editing a new box at the document point. The window manager hands a click on to the window after
+    // its own look at it, so keys typed at once could overtake it: the edit is waited for.
+    void beginBox(double x, double y)
+    {
+        keys({'t'});
+        ASSERT_TRUE(eventually([&] { return tool() == 5; }));
+        const auto [gx, gy] = screenPoint(x, y);
+        probe->click(gx, gy);
+        ASSERT_TRUE(eventually([&] { return editing(); }));
+    }
+
+    bool editing()
+    {
+        driver->writeLine("editing");
+        return expectLine("editing ") == "1";
+    }
+
+    // Another program offers the bytes on the clipboard as the type (xclip's own text types when none is given),
+    // and keeps them there until the test ends or the clipboard passes to someone else.
+    void offer(const std::string &bytes, const std::string &type = {})
+    {
+        const std::string path = session->home() + "/offered-" + std::to_string(clipboardPrograms.size());
+        std::ofstream(path, std::ios::binary) << bytes;
+        const xcb_window_t before = probe->selectionOwner("CLIPBOARD");
+        std::vector<std::string> arguments{"xclip", "-selection", "clipboard", "-quiet"};
+        if (!type.empty())
+            arguments.insert(arguments.end(), {"-t", type});
+        arguments.push_back(path);
+        clipboardPrograms.push_back(session->start(arguments, false, session->logFile()));
+        ASSERT_TRUE(eventually([&] {
+            const xcb_window_t owner = probe->selectionOwner("CLIPBOARD");
+            return owner != XCB_NONE && owner != before;
+        }));
+    }
+
+    // The clipboard's text as another program reads it.
+    std::string clipboardText()
+    {
+        const std::string path = session->home() + "/read-" + std::to_string(++reads);
+        auto reader = session->start({"xclip", "-o", "-selection", "clipboard"}, false, path);
+        EXPECT_TRUE(eventually([&] { return !reader->isRunning(); }));
+        reader->stop();
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // The text shapes' "text" members as the scene's JSON writes them.
+    std::vector<std::string> texts()
+    {
+        std::vector<std::string> found;
+        for (const std::string &shape : shapes()) {
+            if (shape.find("\"kind\":\"text\"") == std::string::npos)
+                continue;
+            const size_t start = shape.find("\"text\":\"") + 8;
+            found.push_back(shape.substr(start, shape.find('"', start) - start));
+        }
+        return found;
+    }
+
+    std::vector<std::unique_ptr<ChildProcess>> clipboardPrograms;
+    int reads = 0;
+};
+
+TEST_F(CanvasTextTest, typedLinesEndWithEscape)
+{
+    beginBox(200, 150);
+    probe->typeText("Hello");
+    keys({textKeys::returnKey});
+    probe->typeText("World");
+    keys({keysym::escape});
+    EXPECT_TRUE(eventually([&] { return texts() == std::vector<std::string>{"Hello\\nWorld"}; })) << scene();
+}
+
+TEST_F(CanvasTextTest, pastedTextBecomesABoxAtThePointer)
+{
+    struct Offer {
+        const char *name;
+        std::string bytes;
+        std::string type;
+        std::string expected;
+    };
+    const Offer offers[] = {
+        {"plain text", "a\tb\r\nc", "", "a    b\\nc"},
+        {"RTF", "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0 a\\tab b\\par c}", "text/rtf", "a    b\\nc"},
+        {"an emoji", "sun \xE2\x98\x80\xEF\xB8\x8F", "", "sun \xE2\x98\x80\xEF\xB8\x8F"},
+    };
+    double y = 100;
+    for (const Offer &each : offers) {
+        SCOPED_TRACE(each.name);
+        offer(each.bytes, each.type);
+        const auto [gx, gy] = screenPoint(150, y);
+        probe->moveTo(gx, gy);
+        const size_t before = texts().size();
+        keys({keysym::control, 'v'});
+        ASSERT_TRUE(eventually([&] { return texts().size() == before + 1; })) << scene();
+        EXPECT_EQ(texts().back(), each.expected);
+        EXPECT_NEAR(number(shapes().back(), "x"), 150, 2);
+        y += 120;
+    }
+
+    // Copied files are no text: nothing is pasted.
+    offer("file:///etc/hostname\r\n", "text/uri-list");
+    const std::vector<std::string> before = texts();
+    keys({keysym::control, 'v'});
+    // Keys are handled in order: once the arrow tool is chosen, the paste has had its turn.
+    keys({'a'});
+    ASSERT_TRUE(eventually([&] { return tool() == 1; }));
+    EXPECT_EQ(texts(), before);
+}
+
+TEST_F(CanvasTextTest, copiedAndCutTextReachOtherPrograms)
+{
+    beginBox(200, 150);
+    probe->typeText("Copy me");
+    ASSERT_TRUE(eventually([&] { return texts() == std::vector<std::string>{"Copy me"}; }));
+    keys({keysym::shift, textKeys::home});
+    keys({keysym::control, 'c'});
+    EXPECT_TRUE(eventually([&] { return clipboardText() == "Copy me"; }));
+    expectLine("log [copy] selected text (editing=true)");
+
+    offer("something else");
+    keys({keysym::shift, textKeys::home});
+    keys({keysym::control, 'x'});
+    EXPECT_TRUE(eventually([&] { return clipboardText() == "Copy me"; }));
+    EXPECT_TRUE(eventually([&] { return texts() == std::vector<std::string>{""}; })) << scene();
+    // The emptied box goes when the edit ends.
+    keys({keysym::escape});
+    EXPECT_TRUE(eventually([&] { return texts().empty(); })) << scene();
+}
+
+TEST_F(CanvasTextTest, aClickOnAControlKeepsTheEditAndAnotherProgramCommitsIt)
+{
+    driver->writeLine("button");
+    std::istringstream at(expectLine("button "));
+    int bx = 0;
+    int by = 0;
+    at >> bx >> by;
+    beginBox(200, 150);
+    probe->typeText("Start");
+    ASSERT_TRUE(eventually([&] { return texts() == std::vector<std::string>{"Start"}; }));
+
+    probe->click(bx, by);
+    expectLine("log [text] focus left the canvas mid-edit on MouseFocusReason \xE2\x86\x92 kept");
+    probe->typeText("more");
+    EXPECT_TRUE(eventually([&] { return texts() == std::vector<std::string>{"Startmore"}; })) << scene();
+
+    const xcb_window_t other = probe->createWindow("another program", {900, 600, 200, 120});
+    ASSERT_TRUE(eventually([&] { return probe->isViewable(other); }));
+    const ScreenRect rect = probe->geometry(other);
+    probe->click(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    const std::string committed = expectLine("log [text] focus left the canvas mid-edit on ");
+    EXPECT_NE(committed.find("\xE2\x86\x92 committed"), std::string::npos) << committed;
+    EXPECT_EQ(texts(), std::vector<std::string>{"Startmore"});
+}
+
+}

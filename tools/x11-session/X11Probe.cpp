@@ -2,6 +2,7 @@
 #include "X11Probe.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -449,3 +450,26 @@ void X11Probe::buttonUp(int x, int y)
     sync();
 }
 
+
+void X11Probe::typeText(const std::string &text)
+{
+    constexpr unsigned shiftKey = 0xffe1;
+    for (const char character : text) {
+        const bool capital = std::isupper(static_cast<unsigned char>(character)) != 0;
+        // Latin-1 keysyms are the characters themselves; a capital is its letter's key with Shift.
+        const unsigned keysym = static_cast<unsigned char>(capital ? std::tolower(character) : character);
+        if (capital)
+            keyDown(shiftKey);
+        keyDown(keysym);
+        keyUp(keysym);
+        if (capital)
+            keyUp(shiftKey);
+    }
+}
+
+xcb_window_t X11Probe::selectionOwner(const char *selection)
+{
+    const auto reply = owned(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, atom(selection)), nullptr));
+    return reply ? reply->owner : xcb_window_t(XCB_NONE);
+}

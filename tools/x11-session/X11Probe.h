@@ -120,4 +120,9 @@ public:
     // The left button held at one point and let go at another, as a user's drag.
     void buttonDown(int x, int y);
     void buttonUp(int x, int y);
+
+    // Typing and the clipboard: a string of ASCII letters, digits and spaces typed key by key (Shift for capitals),
+    // and the window owning a selection ("CLIPBOARD", "PRIMARY"), 0 when none does.
+    void typeText(const std::string &text);
+    xcb_window_t selectionOwner(const char *selection);
 };

@@ -92,3 +92,33 @@ TEST_F(QtClipboardTest, encodingFinishedAfterTheWriterWentAwayIsDropped)
 
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
+
+TEST_F(QtClipboardTest, textIsWrittenAndReadAndEveryChangeIsCounted)
+{
+    const quint64 before = clipboard.changeCount();
+    clipboard.writeText(QStringLiteral("copied words"));
+    EXPECT_GT(clipboard.changeCount(), before);
+    EXPECT_EQ(clipboard.plainText(), QString("copied words"));
+    EXPECT_TRUE(clipboard.formats().contains(QStringLiteral("text/plain")));
+    EXPECT_EQ(clipboard.data(QStringLiteral("text/plain")), QByteArray("copied words"));
+
+    // Another owner's contents count as a change as well.
+    const quint64 afterText = clipboard.changeCount();
+    auto *other = new QMimeData;
+    other->setData(QStringLiteral("text/rtf"), QByteArray("{\\rtf1 x}"));
+    QGuiApplication::clipboard()->setMimeData(other);
+    EXPECT_GT(clipboard.changeCount(), afterText);
+    EXPECT_EQ(clipboard.plainText(), std::nullopt);
+    EXPECT_EQ(clipboard.data(QStringLiteral("text/rtf")), QByteArray("{\\rtf1 x}"));
+    EXPECT_TRUE(clipboard.data(QStringLiteral("image/png")).isEmpty());
+}
+
+TEST_F(QtClipboardTest, textSupersedesAnImageStillEncoding)
+{
+    clipboard.writeImage(filled(Qt::blue));
+    clipboard.writeText(QStringLiteral("later"));
+    dispatcher.runUtilityTasks();
+    dispatcher.runMainTasks();
+    EXPECT_EQ(clipboard.plainText(), QString("later"));
+    EXPECT_FALSE(clipboard.formats().contains(QStringLiteral("image/png")));
+}

@@ -83,6 +83,34 @@ TEST(TextShaper, EmojiDrawsInTheColourFont) {
   EXPECT_GT(shaped.caret_x[2], 0);
 }
 
+// "☀️" and "❤️" are text by default; U+FE0F after them asks for the emoji, which only the colour
+// face draws. Without the selector the outline face keeps them.
+TEST(TextShaper, EmojiSelectorTakesTheColourFaceAndDrawsNothingItself) {
+  for (const std::u16string& base : {std::u16string(u"\u2600"), std::u16string(u"\u2764")}) {
+    const ShapedText plain = shape(base);
+    ASSERT_EQ(plain.runs.size(), 1u);
+    EXPECT_FALSE(plain.runs[0].typeface->is_color());
+
+    const ShapedText emoji = shape(u"a" + base + u"\uFE0F" + u"b");
+    ASSERT_EQ(emoji.runs.size(), 3u);
+    EXPECT_TRUE(emoji.runs[1].typeface->is_color());
+    EXPECT_EQ(emoji.runs[1].glyphs.size(), 1u) << "the selector has no glyph";
+    EXPECT_NE(emoji.runs[1].glyphs[0], 0);
+    ASSERT_EQ(emoji.caret_x.size(), 5u);
+    EXPECT_GT(emoji.caret_x[2], emoji.caret_x[1]);
+    EXPECT_EQ(emoji.caret_x[3], emoji.caret_x[2]) << "the selector has no advance";
+    EXPECT_EQ(emoji.runs[2].positions[0], emoji.caret_x[3]);
+  }
+}
+
+TEST(TextShaper, TextSelectorKeepsAnEmojiOutOfTheColourFaceWhereAnOutlineFaceHasIt) {
+  const ShapedText standard = shape(u"\u2764");
+  const ShapedText text = shape(u"\u2764\uFE0E");
+  ASSERT_EQ(text.runs.size(), 1u);
+  EXPECT_EQ(text.runs[0].typeface, standard.runs[0].typeface);
+  EXPECT_EQ(text.runs[0].glyphs.size(), 1u);
+}
+
 TEST(TextShaper, CharacterNoFaceHasKeepsTheMissingGlyphOfThePrimaryFace) {
   const ShapedText shaped = shape(u"a\U0010FFFD");
   ASSERT_EQ(shaped.runs.size(), 1u);
