@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "annotation/image/pixel_buffer.h"
@@ -56,13 +57,29 @@ bool ViewImage::assign(const uint8_t* pixels, int32_t width, int32_t height, int
   for (int32_t y = 0; y < height; ++y)
     std::memcpy(data + int64_t{y} * copy_stride, pixels + int64_t{y} * stride, size_t(width) * 4);
   cairo_surface_mark_dirty(copy.get());
-  full_ = std::move(copy);
+  replace(std::move(copy), width, height);
+  return true;
+}
+
+bool ViewImage::borrow(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
+  if (!bgra_geometry_valid(pixels, width, height, stride) || width > kMaxImageSide || height > kMaxImageSide ||
+      stride % 4 != 0 || reinterpret_cast<uintptr_t>(pixels) % 4 != 0)
+    return false;
+  // Cairo only reads a source surface; RGB24 reads the alpha bytes as opaque, as the copy does.
+  CairoSurface surface(cairo_image_surface_create_for_data(const_cast<uint8_t*>(pixels), CAIRO_FORMAT_RGB24, width,
+                                                           height, stride));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+  replace(std::move(surface), width, height);
+  return true;
+}
+
+void ViewImage::replace(CairoSurface surface, int32_t width, int32_t height) {
+  full_ = std::move(surface);
   reduced_.clear();
   zoomed_.reset();
   zoomed_zoom_ = 0.0f;
   width_ = width;
   height_ = height;
-  return true;
 }
 
 cairo_surface_t* ViewImage::level(int level) {
