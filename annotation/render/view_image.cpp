@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "annotation/image/pixel_buffer.h"
+#include "annotation/render/raster_surface.h"
 
 namespace vantle::annotation {
 namespace {
@@ -19,8 +20,8 @@ CairoSurface halved(cairo_surface_t* source) {
   const int32_t height = cairo_image_surface_get_height(source);
   const int32_t half_width = std::max(1, (width + 1) / 2);
   const int32_t half_height = std::max(1, (height + 1) / 2);
-  CairoSurface result(cairo_image_surface_create(CAIRO_FORMAT_RGB24, half_width, half_height));
-  if (cairo_surface_status(result.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  CairoSurface result = raster_surface(CAIRO_FORMAT_RGB24, half_width, half_height);
+  if (!result) return nullptr;
   cairo_surface_flush(source);
   cairo_surface_flush(result.get());
   const uint8_t* in = cairo_image_surface_get_data(source);
@@ -49,8 +50,8 @@ CairoSurface halved(cairo_surface_t* source) {
 bool ViewImage::assign(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
   if (!bgra_geometry_valid(pixels, width, height, stride) || width > kMaxImageSide || height > kMaxImageSide)
     return false;
-  CairoSurface copy(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-  if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS) return false;
+  CairoSurface copy = raster_surface(CAIRO_FORMAT_RGB24, width, height);
+  if (!copy) return false;
   cairo_surface_flush(copy.get());
   uint8_t* data = cairo_image_surface_get_data(copy.get());
   const int32_t copy_stride = cairo_image_surface_get_stride(copy.get());
@@ -105,8 +106,8 @@ cairo_surface_t* ViewImage::zoomed(float zoom) {
   zoomed_.reset();
   const int32_t width = std::max(1, static_cast<int32_t>(std::lround(double(width_) * zoom)));
   const int32_t height = std::max(1, static_cast<int32_t>(std::lround(double(height_) * zoom)));
-  CairoSurface copy(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-  if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  CairoSurface copy = raster_surface(CAIRO_FORMAT_RGB24, width, height);
+  if (!copy) return nullptr;
   cairo_surface_t* source = level(level_for_zoom(zoom));
   CairoContext canvas(cairo_create(copy.get()));
   cairo_scale(canvas.get(), double(width) / cairo_image_surface_get_width(source),
