@@ -12,6 +12,8 @@
 #include "RecentsSink.h"
 #include "ToolState.h"
 
+#include "Sources/Bridge/VantleImageUtilities.h"
+
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -28,6 +30,31 @@ constexpr int overlayFrameMs = 16;
 double elapsedMs(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The frame lives in the engine's raster memory: a frame of 30 MB is first touched on huge pages, in a fraction
+// of the time fifteen thousand ordinary page faults take, which a capture's first frame waits for.
+struct FrameMemory {
+    uchar *data;
+    size_t bytes;
+};
+
+void releaseFrameMemory(void *info)
+{
+    const auto *memory = static_cast<FrameMemory *>(info);
+    vantle_raster_free(memory->data, memory->bytes);
+    delete memory;
+}
+
+QImage opaqueFrame(int width, int height)
+{
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(height);
+    uchar *data = vantle_raster_alloc(bytes);
+    if (!data)
+        return QImage(width, height, QImage::Format_RGB32);
+    return QImage(data, width, height, bytesPerLine, QImage::Format_RGB32, releaseFrameMemory,
+                  new FrameMemory{data, bytes});
 }
 
 }
@@ -364,7 +391,7 @@ bool CanvasView::ensureDrawable()
         return false;
     if (frame.width() != width || frame.height() != height) {
         // RGB32 is the backing store's own format here: the frame is opaque, so presenting is a row copy.
-        frame = QImage(width, height, QImage::Format_RGB32);
+        frame = opaqueFrame(width, height);
         if (frame.isNull())
             return false;
     }

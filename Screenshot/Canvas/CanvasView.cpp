@@ -10,7 +10,6 @@
 #include "RecentsSink.h"
 #include "ToolState.h"
 
-#include "Sources/Bridge/VantleImageUtilities.h"
 #include "platform/Log.h"
 
 #include <QAbstractSpinBox>
@@ -136,6 +135,7 @@ void CanvasView::refuseCapture()
     vantle_render_destroy(viewRenderer);
     viewRenderer = vantle_render_create();
     originalImage.reset();
+    shownPixels = QImage();
     currentRecordID.reset();
     appliedCropWindow.reset();
     baseOrigin = {};
@@ -160,7 +160,7 @@ void CanvasView::load(const CapturedImage &incoming)
     // upload below replaces.
     teardownDocument();
 
-    if (!uploadBaseImage(capture.bytes(), capture.width(), capture.height(), capture.stride()))
+    if (!showBaseImage(capture.pixels, capture.pixels.rect()))
         return refuseCapture();
     imageSizePx = QSizeF(capture.width(), capture.height());
     fitFramePx = QRectF(QPointF(0, 0), imageSizePx);
@@ -253,12 +253,16 @@ void CanvasView::resetRevisions()
     ++redrawGen;
 }
 
-bool CanvasView::uploadBaseImage(const uchar *bytes, qint64 width, qint64 height, qint64 stride)
+// The renderer draws the part of the pixels where it lies, without a copy; the view holds the pixels (a shared
+// QImage, so nothing else can change them) for as long as the renderer shows them.
+bool CanvasView::showBaseImage(const QImage &pixels, const QRect &part)
 {
-    if (!fitsInt32(width) || !fitsInt32(height) || !fitsInt32(stride))
+    if (!fitsInt32(pixels.bytesPerLine()) || !pixels.rect().contains(part))
         return false;
-    if (!vantle_render_set_image(viewRenderer, bytes, qint32(width), qint32(height), qint32(stride)))
+    const uchar *first = pixels.constBits() + qint64(part.y()) * pixels.bytesPerLine() + qint64(part.x()) * 4;
+    if (!vantle_render_show_image(viewRenderer, first, part.width(), part.height(), qint32(pixels.bytesPerLine())))
         return false;
+    shownPixels = pixels;
     ++uploadCount;
     return true;
 }
@@ -274,7 +278,7 @@ void CanvasView::syncBaseImageToCrop()
         if (appliedCropWindow && appliedCropWindow->x() == window.x() && appliedCropWindow->y() == window.y()
             && appliedCropWindow->width() == window.width() && appliedCropWindow->height() == window.height())
             return;
-        // Whole pixels, halves away from zero, kept inside the image so the copy cannot be refused for a
+        // Whole pixels, halves away from zero, kept inside the image so the part shown cannot be refused for a
         // rectangle that only grazes an edge.
         const qint64 left = std::clamp<qint64>(std::lround(crop.x), 0, image.width());
         const qint64 top = std::clamp<qint64>(std::lround(crop.y), 0, image.height());
@@ -284,13 +288,7 @@ void CanvasView::syncBaseImageToCrop()
         const qint64 height = bottom - top;
         if (width < 1 || height < 1)
             return;
-        const qint64 stride = width * 4;
-        std::vector<uint8_t> pixels(size_t(stride * height), 0);
-        if (!vantle_image_copy_rect(image.bytes(), qint32(image.width()), qint32(image.height()),
-                                    qint32(image.stride()), qint32(left), qint32(top), qint32(width),
-                                    qint32(height), pixels.data(), qint32(stride)))
-            return;
-        if (!uploadBaseImage(pixels.data(), width, height, stride))
+        if (!showBaseImage(image.pixels, QRect(int(left), int(top), int(width), int(height))))
             return;
         appliedCropWindow = window;
         baseOrigin = QPointF(left, top);
@@ -298,7 +296,7 @@ void CanvasView::syncBaseImageToCrop()
     } else {
         if (!appliedCropWindow)
             return;
-        if (!uploadBaseImage(image.bytes(), image.width(), image.height(), image.stride()))
+        if (!showBaseImage(image.pixels, image.pixels.rect()))
             return;
         appliedCropWindow.reset();
         baseOrigin = {};

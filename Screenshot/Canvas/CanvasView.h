@@ -207,7 +207,7 @@ private:
     void applyStoredToolStyle(float pixelsPerPoint);
     void recordCapture(const CapturedImage &capture);
     void resetRevisions();
-    bool uploadBaseImage(const uchar *bytes, qint64 width, qint64 height, qint64 stride);
+    bool showBaseImage(const QImage &pixels, const QRect &part);
     void persistScene(quint64 revision);
     void attachToWindow();
     void detachFromWindow();
@@ -310,9 +310,11 @@ private:
     VantleRenderer viewRenderer = nullptr;
     VantleDoc annotationDoc = nullptr;
     std::optional<CapturedImage> originalImage;
+    // The pixels the renderer draws in place: alive while it shows them.
+    QImage shownPixels;
     std::optional<QString> currentRecordID;
     // The crop whose pixels the renderer holds, as the document stores it, and the whole-pixel origin of the
-    // pixels actually copied, through which document and base coordinates map.
+    // pixels actually shown, through which document and base coordinates map.
     std::optional<QRectF> appliedCropWindow;
     QPointF baseOrigin;
     QSizeF imageSizePx;

@@ -18,6 +18,7 @@
 #include "annotation/image/image_encode.h"
 #include "annotation/image/image_export.h"
 #include "annotation/image/image_scale.h"
+#include "annotation/image/raster_memory.h"
 
 using namespace vantle::annotation;
 using vantle::bridge::ExportGeometry;
@@ -27,7 +28,7 @@ namespace {
 
 // Everything the background half of an export owns: never the document.
 struct ExportJob {
-  std::vector<uint8_t> pixels;  // the rendered canvas, packed
+  RasterMemory pixels;  // the rendered canvas, packed
   int32_t width = 0;
   int32_t height = 0;
   ExportSize target;
@@ -46,7 +47,7 @@ void deliver(void* context) {
 
 void finish(ExportJob* job, bool ok) {
   job->ok = ok;
-  std::vector<uint8_t>().swap(job->pixels);
+  job->pixels = RasterMemory();
   vantle::bridge::post_to_main(deliver, job);
 }
 
@@ -83,7 +84,8 @@ ExportJob* new_job(VantleExportCallback completion, void* context) {
 bool render_into(ExportJob& job, VantleDocHandle& doc, const ExportGeometry& geometry, float scale, int32_t width,
                  int32_t height, uint32_t background) {
   if (!vantle::bridge::export_canvas_size_allowed(width, height)) return false;
-  job.pixels.assign(static_cast<size_t>(int64_t{width} * height * 4), 0);
+  job.pixels = RasterMemory(static_cast<size_t>(int64_t{width} * height * 4));
+  if (job.pixels.empty()) return false;
   job.width = width;
   job.height = height;
   return vantle::bridge::render_document(doc, geometry, scale, width, height, background, job.pixels.data());

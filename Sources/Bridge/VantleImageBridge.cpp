@@ -14,9 +14,16 @@
 #include "annotation/image/image_encode.h"
 #include "annotation/image/image_export.h"
 #include "annotation/image/pixel_buffer.h"
+#include "annotation/image/raster_memory.h"
 
 using namespace vantle::annotation;
 using vantle::bridge::guarded;
+
+extern "C" uint8_t* vantle_raster_alloc(size_t bytes) {
+  return guarded<uint8_t*>(nullptr, [&] { return vantle::annotation::RasterMemory(bytes).release(); });
+}
+
+extern "C" void vantle_raster_free(uint8_t* memory, size_t bytes) { vantle::annotation::free_raster_memory(memory, bytes); }
 
 extern "C" bool vantle_image_copy_rect(const uint8_t* src, int32_t src_width, int32_t src_height, int32_t src_stride,
                                        int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* dst,

@@ -4,6 +4,7 @@
 #define VANTLE_IMAGE_UTILITIES_H
 
 #include <stdbool.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -17,6 +18,11 @@ bool vantle_image_copy_rect(const uint8_t *src, int32_t src_width, int32_t src_h
 bool vantle_image_write_file(const uint8_t *bgra, int32_t width, int32_t height, int32_t stride, const char *path);
 /* Packed pixels (stride 4 × width), released with vantle_free; null, writing no out-parameter, on failure. */
 uint8_t *vantle_image_decode_file(const char *path, int32_t *out_width, int32_t *out_height, int32_t *out_stride);
+/* Cleared memory for a raster of the size, on huge pages when it is large (see the engine's RasterMemory): the
+ * first touch of a large buffer is far cheaper. Released with vantle_raster_free and the same size; null when
+ * it cannot be had. */
+uint8_t *vantle_raster_alloc(size_t bytes);
+void vantle_raster_free(uint8_t *memory, size_t bytes);
 /* A PNG with straight alpha through stb_image_write. */
 bool vantle_image_write_png(const char *path, int32_t width, int32_t height, const uint8_t *bgra, int32_t stride);
 

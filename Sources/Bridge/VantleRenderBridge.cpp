@@ -52,6 +52,12 @@ extern "C" bool vantle_render_set_image(VantleRenderer renderer, const uint8_t* 
   return guarded(false, [&] { return renderer->renderer.set_image(bgra, width, height, stride); });
 }
 
+extern "C" bool vantle_render_show_image(VantleRenderer renderer, const uint8_t* bgra, int32_t width, int32_t height,
+                                         int32_t stride) {
+  if (!renderer || !bgra || width < 1 || height < 1 || stride < 1) return false;
+  return guarded(false, [&] { return renderer->renderer.show_image(bgra, width, height, stride); });
+}
+
 extern "C" void vantle_render_set_capture_timings(VantleRenderer renderer, const VantleCaptureTimings* timings) {
   if (!renderer) return;
   if (!timings) return renderer->renderer.set_capture_timings(nullptr);

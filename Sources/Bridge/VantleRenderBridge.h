@@ -48,6 +48,11 @@ void vantle_render_destroy(VantleRenderer renderer);
 /* Keeps a copy of the capture; false for bad arguments, keeping the previous image. */
 bool vantle_render_set_image(VantleRenderer renderer, const uint8_t *bgra, int32_t width, int32_t height,
                              int32_t stride);
+/* Draws the caller's pixels where they are, without a copy: they must stay alive and unchanged until another
+ * image is set or shown, or the renderer is destroyed. Pixels and stride must be 4-byte aligned; false for bad
+ * arguments, keeping the previous image. */
+bool vantle_render_show_image(VantleRenderer renderer, const uint8_t *bgra, int32_t width, int32_t height,
+                              int32_t stride);
 /* Null clears them. */
 void vantle_render_set_capture_timings(VantleRenderer renderer, const VantleCaptureTimings *timings);
 void vantle_render_set_debug_overlay(VantleRenderer renderer, bool on);

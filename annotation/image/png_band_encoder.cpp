@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <zlib.h>
 
@@ -23,8 +24,28 @@ std::atomic<PngHelperHook> helper_hook{nullptr};
 
 constexpr size_t dictionary_bytes = 32 * 1024;
 
+// Leaves new elements uninitialised: a band's buffers are written whole before they are read, and clearing
+// them first would cost about as much as filtering the rows.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  template <typename U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
+};
+
+using Bytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
 struct Band {
-  std::vector<uint8_t> deflated;
+  Bytes deflated;
   uint32_t adler = 1;
   size_t filtered_length = 0;
   bool ok = false;
@@ -115,9 +136,9 @@ void filter_row(const uint8_t* row, const uint8_t* above, size_t length, int32_t
 }
 
 // The filtered bytes of rows [first, last): each row as the decoder will see it.
-std::vector<uint8_t> filter_rows(const BandJob& job, int32_t first, int32_t last) {
+Bytes filter_rows(const BandJob& job, int32_t first, int32_t last) {
   const size_t length = job.row_bytes();
-  std::vector<uint8_t> filtered(static_cast<size_t>(last - first) * (length + 1));
+  Bytes filtered(static_cast<size_t>(last - first) * (length + 1));
   std::vector<uint8_t> previous(length);
   std::vector<uint8_t> current(length);
   std::vector<uint8_t> scratch;
@@ -134,7 +155,7 @@ std::vector<uint8_t> filter_rows(const BandJob& job, int32_t first, int32_t last
 bool deflate_band(const BandJob& job, int32_t index, Band& band) {
   const int32_t first = index * job.rows_per_band;
   const int32_t last = std::min(job.height, first + job.rows_per_band);
-  const std::vector<uint8_t> filtered = filter_rows(job, first, last);
+  const Bytes filtered = filter_rows(job, first, last);
   band.filtered_length = filtered.size();
   band.adler = static_cast<uint32_t>(adler32(1, filtered.data(), static_cast<uInt>(filtered.size())));
 
@@ -145,7 +166,7 @@ bool deflate_band(const BandJob& job, int32_t index, Band& band) {
     // The previous band's tail, as the decoder will hold it in its window.
     const size_t row_length = job.row_bytes() + 1;
     const int32_t rows = static_cast<int32_t>((dictionary_bytes + row_length - 1) / row_length);
-    const std::vector<uint8_t> before = filter_rows(job, std::max(0, first - rows), first);
+    const Bytes before = filter_rows(job, std::max(0, first - rows), first);
     const size_t take = std::min(before.size(), dictionary_bytes);
     ok = deflateSetDictionary(&stream, before.data() + before.size() - take, static_cast<uInt>(take)) == Z_OK;
   }
@@ -206,7 +227,10 @@ void put_chunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data,
 }
 
 std::vector<uint8_t> assemble(const BandJob& job) {
+  size_t deflated = 0;
+  for (const Band& band : job.bands) deflated += band.deflated.size();
   std::vector<uint8_t> stream{0x78, 0x9C};
+  stream.reserve(deflated + 6);
   uint32_t adler = 1;
   for (const Band& band : job.bands) {
     stream.insert(stream.end(), band.deflated.begin(), band.deflated.end());

@@ -1,5 +1,7 @@
 // Image filters over float planes: a true Gaussian kernel for small sigma, three box passes (the classic
-// 3·sqrt(2π)/4 box size) for large sigma, so the cost does not grow with the blur.
+// 3·sqrt(2π)/4 box size) for large sigma, so the cost does not grow with the blur. A shadow's layer is mostly
+// transparent (the inside of an outlined shape, the margin around it), so the box passes skip stretches whose
+// window holds nothing: their sums are exactly zero, and so is what they write, as the full loops would.
 #include "annotation/render/image_filters.h"
 
 #include <algorithm>
@@ -19,22 +21,84 @@ constexpr float kBoxBlurMinimumSigma = 2.0f;
 // A box longer than twice the largest raster averages mostly transparent pixels; capping it keeps sums sane.
 constexpr std::int64_t kMaxBoxSize = 2 * kMaxRasterSide + 1;
 
+// Plane storage is kept per thread between filters: a frame's shadows reuse the last frame's memory rather than
+// fault in fresh pages, which on a large layer costs more than the blur. Only this much is kept.
+constexpr std::size_t kPooledFloats = std::size_t{8} << 20;
+
+class PlanePool {
+ public:
+  std::vector<float> take(std::size_t size) {
+    std::vector<float> values;
+    if (!free_.empty()) {
+      values = std::move(free_.back());
+      free_.pop_back();
+      kept_ -= values.capacity();
+    }
+    values.assign(size, 0.0f);
+    return values;
+  }
+  void give(std::vector<float>&& values) {
+    if (values.capacity() == 0 || kept_ + values.capacity() > kPooledFloats) return;
+    kept_ += values.capacity();
+    free_.push_back(std::move(values));
+  }
+
+ private:
+  std::vector<std::vector<float>> free_;
+  std::size_t kept_ = 0;
+};
+
+PlanePool& plane_pool() {
+  thread_local PlanePool pool;
+  return pool;
+}
+
 struct FloatPlane {
   std::int64_t width = 0;
   std::int64_t height = 0;
   std::vector<float> values;
 
-  FloatPlane(std::int64_t w, std::int64_t h) : width(w), height(h), values(static_cast<std::size_t>(w * h), 0.0f) {}
+  FloatPlane(std::int64_t w, std::int64_t h)
+      : width(w), height(h), values(plane_pool().take(static_cast<std::size_t>(w * h))) {}
+  FloatPlane(FloatPlane&&) noexcept = default;
+  FloatPlane& operator=(FloatPlane&&) = delete;
+  ~FloatPlane() { plane_pool().give(std::move(values)); }
   float& at(std::int64_t x, std::int64_t y) { return values[static_cast<std::size_t>(y * width + x)]; }
+  const float* row(std::int64_t y) const { return &values[static_cast<std::size_t>(y * width)]; }
 };
 
-// One moving average over a line, window [i − left, i + right], zeros outside the line.
+bool all_zero(const float* values, std::int64_t count) {
+  bool zero = true;
+  for (std::int64_t i = 0; i < count; ++i) zero &= values[i] == 0.0f;
+  return zero;
+}
+
+// The first index from `from` on whose value is not zero, or n.
+std::int64_t next_nonzero(const float* values, std::int64_t from, std::int64_t n) {
+  constexpr std::int64_t kBlock = 16;
+  while (from + kBlock <= n && all_zero(values + from, kBlock)) from += kBlock;
+  while (from < n && values[from] == 0.0f) ++from;
+  return from;
+}
+
+// One moving average over a line, window [i − left, i + right], zeros outside the line. Values are never
+// negative and their sums are exact in doubles, so a sum of zero means an empty window: the stretch up to the
+// next value enters the window is written as zeros at once.
 void box_line(const std::vector<float>& source, std::vector<float>& target, std::int64_t left, std::int64_t right) {
   const std::int64_t n = static_cast<std::int64_t>(source.size());
   const double scale = 1.0 / static_cast<double>(left + right + 1);
   double sum = 0.0;
   for (std::int64_t j = 0; j <= std::min(right, n - 1); ++j) sum += source[j];
   for (std::int64_t i = 0; i < n; ++i) {
+    if (sum == 0.0 && i + right + 1 < n) {
+      // The step at `resume` is the one that takes the next value in.
+      const std::int64_t resume = next_nonzero(source.data(), i + right + 1, n) - right - 1;
+      if (resume > i) {
+        std::fill(target.begin() + i, target.begin() + std::min(resume, n), 0.0f);
+        i = resume;
+        if (i >= n) break;
+      }
+    }
     target[i] = static_cast<float>(sum * scale);
     if (i + right + 1 < n) sum += source[i + right + 1];
     if (i - left >= 0) sum -= source[i - left];
@@ -94,6 +158,8 @@ BlurRecipe recipe_for(float sigma) {
 void blur_rows(FloatPlane& plane, const BlurRecipe& recipe) {
   std::vector<float> line(static_cast<std::size_t>(plane.width)), scratch(line.size());
   for (std::int64_t y = 0; y < plane.height; ++y) {
+    // Every pass leaves an empty row empty.
+    if (all_zero(plane.row(y), plane.width)) continue;
     std::copy_n(&plane.at(0, y), plane.width, line.begin());
     if (recipe.boxes.empty()) {
       kernel_line(line, scratch, recipe.kernel);
@@ -107,24 +173,58 @@ void blur_rows(FloatPlane& plane, const BlurRecipe& recipe) {
   }
 }
 
-// The vertical passes run over whole rows at once, so memory is read row after row rather than down
+// Columns are summed a strip of kStrip at a time, with a count of the rows in the window that hold anything in
+// the strip: while it is zero the window's sums are zero, and the rows are written as zeros without summing.
+constexpr std::int64_t kStrip = 64;
+
+// Which strips of which rows hold a value other than zero, row by row.
+std::vector<std::uint8_t> occupied_strips(const FloatPlane& plane, std::int64_t strips) {
+  std::vector<std::uint8_t> occupied(static_cast<std::size_t>(plane.height * strips));
+  for (std::int64_t y = 0; y < plane.height; ++y) {
+    for (std::int64_t strip = 0; strip < strips; ++strip) {
+      const std::int64_t x0 = strip * kStrip;
+      const std::int64_t count = std::min(kStrip, plane.width - x0);
+      occupied[static_cast<std::size_t>(y * strips + strip)] = all_zero(plane.row(y) + x0, count) ? 0 : 1;
+    }
+  }
+  return occupied;
+}
+
+// The vertical passes run over rows of a strip at once, so memory is read row after row rather than down
 // columns; the sums are taken in the same order as along a row, so both directions blur alike.
 void box_columns(const FloatPlane& source, FloatPlane& target, std::int64_t left, std::int64_t right) {
   const std::int64_t w = source.width, n = source.height;
   const double scale = 1.0 / static_cast<double>(left + right + 1);
-  std::vector<double> sum(static_cast<std::size_t>(w), 0.0);
-  const auto row = [&](std::int64_t y) { return &source.values[static_cast<std::size_t>(y * w)]; };
-  for (std::int64_t j = 0; j <= std::min(right, n - 1); ++j) {
-    for (std::int64_t x = 0; x < w; ++x) sum[x] += row(j)[x];
-  }
-  for (std::int64_t i = 0; i < n; ++i) {
-    float* out = &target.values[static_cast<std::size_t>(i * w)];
-    for (std::int64_t x = 0; x < w; ++x) out[x] = static_cast<float>(sum[x] * scale);
-    if (i + right + 1 < n) {
-      for (std::int64_t x = 0; x < w; ++x) sum[x] += row(i + right + 1)[x];
+  const std::int64_t strips = (w + kStrip - 1) / kStrip;
+  const std::vector<std::uint8_t> occupied = occupied_strips(source, strips);
+  double sum[kStrip];
+  for (std::int64_t strip = 0; strip < strips; ++strip) {
+    const std::int64_t x0 = strip * kStrip;
+    const std::int64_t count = std::min(kStrip, w - x0);
+    const auto filled = [&](std::int64_t y) { return occupied[static_cast<std::size_t>(y * strips + strip)] != 0; };
+    const auto row = [&](std::int64_t y) { return source.row(y) + x0; };
+    std::fill_n(sum, count, 0.0);
+    std::int64_t rows_in_window = 0;
+    for (std::int64_t j = 0; j <= std::min(right, n - 1); ++j) {
+      if (!filled(j)) continue;
+      ++rows_in_window;
+      for (std::int64_t x = 0; x < count; ++x) sum[x] += row(j)[x];
     }
-    if (i - left >= 0) {
-      for (std::int64_t x = 0; x < w; ++x) sum[x] -= row(i - left)[x];
+    for (std::int64_t i = 0; i < n; ++i) {
+      float* out = &target.values[static_cast<std::size_t>(i * w + x0)];
+      if (rows_in_window == 0) {
+        std::fill_n(out, count, 0.0f);
+      } else {
+        for (std::int64_t x = 0; x < count; ++x) out[x] = static_cast<float>(sum[x] * scale);
+      }
+      if (i + right + 1 < n && filled(i + right + 1)) {
+        ++rows_in_window;
+        for (std::int64_t x = 0; x < count; ++x) sum[x] += row(i + right + 1)[x];
+      }
+      if (i - left >= 0 && filled(i - left)) {
+        --rows_in_window;
+        for (std::int64_t x = 0; x < count; ++x) sum[x] -= row(i - left)[x];
+      }
     }
   }
 }
@@ -208,6 +308,17 @@ FloatPlane shifted_alpha(const std::uint8_t* pixels, std::int64_t width, std::in
     if (x < 0 || y < 0 || x >= width || y >= height) return 0.0f;
     return pixels[y * stride + x * 4 + 3];
   };
+  // A row that reads only transparent rows stays zero, as the plane starts.
+  std::vector<std::uint8_t> opaque_rows(static_cast<std::size_t>(height));
+  for (std::int64_t y = 0; y < height; ++y) {
+    const std::uint8_t* row = pixels + y * stride;
+    std::uint8_t any = 0;
+    for (std::int64_t x = 0; x < width; ++x) any |= row[x * 4 + 3];
+    opaque_rows[static_cast<std::size_t>(y)] = any;
+  }
+  const auto row_has_alpha = [&](std::int64_t y) {
+    return y >= 0 && y < height && opaque_rows[static_cast<std::size_t>(y)] != 0;
+  };
   const double fx_floor = std::floor(static_cast<double>(dx));
   const double fy_floor = std::floor(static_cast<double>(dy));
   const float fx = static_cast<float>(dx - fx_floor);
@@ -215,10 +326,11 @@ FloatPlane shifted_alpha(const std::uint8_t* pixels, std::int64_t width, std::in
   const std::int64_t ix = static_cast<std::int64_t>(std::clamp(fx_floor, -2.0 * width, 2.0 * width));
   const std::int64_t iy = static_cast<std::int64_t>(std::clamp(fy_floor, -2.0 * height, 2.0 * height));
   for (std::int64_t y = 0; y < height; ++y) {
+    const std::int64_t sy = y - iy;
+    if (!row_has_alpha(sy - 1) && !row_has_alpha(sy)) continue;
     for (std::int64_t x = 0; x < width; ++x) {
       // Output (x, y) reads the source at (x − dx, y − dy), between source pixels sx − 1 and sx.
       const std::int64_t sx = x - ix;
-      const std::int64_t sy = y - iy;
       const float top = alpha_at(sx - 1, sy - 1) * fx + alpha_at(sx, sy - 1) * (1.0f - fx);
       const float bottom = alpha_at(sx - 1, sy) * fx + alpha_at(sx, sy) * (1.0f - fx);
       plane.at(x, y) = top * fy + bottom * (1.0f - fy);
@@ -305,11 +417,18 @@ bool apply_drop_shadow(std::uint8_t* pixels, std::int32_t width, std::int32_t he
   const float tint[4] = {static_cast<float>(shadow.color & 0xFF) * shadow_alpha,
                          static_cast<float>((shadow.color >> 8) & 0xFF) * shadow_alpha,
                          static_cast<float>((shadow.color >> 16) & 0xFF) * shadow_alpha, 255.0f * shadow_alpha};
+  const bool keep_source = mode == DropShadowMode::kShadowAndSource;
   for (std::int64_t y = 0; y < height; ++y) {
     std::uint8_t* p = pixels + y * stride;
+    const float* cover_row = coverage.row(y);
     for (std::int64_t x = 0; x < width; ++x, p += 4) {
-      const float cover = std::clamp(coverage.at(x, y), 0.0f, 255.0f) / 255.0f;
-      const float keep = mode == DropShadowMode::kShadowAndSource ? 1.0f : 0.0f;
+      // No shadow here: the source stays as it is (its colour never exceeds its alpha), or goes.
+      if (cover_row[x] == 0.0f) {
+        if (!keep_source) p[0] = p[1] = p[2] = p[3] = 0;
+        continue;
+      }
+      const float cover = std::clamp(cover_row[x], 0.0f, 255.0f) / 255.0f;
+      const float keep = keep_source ? 1.0f : 0.0f;
       const float under = 1.0f - keep * p[3] / 255.0f;
       for (int c = 0; c < 4; ++c) p[c] = to_byte(keep * p[c] + tint[c] * cover * under);
       for (int c = 0; c < 3; ++c) p[c] = std::min(p[c], p[3]);

@@ -19,7 +19,7 @@ struct LayerPass {
 };
 
 // Layers larger than this many pixels are worked tile by tile.
-inline constexpr int64_t kWholeLayerPixels = int64_t{2048} * 2048;
+inline constexpr int64_t kWholeLayerPixels = int64_t{512} * 512;
 
 // Draws the pass over the device pixels the ink box, moved by (dx, dy) and blurred by sigma, can reach
 // near the clip. A large layer is cut into tiles, each grown by the filter's reach so its core comes out

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -14,7 +15,6 @@
 #include "annotation/render/cached_analysis.h"
 #include "annotation/render/buffer_limits.h"
 #include "annotation/render/cairo_handles.h"
-#include "annotation/render/packed_mask.h"
 #include "annotation/render/shape_cache.h"
 #include "annotation/render/shape_painter.h"
 #include "annotation/render/text_shaper.h"
@@ -98,25 +98,53 @@ uint64_t geometry_key(const Shape& shape, uint8_t arrow_head_style, const Rect& 
   return key;
 }
 
-// Draws the shape's ink onto an A8 raster of the mask rectangle, grows a copy by the shadow's
-// reach and keeps only the ring outside the ink. Empty when the raster cannot be made.
-std::vector<uint8_t> shadow_ring_mask(const Shape& shape, uint8_t arrow_head_style, const PixelRect& mask_rect,
-                                      float ox, float oy, int32_t reach) {
+// The ink raster is kept per thread between calls: during a drag the ring is rebuilt on every frame, and fresh
+// pages for a large shape's raster cost more than drawing it.
+std::vector<uint8_t>& ink_scratch() {
+  thread_local std::vector<uint8_t> ink;
+  return ink;
+}
+
+// Grows the vector's capacity with room to spare, so a shape that grows frame by frame reuses its memory.
+void resize_with_room(std::vector<uint8_t>& bytes, size_t size) {
+  if (bytes.capacity() < size) {
+    // The old contents are overwritten anyway; copying them over would be wasted.
+    bytes.clear();
+    bytes.reserve(size + size / 2);
+  }
+  bytes.resize(size);
+}
+
+// Draws the shape's ink onto an A8 raster of the mask rectangle, grows a copy by the shadow's reach into ring
+// and keeps only the part outside the ink. False when the raster cannot be made.
+bool shadow_ring_mask(const Shape& shape, uint8_t arrow_head_style, const PixelRect& mask_rect, float ox, float oy,
+                      int32_t reach, std::vector<uint8_t>& ring) {
   const auto width = static_cast<int32_t>(mask_rect.w), height = static_cast<int32_t>(mask_rect.h);
-  CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+  if (stride <= 0) return false;
+  std::vector<uint8_t>& ink = ink_scratch();
+  resize_with_room(ink, size_t(stride) * size_t(height));
+  std::fill(ink.begin(), ink.end(), uint8_t{0});
+  CairoSurface surface(cairo_image_surface_create_for_data(ink.data(), CAIRO_FORMAT_A8, width, height, stride));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
   {
     CairoContext cr(cairo_create(surface.get()));
     cairo_translate(cr.get(), -(double{ox} + double(mask_rect.x)), -(double{oy} + double(mask_rect.y)));
     draw_stroked_shape(cr.get(), shape, arrow_head_style, ShadowParams{});
   }
-  std::vector<uint8_t> ink = packed_mask(surface.get(), width, height);
-  std::vector<uint8_t> ring = ink;
+  cairo_surface_flush(surface.get());
+  resize_with_room(ring, size_t(width) * size_t(height));
+  for (int32_t y = 0; y < height; ++y)
+    std::memcpy(ring.data() + size_t(y) * size_t(width), ink.data() + size_t(y) * size_t(stride), size_t(width));
   dilate_mask(ring.data(), width, height, reach, reach);
-  for (size_t i = 0; i < ring.size(); ++i) {
-    if (ink[i] >= 128) ring[i] = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* ink_row = ink.data() + size_t(y) * size_t(stride);
+    uint8_t* ring_row = ring.data() + size_t(y) * size_t(width);
+    for (int32_t x = 0; x < width; ++x) {
+      if (ink_row[x] >= 128) ring_row[x] = 0;
+    }
   }
-  return ring;
+  return true;
 }
 
 float head_length_factor(const Shape& shape, uint8_t arrow_head_style) {
@@ -159,8 +187,11 @@ ShadowParams adaptive_shadow(const Shape& shape, const RenderOptions& options, c
   const int64_t offset_x = mask_rect.x - sampling.x, offset_y = mask_rect.y - sampling.y;
   if (entry.mask.empty() || entry.key != key || entry.mask_width != mask_rect.w || entry.mask_height != mask_rect.h ||
       entry.offset_x != offset_x || entry.offset_y != offset_y) {
-    entry.mask = shadow_ring_mask(shape, options.arrow_head_style, mask_rect, ox, oy, static_cast<int32_t>(reach));
-    if (entry.mask.empty()) return fixed;
+    if (!shadow_ring_mask(shape, options.arrow_head_style, mask_rect, ox, oy, static_cast<int32_t>(reach),
+                          entry.mask)) {
+      entry.mask.clear();
+      return fixed;
+    }
     entry.key = key;
     entry.mask_width = static_cast<int32_t>(mask_rect.w);
     entry.mask_height = static_cast<int32_t>(mask_rect.h);

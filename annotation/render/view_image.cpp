@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "annotation/image/pixel_buffer.h"
+#include "annotation/render/raster_surface.h"
 
 namespace vantle::annotation {
 namespace {
@@ -18,8 +20,8 @@ CairoSurface halved(cairo_surface_t* source) {
   const int32_t height = cairo_image_surface_get_height(source);
   const int32_t half_width = std::max(1, (width + 1) / 2);
   const int32_t half_height = std::max(1, (height + 1) / 2);
-  CairoSurface result(cairo_image_surface_create(CAIRO_FORMAT_RGB24, half_width, half_height));
-  if (cairo_surface_status(result.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  CairoSurface result = raster_surface(CAIRO_FORMAT_RGB24, half_width, half_height);
+  if (!result) return nullptr;
   cairo_surface_flush(source);
   cairo_surface_flush(result.get());
   const uint8_t* in = cairo_image_surface_get_data(source);
@@ -48,21 +50,37 @@ CairoSurface halved(cairo_surface_t* source) {
 bool ViewImage::assign(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
   if (!bgra_geometry_valid(pixels, width, height, stride) || width > kMaxImageSide || height > kMaxImageSide)
     return false;
-  CairoSurface copy(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-  if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS) return false;
+  CairoSurface copy = raster_surface(CAIRO_FORMAT_RGB24, width, height);
+  if (!copy) return false;
   cairo_surface_flush(copy.get());
   uint8_t* data = cairo_image_surface_get_data(copy.get());
   const int32_t copy_stride = cairo_image_surface_get_stride(copy.get());
   for (int32_t y = 0; y < height; ++y)
     std::memcpy(data + int64_t{y} * copy_stride, pixels + int64_t{y} * stride, size_t(width) * 4);
   cairo_surface_mark_dirty(copy.get());
-  full_ = std::move(copy);
+  replace(std::move(copy), width, height);
+  return true;
+}
+
+bool ViewImage::borrow(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
+  if (!bgra_geometry_valid(pixels, width, height, stride) || width > kMaxImageSide || height > kMaxImageSide ||
+      stride % 4 != 0 || reinterpret_cast<uintptr_t>(pixels) % 4 != 0)
+    return false;
+  // Cairo only reads a source surface; RGB24 reads the alpha bytes as opaque, as the copy does.
+  CairoSurface surface(cairo_image_surface_create_for_data(const_cast<uint8_t*>(pixels), CAIRO_FORMAT_RGB24, width,
+                                                           height, stride));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+  replace(std::move(surface), width, height);
+  return true;
+}
+
+void ViewImage::replace(CairoSurface surface, int32_t width, int32_t height) {
+  full_ = std::move(surface);
   reduced_.clear();
   zoomed_.reset();
   zoomed_zoom_ = 0.0f;
   width_ = width;
   height_ = height;
-  return true;
 }
 
 cairo_surface_t* ViewImage::level(int level) {
@@ -88,8 +106,8 @@ cairo_surface_t* ViewImage::zoomed(float zoom) {
   zoomed_.reset();
   const int32_t width = std::max(1, static_cast<int32_t>(std::lround(double(width_) * zoom)));
   const int32_t height = std::max(1, static_cast<int32_t>(std::lround(double(height_) * zoom)));
-  CairoSurface copy(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-  if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  CairoSurface copy = raster_surface(CAIRO_FORMAT_RGB24, width, height);
+  if (!copy) return nullptr;
   cairo_surface_t* source = level(level_for_zoom(zoom));
   CairoContext canvas(cairo_create(copy.get()));
   cairo_scale(canvas.get(), double(width) / cairo_image_surface_get_width(source),

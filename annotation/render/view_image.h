@@ -1,6 +1,6 @@
-// The capture as the live view draws it: an opaque copy of the caller's pixels and, for zooms below
-// 1, a copy at the zoom's own size made from halved copies, so that frames at that zoom (a drag, a
-// redraw) only copy pixels instead of filtering 15 million of them again.
+// The capture as the live view draws it: the caller's pixels, copied or borrowed, read as opaque and,
+// for zooms below 1, a copy at the zoom's own size made from halved copies, so that frames at that zoom
+// (a drag, a redraw) only copy pixels instead of filtering 15 million of them again.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,10 @@ class ViewImage {
   // Copies the pixels (alpha bytes ignored). False, keeping nothing, on a null pointer, a size below 1
   // or over 32767 a side, or a stride below 4 × width.
   bool assign(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
+  // Draws the pixels where they are, without a copy: a capture of 5120 × 2880 is 59 MB that need not be
+  // held twice. They must stay alive and unchanged until the image is replaced or this is destroyed.
+  // Refused like assign, and also for pixels or a stride not aligned to 4 bytes.
+  bool borrow(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
 
   bool empty() const { return !full_; }
   int32_t width() const { return width_; }
@@ -33,6 +37,8 @@ class ViewImage {
   cairo_surface_t* zoomed(float zoom);
 
  private:
+  void replace(CairoSurface surface, int32_t width, int32_t height);
+
   CairoSurface full_;
   std::vector<CairoSurface> reduced_;  // levels 1, 2, ...
   CairoSurface zoomed_;

@@ -45,6 +45,10 @@ bool ViewRenderer::set_image(const uint8_t* pixels, int32_t width, int32_t heigh
   return image_.assign(pixels, width, height, stride);
 }
 
+bool ViewRenderer::show_image(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
+  return image_.borrow(pixels, width, height, stride);
+}
+
 void ViewRenderer::set_capture_timings(const OverlayTimings* timings) {
   timings_valid_ = timings != nullptr;
   if (timings != nullptr) timings_ = *timings;

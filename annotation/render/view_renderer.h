@@ -24,6 +24,9 @@ class ViewRenderer {
  public:
   // Replaces the base image with a copy of the pixels; false keeps the previous image.
   bool set_image(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
+  // Draws the caller's pixels without a copy; they must stay alive and unchanged until the image is
+  // replaced or the renderer destroyed. False keeps the previous image.
+  bool show_image(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
   // Shows the capture timings in the overlay; null hides them.
   void set_capture_timings(const OverlayTimings* timings);
   void set_stats_overlay(bool on) { stats_overlay_ = on; }

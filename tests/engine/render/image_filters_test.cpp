@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -187,6 +188,154 @@ TEST(DropShadow, FractionalOffsetSplitsCoverage) {
   EXPECT_EQ(pixels[(4 * size + 4) * 4 + 3], 128);
   EXPECT_EQ(pixels[(4 * size + 5) * 4 + 3], 255);
   EXPECT_EQ(pixels[(4 * size + 6) * 4 + 3], 128);
+}
+
+// The drop shadow worked densely over every pixel, the plain way: the reference the filter must match byte for
+// byte, however much of a layer it skips as empty.
+namespace reference {
+
+using Plane = std::vector<double>;
+
+// Gaussian kernel for sigma below 2, else three boxes of the classic size (an even one as two leaning passes
+// and one of d + 1), as the filter documents.
+std::vector<std::vector<float>> passes(float sigma) {
+  if (sigma < 2.0f) {
+    const int radius = static_cast<int>(std::ceil(3.0 * sigma));
+    std::vector<float> kernel(static_cast<std::size_t>(2 * radius + 1));
+    double total = 0;
+    for (int i = -radius; i <= radius; ++i) {
+      const double weight = std::exp(-(double(i) * i) / (2.0 * sigma * sigma));
+      kernel[static_cast<std::size_t>(i + radius)] = static_cast<float>(weight);
+      total += weight;
+    }
+    for (float& weight : kernel) weight = static_cast<float>(weight / total);
+    return {kernel};
+  }
+  const int box = static_cast<int>(std::floor(sigma * 3.0 * std::sqrt(2.0 * 3.14159265358979323846) / 4.0 + 0.5));
+  const auto window = [](int left, int right) {
+    return std::vector<float>(static_cast<std::size_t>(left + right + 1), -float(left));
+  };
+  if (box % 2 == 1) return {window(box / 2, box / 2), window(box / 2, box / 2), window(box / 2, box / 2)};
+  return {window(box / 2, box / 2 - 1), window(box / 2 - 1, box / 2), window(box / 2, box / 2)};
+}
+
+// One pass along a line: a box (marked by its negative first entry, the left reach) as a running double sum,
+// or the kernel as a plain weighted sum.
+void pass_line(std::vector<float>& line, const std::vector<float>& pass) {
+  const int n = static_cast<int>(line.size());
+  std::vector<float> out(line.size());
+  if (pass[0] < 0) {
+    const int left = static_cast<int>(-pass[0]);
+    const int right = static_cast<int>(pass.size()) - left - 1;
+    const double scale = 1.0 / double(left + right + 1);
+    double sum = 0;
+    for (int j = 0; j <= std::min(right, n - 1); ++j) sum += line[static_cast<std::size_t>(j)];
+    for (int i = 0; i < n; ++i) {
+      out[static_cast<std::size_t>(i)] = static_cast<float>(sum * scale);
+      if (i + right + 1 < n) sum += line[static_cast<std::size_t>(i + right + 1)];
+      if (i - left >= 0) sum -= line[static_cast<std::size_t>(i - left)];
+    }
+  } else {
+    const int radius = static_cast<int>(pass.size()) / 2;
+    for (int i = 0; i < n; ++i) {
+      double sum = 0;
+      for (int j = std::max(0, i - radius); j <= std::min(n - 1, i + radius); ++j)
+        sum += line[static_cast<std::size_t>(j)] * pass[static_cast<std::size_t>(j - i + radius)];
+      out[static_cast<std::size_t>(i)] = static_cast<float>(sum);
+    }
+  }
+  line = out;
+}
+
+void drop_shadow(std::vector<std::uint8_t>& pixels, int width, int height, const DropShadow& shadow,
+                 DropShadowMode mode) {
+  const auto alpha = [&](int x, int y) -> float {
+    return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : pixels[static_cast<std::size_t>((y * width + x) * 4 + 3)];
+  };
+  const float fx = shadow.dx - std::floor(shadow.dx), fy = shadow.dy - std::floor(shadow.dy);
+  const int ix = static_cast<int>(std::floor(shadow.dx)), iy = static_cast<int>(std::floor(shadow.dy));
+  std::vector<std::vector<float>> plane(static_cast<std::size_t>(height), std::vector<float>(std::size_t(width)));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int sx = x - ix, sy = y - iy;
+      const float top = alpha(sx - 1, sy - 1) * fx + alpha(sx, sy - 1) * (1.0f - fx);
+      const float bottom = alpha(sx - 1, sy) * fx + alpha(sx, sy) * (1.0f - fx);
+      plane[std::size_t(y)][std::size_t(x)] = top * fy + bottom * (1.0f - fy);
+    }
+  }
+  if (shadow.sigma > 0) {
+    for (const auto& pass : passes(shadow.sigma)) {
+      for (auto& row : plane) pass_line(row, pass);
+    }
+    for (const auto& pass : passes(shadow.sigma)) {
+      for (int x = 0; x < width; ++x) {
+        std::vector<float> column(static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y) column[std::size_t(y)] = plane[std::size_t(y)][std::size_t(x)];
+        pass_line(column, pass);
+        for (int y = 0; y < height; ++y) plane[std::size_t(y)][std::size_t(x)] = column[std::size_t(y)];
+      }
+    }
+  }
+  const float a = float(shadow.color >> 24) / 255.0f;
+  const float tint[4] = {float(shadow.color & 0xFF) * a, float((shadow.color >> 8) & 0xFF) * a,
+                         float((shadow.color >> 16) & 0xFF) * a, 255.0f * a};
+  const float keep = mode == DropShadowMode::kShadowAndSource ? 1.0f : 0.0f;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* p = &pixels[static_cast<std::size_t>((y * width + x) * 4)];
+      const float cover = std::clamp(plane[std::size_t(y)][std::size_t(x)], 0.0f, 255.0f) / 255.0f;
+      const float under = 1.0f - keep * p[3] / 255.0f;
+      for (int c = 0; c < 4; ++c)
+        p[c] = static_cast<std::uint8_t>(std::clamp(keep * p[c] + tint[c] * cover * under, 0.0f, 255.0f) + 0.5f);
+      for (int c = 0; c < 3; ++c) p[c] = std::min(p[c], p[3]);
+    }
+  }
+}
+
+}  // namespace reference
+
+// Mostly empty layers, as shadows of outlines are: a rectangle's frame, a few dots far apart, a thin line.
+std::vector<std::uint8_t> sparse_layer(int width, int height, int kind) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 0);
+  const auto put = [&](int x, int y, std::uint8_t alpha) {
+    std::uint8_t* p = &pixels[static_cast<std::size_t>((y * width + x) * 4)];
+    p[0] = static_cast<std::uint8_t>(alpha / 3);
+    p[1] = static_cast<std::uint8_t>(alpha / 2);
+    p[2] = alpha;
+    p[3] = alpha;
+  };
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool frame = x >= 20 && x < width - 20 && y >= 20 && y < height - 20 &&
+                         (x < 26 || x >= width - 26 || y < 26 || y >= height - 26);
+      const bool dots = (x % 97 == 40 && y % 71 == 30) || (x == width - 3 && y == 2);
+      const bool line = y == height / 2 && x > width / 3;
+      if ((kind == 0 && frame) || (kind == 1 && dots) || (kind == 2 && line))
+        put(x, y, static_cast<std::uint8_t>(kind == 0 ? 255 : 90 + (x * 7 + y * 3) % 160));
+    }
+  }
+  return pixels;
+}
+
+TEST(DropShadow, SkippingEmptyStretchesMatchesTheDenseFilterExactly) {
+  const int width = 300, height = 220;
+  const DropShadow shadows[] = {{3.4f, 4.1f, 4.3f, 0x5A000000u},   // odd box
+                                {-2.0f, 1.5f, 6.0f, 0xB4102030u},  // even box
+                                {1.25f, 0.0f, 1.5f, 0x80FFFFFFu},  // kernel
+                                {0.0f, -3.0f, 0.0f, 0xFF000000u}};  // no blur
+  for (int kind = 0; kind < 3; ++kind) {
+    for (const DropShadow& shadow : shadows) {
+      for (const DropShadowMode mode : {DropShadowMode::kShadowAndSource, DropShadowMode::kShadowOnly}) {
+        SCOPED_TRACE(testing::Message() << "layer " << kind << ", sigma " << shadow.sigma << ", mode "
+                                        << static_cast<int>(mode));
+        std::vector<std::uint8_t> filtered = sparse_layer(width, height, kind);
+        std::vector<std::uint8_t> expected = filtered;
+        ASSERT_TRUE(apply_drop_shadow(filtered.data(), width, height, width * 4, shadow, mode));
+        reference::drop_shadow(expected, width, height, shadow, mode);
+        EXPECT_EQ(filtered, expected);
+      }
+    }
+  }
 }
 
 TEST(ColorMatrix, AlphaScaleDoublesAlphaAndKeepsTheColour) {

@@ -59,6 +59,46 @@ TEST(ViewImage, zoomedCopyIsKeptPerZoomAndDroppedWithTheImage) {
   EXPECT_EQ(cairo_image_surface_get_width(replaced), 25);
 }
 
+TEST(ViewImage, borrowedPixelsAreDrawnWhereTheyAre) {
+  // A 3 × 2 part of a 5 × 3 buffer, starting at its second pixel: rows keep the buffer's stride.
+  std::vector<uint32_t> pixels(5 * 3, 0x00112233u);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(pixels.data());
+  ViewImage image;
+  ASSERT_TRUE(image.borrow(bytes + 4, 3, 2, 20));
+  EXPECT_EQ(cairo_image_surface_get_data(image.surface()), bytes + 4) << "no copy";
+  EXPECT_EQ(cairo_image_surface_get_stride(image.surface()), 20);
+  EXPECT_EQ(cairo_image_surface_get_format(image.surface()), CAIRO_FORMAT_RGB24) << "alpha bytes read as opaque";
+  EXPECT_EQ(image.width(), 3);
+  EXPECT_EQ(image.height(), 2);
+  cairo_surface_t* half = image.level(1);
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(half))[0] & 0xFFFFFFu, 0x112233u);
+  // Replacing the borrowed image by a copy lets go of the caller's pixels.
+  ASSERT_TRUE(image.assign(bytes, 2, 2, 20));
+  EXPECT_NE(cairo_image_surface_get_data(image.surface()), bytes);
+}
+
+TEST(ViewImage, borrowRefusesWhatCairoCannotReadInPlace) {
+  std::vector<uint32_t> pixels(64, 0xFF000000u);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(pixels.data());
+  ViewImage image;
+  ASSERT_TRUE(image.borrow(bytes, 4, 4, 16));
+  struct Case {
+    const char* what;
+    const uint8_t* pixels;
+    int32_t width, height, stride;
+  } cases[] = {
+      {"no pixels", nullptr, 4, 4, 16},      {"stride below four bytes a pixel", bytes, 4, 4, 12},
+      {"stride not a multiple of 4", bytes, 4, 4, 18}, {"pixels not 4-byte aligned", bytes + 2, 4, 4, 16},
+      {"a side over 32767", bytes, 32768, 1, 32768 * 4}, {"no size", bytes, 0, 4, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(image.borrow(c.pixels, c.width, c.height, c.stride));
+    EXPECT_EQ(cairo_image_surface_get_data(image.surface()), bytes) << "the previous image is kept";
+  }
+}
+
 TEST(ViewImage, refusesWhatCairoCannotHold) {
   std::vector<uint32_t> pixels(16);
   ViewImage image;

@@ -182,6 +182,33 @@ TEST(CanvasViewLoadTest, sameCropUploadsOnceAndUndoRestoresTheFullImage)
     EXPECT_FALSE(view.appliedCrop());
 }
 
+TEST(CanvasViewLoadTest, cropShowsItsPartOfTheCaptureTheViewKeeps)
+{
+    CanvasTestBed bed;
+    CanvasView &view = bed.makeView();
+    bed.window->show();
+    // The renderer draws the capture's own pixels: the view must keep them once the caller's copy is gone.
+    view.load(patternCapture(600, 400, 1.0, QColor(30, 120, 200), QColor(250, 200, 40)));
+    bed.settle(view);
+    struct Case {
+        const char *name;
+        QRectF crop;
+        QColor centre;
+    } cases[] = {{"a corner of the fill", {0, 0, 150, 100}, QColor(30, 120, 200)},
+                 {"inside the centre block", {250, 150, 100, 100}, QColor(250, 200, 40)},
+                 {"the right edge", {500, 0, 100, 400}, QColor(30, 120, 200)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString scene = cropScene(c.crop.x(), c.crop.y(), c.crop.width(), c.crop.height());
+        ASSERT_TRUE(vantle_doc_load_scene_json(view.document(), scene.toUtf8().constData()));
+        view.syncBaseImageToCrop();
+        bed.settle(view);
+        ASSERT_EQ(view.imageSize(), c.crop.size());
+        const QImage &frame = view.drawable();
+        EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() / 2), c.centre);
+    }
+}
+
 TEST(CanvasViewLoadTest, cropGrazingTheEdgeIsClampedToTheImage)
 {
     CanvasTestBed bed;

@@ -1,0 +1,84 @@
+// Memory for rasters: cleared, writable to its last byte, large buffers on huge-page boundaries, ownership moved
+// and given up; and Cairo surfaces over it.
+#include "annotation/image/raster_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "annotation/render/raster_surface.h"
+
+namespace vantle::annotation {
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+TEST(RasterMemory, SmallAndLargeBuffersStartClearedAndHoldEveryByte) {
+  struct Case {
+    const char* what;
+    size_t bytes;
+    bool huge_aligned;
+  } cases[] = {{"one byte", 1, false},
+               {"just under a huge page", kHugePage - 4, false},
+               {"one huge page", kHugePage, true},
+               {"a 5120 x 2880 canvas", size_t{5120} * 2880 * 4, true},
+               {"a huge page and a little", kHugePage + 12, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RasterMemory memory(c.bytes);
+    ASSERT_FALSE(memory.empty());
+    EXPECT_EQ(memory.size(), c.bytes);
+    uint8_t* data = memory.data();
+    EXPECT_TRUE(std::all_of(data, data + c.bytes, [](uint8_t byte) { return byte == 0; }));
+    if (c.huge_aligned) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % kHugePage, 0u);
+    }
+    data[0] = 1;
+    data[c.bytes - 1] = 2;
+    EXPECT_EQ(data[c.bytes - 1], 2);
+  }
+}
+
+TEST(RasterMemory, OwnershipMovesAndCanBeGivenUp) {
+  EXPECT_TRUE(RasterMemory(0).empty());
+  RasterMemory first(3 * kHugePage);
+  uint8_t* data = first.data();
+  RasterMemory second(std::move(first));
+  EXPECT_TRUE(first.empty());
+  EXPECT_EQ(second.data(), data);
+  RasterMemory third(64);
+  third = std::move(second);
+  EXPECT_EQ(third.data(), data);
+  EXPECT_EQ(third.size(), 3 * kHugePage);
+  uint8_t* released = third.release();
+  EXPECT_EQ(released, data);
+  EXPECT_TRUE(third.empty());
+  free_raster_memory(released, 3 * kHugePage);
+  free_raster_memory(nullptr, 0);
+}
+
+TEST(RasterSurface, ClearedSurfaceOverRasterMemoryThatCairoDrawsOn) {
+  for (const auto& [width, height] : {std::pair{3, 2}, std::pair{2000, 1500}}) {
+    SCOPED_TRACE(width);
+    CairoSurface surface = raster_surface(CAIRO_FORMAT_ARGB32, width, height);
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(cairo_image_surface_get_width(surface.get()), width);
+    EXPECT_EQ(cairo_image_surface_get_height(surface.get()), height);
+    const uint8_t* data = cairo_image_surface_get_data(surface.get());
+    const size_t bytes = size_t(cairo_image_surface_get_stride(surface.get())) * size_t(height);
+    EXPECT_TRUE(std::all_of(data, data + bytes, [](uint8_t byte) { return byte == 0; }));
+    CairoContext cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), 1, 0, 0);
+    cairo_paint(cr.get());
+    cr.reset();
+    cairo_surface_flush(surface.get());
+    EXPECT_EQ(data[bytes - 2], 255) << "red of the last pixel";
+  }
+  EXPECT_FALSE(raster_surface(CAIRO_FORMAT_ARGB32, 0, 10));
+  EXPECT_FALSE(raster_surface(CAIRO_FORMAT_ARGB32, 10, -1));
+}
+
+}  // namespace
+}  // namespace vantle::annotation
