@@ -614,9 +614,7 @@ TEST_F(CanvasInputTest, shiftIOpensTheColourDialogWhoseDragIsOneUndoStep)
     EXPECT_TRUE(eventually([&] { return shapes().front() == rect; }));
 }
 
-// Disabled while it is flaky: on a loaded machine the eyedropper's window sometimes never shows after "i" (seen in
-// about one run in four with eight test programs in parallel); the cause is not found yet.
-TEST_F(CanvasInputTest, DISABLED_eyedropperTakesTheColourOfAWindowUnderAClickAndEscapeKeepsIt)
+TEST_F(CanvasInputTest, eyedropperTakesTheColourOfAWindowUnderAClickAndEscapeKeepsIt)
 {
     keys({'r'});
     drag({200, 150}, {500, 350});
@@ -627,6 +625,9 @@ TEST_F(CanvasInputTest, DISABLED_eyedropperTakesTheColourOfAWindowUnderAClickAnd
     // A plain white window of another program, wherever the window manager puts it.
     const xcb_window_t other = probe->createWindow("one colour", {0, 30, 60, 60});
     ASSERT_TRUE(eventually([&] { return probe->isViewable(other); }));
+    // The window manager focuses it when it gets to it; until then the editor still counts as active, and a
+    // key typed after the click below could reach this window.
+    ASSERT_TRUE(eventually([&] { return probe->activeWindow() == other; }));
     ScreenRect white;
     ASSERT_TRUE(eventually([&] {
         white = probe->geometry(other);
