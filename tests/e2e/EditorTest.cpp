@@ -63,6 +63,18 @@ std::map<std::string, std::string> fields(const std::string &line)
     return result;
 }
 
+std::string readText(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool holdsArrow(const std::string &scene)
+{
+    return scene.find("\"kind\": \"arrow\"") != std::string::npos
+        || scene.find("\"kind\":\"arrow\"") != std::string::npos;
+}
+
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -244,18 +256,6 @@ TEST_F(EditorTest, zoomAndFitControls)
 // Saving, copying and the record kept current, with the real store, clipboard and thread pool.
 class EditorSaveTest : public EditorTest {
 protected:
-    static std::string readText(const std::filesystem::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    static bool holdsArrow(const std::string &scene)
-    {
-        return scene.find("\"kind\": \"arrow\"") != std::string::npos
-            || scene.find("\"kind\":\"arrow\"") != std::string::npos;
-    }
-
     std::string loadWithArrow()
     {
         const std::string id = load(800, 500, 1);
@@ -277,16 +277,6 @@ protected:
         return expectLine("size ");
     }
 };
-
-TEST_F(EditorSaveTest, anArrowReachesTheRecordsSceneAndThenItsThumbnail)
-{
-    const std::string id = loadWithArrow();
-    const auto folder = recordFolder(id);
-    const std::string thumbnail = readText(folder / "thumb.png");
-    EXPECT_TRUE(probe->waitUntil([&] { return holdsArrow(readText(folder / "scene.json")); }, deadline));
-    expectLine("log [recents] thumbnail bake done for " + id.substr(0, 8) + " \u00b7 ");
-    EXPECT_TRUE(probe->waitUntil([&] { return readText(folder / "thumb.png") != thumbnail; }, deadline));
-}
 
 TEST_F(EditorSaveTest, aKilledEditorOffersItsRecordAndRestoresTheArrow)
 {
@@ -369,7 +359,7 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        load(800, 500, 1);
+        loaded = load(800, 500, 1);
         ASSERT_TRUE(probe->waitUntil([&] { return probe->activeWindow() == window; }, deadline));
     }
 
@@ -442,6 +432,9 @@ protected:
 
     bool eventually(const std::function<bool()> &condition) { return probe->waitUntil(condition, deadline); }
 
+    // The record of the capture the editor shows.
+    std::string loaded;
+
     std::map<std::string, std::string> panel()
     {
         driver->writeLine("panel");
@@ -481,6 +474,19 @@ protected:
         return shown;
     }
 };
+
+TEST_F(CanvasInputTest, anArrowDrawnWithTheArrowToolReachesTheRecordsSceneAndThenItsThumbnail)
+{
+    const auto folder = recordFolder(loaded);
+    ASSERT_TRUE(eventually([&] { return recordComplete(loaded); }));
+    const std::string thumbnail = readText(folder / "thumb.png");
+    keys({'a'});
+    ASSERT_TRUE(eventually([&] { return tool() == 1; }));
+    drag({160, 150}, {480, 350});
+    EXPECT_TRUE(eventually([&] { return holdsArrow(readText(folder / "scene.json")); }));
+    expectLine("log [recents] thumbnail bake done for " + loaded.substr(0, 8) + " \u00b7 ");
+    EXPECT_TRUE(eventually([&] { return readText(folder / "thumb.png") != thumbnail; }));
+}
 
 TEST_F(CanvasInputTest, rectangleDrawnColouredNudgedUndoneRedoneAndDuplicated)
 {
