@@ -6,12 +6,14 @@
 
 #include "platform/SettingsStore.h"
 #include "platform/SystemClock.h"
+#include "platform/WindowSystem.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -47,6 +49,11 @@ ColorPanelLink::~ColorPanelLink()
 void ColorPanelLink::setFrameStore(vantle::platform::SettingsStore *store)
 {
     frameStore = store;
+}
+
+void ColorPanelLink::setWindowSystem(vantle::platform::WindowSystem *system)
+{
+    windowSystem = system;
 }
 
 void ColorPanelLink::setMouseIsDown(std::function<bool()> down)
@@ -216,13 +223,25 @@ void ColorPanelLink::place(QWidget *parent)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    if (parent) {
-        panel->move(placement(panel->frameGeometry().size(), parent->frameGeometry(), screen->availableGeometry()));
-    } else {
-        QRect frame(QPoint(), panel->frameGeometry().size());
-        frame.moveCenter(screen->availableGeometry().center());
-        panel->move(frame.topLeft());
+    // Before its first map the dialog has no frame yet; the window manager says what it will add, and the
+    // dialog's own rectangle goes inside the frame the rule places.
+    QMargins border;
+    if (windowSystem) {
+        panel->winId();
+        border = windowSystem->frameExtents(panel->windowHandle());
     }
+    const QSize frameSize = panel->size().grownBy(border);
+    QRect frame(QPoint(), frameSize);
+    if (parent)
+        frame.moveTopLeft(placement(frameSize, parent->frameGeometry(), screen->availableGeometry()));
+    else
+        frame.moveCenter(screen->availableGeometry().center());
+    const QRect client = frame.marginsRemoved(border);
+    panel->setGeometry(client);
+    // A hidden widget only notes its geometry; its native window, made already when the border was asked,
+    // would map at the old one.
+    if (QWindow *handle = panel->windowHandle(); handle && !panel->isVisible())
+        handle->setGeometry(client);
 }
 
 void ColorPanelLink::saveFrame()

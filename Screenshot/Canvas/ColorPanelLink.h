@@ -20,6 +20,7 @@ class ToolState;
 
 namespace vantle::platform {
 class SettingsStore;
+class WindowSystem;
 }
 
 class ColorPanelLink : public QObject {
@@ -38,6 +39,9 @@ public:
 
     // Where the dialog's placement is stored; none keeps it for this run only.
     void setFrameStore(vantle::platform::SettingsStore *store);
+    // Who tells the window manager's border before the dialog's first map, so the rule places the dialog's
+    // frame, title bar included; without one the dialog's own rectangle is placed.
+    void setWindowSystem(vantle::platform::WindowSystem *system);
     // Asked before a run settles on its timer; the real left mouse button unless replaced.
     void setMouseIsDown(std::function<bool()> mouseIsDown);
 
@@ -78,6 +82,7 @@ private:
 
     vantle::platform::Clock &clock;
     vantle::platform::SettingsStore *frameStore = nullptr;
+    vantle::platform::WindowSystem *windowSystem = nullptr;
     std::function<bool()> mouseIsDown;
     std::unique_ptr<QColorDialog> colorDialog;
     std::optional<Binding> binding;

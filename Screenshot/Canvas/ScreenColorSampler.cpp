@@ -1,21 +1,35 @@
 // The frozen screen is drawn one device pixel per pixel, so the colour answered is exactly the one under the
 // pointer's hot spot; the loupe magnifies the pixels around it and frames the one a click would take.
+//
+// The pointer is grabbed at the window system only, never for the whole application: a click the user gave one
+// of our windows just before the eyedropper opened may still be held by the window manager (click-to-focus
+// grabs replay it once the window manager has focused the window) and reach that window only after this one
+// shows. It belongs to that window; taken here it would pick the colour under it and close the eyedropper at
+// once. The keyboard is grabbed for the application too, because key events follow the application's focus
+// window, which stays the one that asked.
 #include "ScreenColorSampler.h"
 
 #include "platform/ScreenGrabber.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
 // Pixels on each side of the centre pixel in the loupe, and the size each one is drawn at.
 constexpr int loupeRadius = 5;
 constexpr int loupeCell = 12;
+// A pointer grab the window system refuses (another client's grab is still active) is tried again this often,
+// for at most this long; without it the full-screen window still takes the clicks that land on it.
+constexpr int grabRetryMs = 10;
+constexpr int grabRetryLimitMs = 1000;
 
 class SamplerWindow : public QWidget {
 public:
@@ -44,7 +58,8 @@ public:
         show();
         raise();
         grabKeyboard();
-        grabMouse();
+        grabWaited.start();
+        grabPointer();
         pointer = mapFromGlobal(QCursor::pos());
     }
 
@@ -114,15 +129,41 @@ private:
         if (!done)
             return;
         releaseKeyboard();
-        releaseMouse();
+        releasePointer();
         auto answer = std::move(done);
         done = nullptr;
         answer(colour);
     }
 
+    void grabPointer()
+    {
+        QWindow *handle = windowHandle();
+        pointerGrabbed = handle && handle->setMouseGrabEnabled(true);
+        if (pointerGrabbed || grabWaited.elapsed() >= grabRetryLimitMs) {
+            grabRetry.stop();
+            return;
+        }
+        if (!grabRetry.isActive()) {
+            grabRetry.setInterval(grabRetryMs);
+            QObject::connect(&grabRetry, &QTimer::timeout, this, [this] { grabPointer(); }, Qt::UniqueConnection);
+            grabRetry.start();
+        }
+    }
+
+    void releasePointer()
+    {
+        grabRetry.stop();
+        if (QWindow *handle = windowHandle(); handle && pointerGrabbed)
+            handle->setMouseGrabEnabled(false);
+        pointerGrabbed = false;
+    }
+
     QImage frozen;
     std::function<void(std::optional<QColor>)> done;
     QPointF pointer;
+    QTimer grabRetry;
+    QElapsedTimer grabWaited;
+    bool pointerGrabbed = false;
 };
 
 }

@@ -19,9 +19,10 @@
 //   "tool"            reports "tool N", the tool model's tool
 //   "style"           reports "style color=RRGGBBAA recents=N stored=JSON" (the tool model's colour, the number of
 //                     recent colours and the stored tool style, "none" when there is none)
-//   "panel"           reports "panel visible=0|1 dialog=X,Y,W,H field=X,Y,W,H parent=X,Y,W,H area=X,Y,W,H id=N"
-//                     (the colour dialog's frame, its colour field, the editor window's frame and the screen's
-//                     free area in root coordinates, and the dialog's X window)
+//   "panel"           reports "panel visible=0|1 dialog=X,Y,W,H field=X,Y,W,H parent=X,Y,W,H area=X,Y,W,H id=N
+//                     client=X,Y,W,H" (the colour dialog's frame, its colour field, the editor window's frame and
+//                     the screen's free area in root coordinates, the dialog's X window, and the dialog's own
+//                     rectangle without the window manager's frame)
 //   "map X Y"         reports "mapped GX GY", the screen point of the document point X Y
 //   "copy"            the editor's copy action; reports "copied 1|0 FOLDER", FOLDER being the private folder the
 //                     copy went through
@@ -36,6 +37,8 @@
 //                     editor does); reports "button GX GY", its centre on the screen
 //   "quit"            writes the open scene into its record (as the application does at quit), closes the canvas
 //                     and waits for its last thumbnail, then ends
+// Its settings are the application's settings file in the session's HOME, so a second run finds what the first
+// one stored (the colour dialog's frame among them).
 // It reports "ready WINDOW" at start, WINDOW being the editor window's X id (created, not yet shown), then
 // "recovery ID" when the store offers a record after a crash. Log lines are reported as "log LINE".
 #include "CanvasContainer.h"
@@ -55,7 +58,7 @@
 #include "platform/Log.h"
 #include "platform/QtClipboard.h"
 #include "platform/XdgPaths.h"
-#include "platform/MemorySettingsStore.h"
+#include "platform/JsonSettingsStore.h"
 #include "platform/QtTaskDispatcher.h"
 #include "platform/SystemClock.h"
 #include "platform/X11ScreenGrabber.h"
@@ -156,6 +159,7 @@ public:
         // The engine's completions reach the main thread through the dispatcher from the first canvas on.
         vantle::platform::DispatchHooks::install(&dispatcher);
         ColorPanelLink::shared().setFrameStore(&defaults);
+        ColorPanelLink::shared().setWindowSystem(&windowSystem);
         recovery = recents.open();
         window.setWindowTitle(WindowPresentation::editorWindowTitle());
         window.setMinimumSize(820, 480);
@@ -174,6 +178,12 @@ public:
         if (AutosaveFlushable *editor = recents.activeEditor())
             editor->flushAutosave();
         recents.queue().sync([this] { recents.close(); });
+        // The process's colour dialog outlives the driver: an open one stores its frame now, as closing it would.
+        ColorPanelLink &panel = ColorPanelLink::shared();
+        if (panel.isLinked())
+            panel.dialog()->hide();
+        panel.setFrameStore(nullptr);
+        panel.setWindowSystem(nullptr);
         vantle::platform::DispatchHooks::install(nullptr);
     }
 
@@ -408,7 +418,7 @@ private:
         report(std::string("panel visible=") + (dialog->isVisible() ? "1" : "0") + " dialog="
                + describe(dialog->frameGeometry()) + " field=" + describe(field) + " parent="
                + describe(window.frameGeometry()) + " area=" + describe(screen ? screen->availableGeometry() : QRect())
-               + " id=" + std::to_string(dialog->winId()));
+               + " id=" + std::to_string(dialog->winId()) + " client=" + describe(dialog->geometry()));
     }
 
     void map(QPointF documentPoint)
@@ -490,8 +500,8 @@ private:
 
     vantle::platform::SystemClock clock;
     vantle::platform::QtTaskDispatcher dispatcher;
-    vantle::platform::MemorySettingsStore defaults;
     ReportingLog log;
+    vantle::platform::JsonSettingsStore defaults{vantle::platform::JsonSettingsStore::standardPath(), log};
     vantle::platform::X11WindowSystem windowSystem;
     vantle::platform::QtClipboard clipboard;
     CanvasState state;

@@ -63,6 +63,18 @@ std::map<std::string, std::string> fields(const std::string &line)
     return result;
 }
 
+std::string readText(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool holdsArrow(const std::string &scene)
+{
+    return scene.find("\"kind\": \"arrow\"") != std::string::npos
+        || scene.find("\"kind\":\"arrow\"") != std::string::npos;
+}
+
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -244,18 +256,6 @@ TEST_F(EditorTest, zoomAndFitControls)
 // Saving, copying and the record kept current, with the real store, clipboard and thread pool.
 class EditorSaveTest : public EditorTest {
 protected:
-    static std::string readText(const std::filesystem::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    static bool holdsArrow(const std::string &scene)
-    {
-        return scene.find("\"kind\": \"arrow\"") != std::string::npos
-            || scene.find("\"kind\":\"arrow\"") != std::string::npos;
-    }
-
     std::string loadWithArrow()
     {
         const std::string id = load(800, 500, 1);
@@ -277,16 +277,6 @@ protected:
         return expectLine("size ");
     }
 };
-
-TEST_F(EditorSaveTest, anArrowReachesTheRecordsSceneAndThenItsThumbnail)
-{
-    const std::string id = loadWithArrow();
-    const auto folder = recordFolder(id);
-    const std::string thumbnail = readText(folder / "thumb.png");
-    EXPECT_TRUE(probe->waitUntil([&] { return holdsArrow(readText(folder / "scene.json")); }, deadline));
-    expectLine("log [recents] thumbnail bake done for " + id.substr(0, 8) + " \u00b7 ");
-    EXPECT_TRUE(probe->waitUntil([&] { return readText(folder / "thumb.png") != thumbnail; }, deadline));
-}
 
 TEST_F(EditorSaveTest, aKilledEditorOffersItsRecordAndRestoresTheArrow)
 {
@@ -359,6 +349,8 @@ constexpr unsigned right = 0xff53;
 constexpr unsigned space = 0x20;
 constexpr unsigned zero = 0x30;
 constexpr unsigned escape = 0xff1b;
+constexpr unsigned alt = 0xffe9;
+constexpr unsigned f4 = 0xffc1;
 }
 
 class CanvasInputTest : public EditorTest {
@@ -367,7 +359,7 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        load(800, 500, 1);
+        loaded = load(800, 500, 1);
         ASSERT_TRUE(probe->waitUntil([&] { return probe->activeWindow() == window; }, deadline));
     }
 
@@ -439,7 +431,62 @@ protected:
     }
 
     bool eventually(const std::function<bool()> &condition) { return probe->waitUntil(condition, deadline); }
+
+    // The record of the capture the editor shows.
+    std::string loaded;
+
+    std::map<std::string, std::string> panel()
+    {
+        driver->writeLine("panel");
+        return fields(expectLine("panel "));
+    }
+
+    // True once the program's view of the shown colour dialog is the X server's: its own rectangle where the
+    // server has it, inside a frame with the window manager's title bar.
+    bool settled(const std::map<std::string, std::string> &shown)
+    {
+        const ScreenRect client = parseRect(shown.at("client"));
+        const ScreenRect frame = parseRect(shown.at("dialog"));
+        return shown.at("visible") == "1" && client == probe->geometry(xcb_window_t(std::stoul(shown.at("id"))))
+            && frame.y < client.y && frame.x <= client.x && frame.right() >= client.right()
+            && frame.bottom() >= client.bottom();
+    }
+
+    // Opens the colour dialog with Shift+I and waits until the window manager has framed and focused it and
+    // the program knows its frame; returns the driver's report of it then.
+    std::map<std::string, std::string> openColourDialog()
+    {
+        keys({keysym::shift, 'i'});
+        std::map<std::string, std::string> shown;
+        if (!eventually([&] {
+                shown = panel();
+                return shown.at("visible") == "1";
+            })) {
+            ADD_FAILURE() << "the colour dialog did not show";
+            return {};
+        }
+        const xcb_window_t dialog = xcb_window_t(std::stoul(shown.at("id")));
+        EXPECT_TRUE(eventually([&] { return probe->activeWindow() == dialog; }));
+        EXPECT_TRUE(eventually([&] {
+            shown = panel();
+            return settled(shown);
+        })) << shown.at("dialog") << " around " << shown.at("client");
+        return shown;
+    }
 };
+
+TEST_F(CanvasInputTest, anArrowDrawnWithTheArrowToolReachesTheRecordsSceneAndThenItsThumbnail)
+{
+    const auto folder = recordFolder(loaded);
+    ASSERT_TRUE(eventually([&] { return recordComplete(loaded); }));
+    const std::string thumbnail = readText(folder / "thumb.png");
+    keys({'a'});
+    ASSERT_TRUE(eventually([&] { return tool() == 1; }));
+    drag({160, 150}, {480, 350});
+    EXPECT_TRUE(eventually([&] { return holdsArrow(readText(folder / "scene.json")); }));
+    expectLine("log [recents] thumbnail bake done for " + loaded.substr(0, 8) + " \u00b7 ");
+    EXPECT_TRUE(eventually([&] { return readText(folder / "thumb.png") != thumbnail; }));
+}
 
 TEST_F(CanvasInputTest, rectangleDrawnColouredNudgedUndoneRedoneAndDuplicated)
 {
@@ -571,20 +618,9 @@ TEST_F(CanvasInputTest, shiftIOpensTheColourDialogWhoseDragIsOneUndoStep)
     // The arrow tool, so the click back into the editor later draws nothing.
     keys({'a'});
     ASSERT_TRUE(eventually([&] { return tool() == 1; }));
-    keys({keysym::shift, 'i'});
-    std::map<std::string, std::string> panel;
-    const auto readPanel = [&] {
-        driver->writeLine("panel");
-        panel = fields(expectLine("panel "));
-    };
-    ASSERT_TRUE(eventually([&] {
-        readPanel();
-        return panel.at("visible") == "1";
-    }));
     // Once the window manager has framed and focused the dialog, its geometry is final.
-    const xcb_window_t dialogWindow = xcb_window_t(std::stoul(panel.at("id")));
-    ASSERT_TRUE(eventually([&] { return probe->activeWindow() == dialogWindow; }));
-    readPanel();
+    const std::map<std::string, std::string> panel = openColourDialog();
+    ASSERT_FALSE(panel.empty());
     // Beside the editor window on its right, else on its left, its top 56 below the window's, kept on the screen.
     const ScreenRect parent = parseRect(panel.at("parent"));
     const ScreenRect area = parseRect(panel.at("area"));
@@ -594,11 +630,9 @@ TEST_F(CanvasInputTest, shiftIOpensTheColourDialogWhoseDragIsOneUndoStep)
         x = parent.x - 8 - dialog.width;
     x = std::clamp(x, area.x, area.right() - dialog.width);
     const int y = std::clamp(parent.y + 56, area.y, area.bottom() - dialog.height);
+    // The rule places the frame, title bar included.
     EXPECT_NEAR(dialog.x, x, 2) << panel.at("dialog");
-    // A window placed before its first map has no frame yet: the window manager may put the title bar above
-    // the line the rule gives, never below it.
-    EXPECT_LE(dialog.y, y) << panel.at("dialog");
-    EXPECT_GE(dialog.y, y - 30) << panel.at("dialog");
+    EXPECT_NEAR(dialog.y, y, 2) << panel.at("dialog");
 
     const ScreenRect field = parseRect(panel.at("field"));
     ASSERT_GT(field.width, 20);
@@ -614,9 +648,63 @@ TEST_F(CanvasInputTest, shiftIOpensTheColourDialogWhoseDragIsOneUndoStep)
     EXPECT_TRUE(eventually([&] { return shapes().front() == rect; }));
 }
 
-// Disabled while it is flaky: on a loaded machine the eyedropper's window sometimes never shows after "i" (seen in
-// about one run in four with eight test programs in parallel); the cause is not found yet.
-TEST_F(CanvasInputTest, DISABLED_eyedropperTakesTheColourOfAWindowUnderAClickAndEscapeKeepsIt)
+TEST_F(CanvasInputTest, closingTheEditorHidesTheColourDialogAndTheNextRunRestoresItsFrame)
+{
+    const std::map<std::string, std::string> opened = openColourDialog();
+    ASSERT_FALSE(opened.empty());
+    const xcb_window_t dialog = xcb_window_t(std::stoul(opened.at("id")));
+    // Moved by its title bar away from where the rule puts it, towards the middle of the screen.
+    const ScreenRect placed = parseRect(opened.at("dialog"));
+    const int grabX = placed.x + placed.width / 2;
+    const int shift = grabX < session->width() / 2 ? 150 : -150;
+    const auto moved = [&](const ScreenRect &frame) { return std::abs(frame.x - placed.x) > 100; };
+    // The window manager moves the frame with the motion it sees once it has taken the drag, so the pointer
+    // goes on in small steps until the window has followed far enough (the program hears of the move only at
+    // the end, the X server sees it at once).
+    const ScreenRect client = probe->geometry(dialog);
+    probe->moveTo(grabX, placed.y + 8);
+    probe->buttonDown(1);
+    int step = 0;
+    const bool followed = eventually([&] {
+        ++step;
+        probe->moveTo(grabX + shift * std::min(step, 40) / 15, placed.y + 8 + std::min(step, 15) * 4);
+        return std::abs(probe->geometry(dialog).x - client.x) > 100;
+    });
+    probe->buttonUp(1);
+    ASSERT_TRUE(followed);
+    ASSERT_TRUE(eventually([&] {
+        const auto shown = panel();
+        return settled(shown) && moved(parseRect(shown.at("dialog")));
+    }));
+
+    // The editor's window closed by the window manager's key (its title bar clicked first to make it active).
+    const ScreenRect editor = parseRect(state().at("window"));
+    probe->click(editor.x + editor.width / 2, editor.y - 6);
+    ASSERT_TRUE(eventually([&] { return probe->activeWindow() == window; }));
+    keys({keysym::alt, keysym::f4});
+    ASSERT_TRUE(eventually([&] { return !probe->isViewable(window); }));
+    EXPECT_TRUE(eventually([&] { return panel().at("visible") == "0" && !probe->isViewable(dialog); }));
+    // The frame it had when it was hidden is the one stored.
+    const ScreenRect stored = parseRect(panel().at("dialog"));
+    EXPECT_TRUE(moved(stored)) << panel().at("dialog");
+
+    driver->writeLine("quit");
+    ASSERT_TRUE(eventually([&] { return !driver->isRunning(); }));
+    driver = session->start({EDITOR_DRIVER});
+    window = xcb_window_t(std::stoul(expectLine("ready ")));
+    probe->watchStructure(window);
+    load(800, 500, 1);
+    ASSERT_TRUE(eventually([&] { return probe->activeWindow() == window; }));
+    const std::map<std::string, std::string> reopened = openColourDialog();
+    ASSERT_FALSE(reopened.empty());
+    const ScreenRect restored = parseRect(reopened.at("dialog"));
+    EXPECT_NEAR(restored.x, stored.x, 2) << reopened.at("dialog");
+    EXPECT_NEAR(restored.y, stored.y, 2) << reopened.at("dialog");
+    EXPECT_EQ(restored.width, stored.width);
+    EXPECT_EQ(restored.height, stored.height);
+}
+
+TEST_F(CanvasInputTest, eyedropperTakesTheColourOfAWindowUnderAClickAndEscapeKeepsIt)
 {
     keys({'r'});
     drag({200, 150}, {500, 350});
@@ -627,6 +715,9 @@ TEST_F(CanvasInputTest, DISABLED_eyedropperTakesTheColourOfAWindowUnderAClickAnd
     // A plain white window of another program, wherever the window manager puts it.
     const xcb_window_t other = probe->createWindow("one colour", {0, 30, 60, 60});
     ASSERT_TRUE(eventually([&] { return probe->isViewable(other); }));
+    // The window manager focuses it when it gets to it; until then the editor still counts as active, and a
+    // key typed after the click below could reach this window.
+    ASSERT_TRUE(eventually([&] { return probe->activeWindow() == other; }));
     ScreenRect white;
     ASSERT_TRUE(eventually([&] {
         white = probe->geometry(other);

@@ -7,6 +7,7 @@
 
 #include "platform/ManualClock.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/ManualWindowSystem.h"
 
 #include "TestApplication.h"
 
@@ -14,6 +15,7 @@
 #include <QColorDialog>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QScreen>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <vector>
@@ -180,6 +182,35 @@ TEST_F(ColorPanelLinkTest, placementBesideTheParent)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ColorPanelLink::placement(dialog, row.parent, screen), row.expected);
     }
+}
+
+TEST_F(ColorPanelLinkTest, theRulePlacesTheFrameTheWindowManagerWillAdd)
+{
+    vantle::platform::ManualWindowSystem windows;
+    QWidget editor;
+    editor.setGeometry(40, 60, 400, 300);
+    editor.show();
+    const QRect area = editor.screen()->availableGeometry();
+    struct Row {
+        const char *name;
+        QMargins border;
+    } rows[] = {
+        {"no window system", QMargins()},
+        {"a title bar and thin sides", QMargins(1, 22, 1, 4)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        windows.setFrameExtents(row.border);
+        link.setWindowSystem(row.border.isNull() ? nullptr : &windows);
+        // Hiding stores the frame; without one stored the rule places the dialog.
+        link.dialog()->hide();
+        store.remove(ColorPanelLink::frameKey);
+        open(&editor);
+        const QRect client = link.dialog()->geometry();
+        const QPoint frame = ColorPanelLink::placement(client.size().grownBy(row.border), editor.frameGeometry(), area);
+        EXPECT_EQ(client.topLeft(), frame + QPoint(row.border.left(), row.border.top()));
+    }
+    link.setWindowSystem(nullptr);
 }
 
 TEST_F(ColorPanelLinkTest, theDialogsFrameIsSavedAndRestored)
