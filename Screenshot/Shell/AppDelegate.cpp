@@ -18,6 +18,7 @@
 #include "SessionKind.h"
 #include "ShutterSound.h"
 #include "TerminationSignals.h"
+#include "WindowPickerController.h"
 #include "WindowPresentation.h"
 
 #include "platform/Clock.h"
@@ -74,6 +75,10 @@ AppDelegate::AppDelegate(const ShellServices &platformServices, ShellHooks shell
     completeHooks();
     if (services.cursor != nullptr && services.dialogs != nullptr)
         captureService->setOverlayServices(*services.cursor, *services.dialogs);
+    if (services.windowList != nullptr && services.dialogs != nullptr)
+        captureService->setWindowServices(*services.windowList, QCoreApplication::applicationPid(),
+                                          QCoreApplication::applicationName(),
+                                          WindowPickerController::picker(services.clock, *services.dialogs));
     connect(captureService.get(), &CaptureService::isCapturingChanged, this, &AppDelegate::noteCaptureDisabled);
     connect(captureService.get(), &CaptureService::capturedChanged, this, [this] {
         if (captureService->captured())

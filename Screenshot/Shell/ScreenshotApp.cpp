@@ -146,7 +146,7 @@ struct ScreenshotApp::Parts {
         return ShellServices{clock,        dispatcher, defaults, loginItem, windowSystem, hotKeys, instance,
                              presentation, CaptureServices{monitors, grabber, hider, permission, clipboard,
                                                            dispatcher, clock},
-                             &cursor,      &dialogs,   &sessionEvents};
+                             &cursor,      &dialogs,   &sessionEvents, &windowList};
     }
 
     vantle::platform::SyslogLog log;

@@ -12,6 +12,7 @@ class HotKeys;
 class LoginItem;
 class SessionEvents;
 class SingleInstance;
+class WindowList;
 class WindowSystem;
 }
 
@@ -32,4 +33,6 @@ struct ShellServices {
     SystemDialogs *dialogs = nullptr;
     // Renews the overlay after an unlock or a change of monitors; none: no renewal.
     vantle::platform::SessionEvents *sessionEvents = nullptr;
+    // The windows of other programs, for the window capture (with dialogs above); none: it fails with its message.
+    vantle::platform::WindowList *windowList = nullptr;
 };
