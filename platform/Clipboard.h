@@ -23,6 +23,10 @@ public:
     // Main thread. Puts forms made elsewhere (PNG first) on the clipboard at once, superseding an image write
     // still being encoded.
     virtual void writeForms(const Forms &forms) = 0;
+    // Main thread. Puts the text on the clipboard as plain text, superseding an image write still being encoded.
+    virtual void writeText(const QString &text) = 0;
+    // Main thread. The plain text on offer, none when the clipboard holds no text form.
+    virtual std::optional<QString> plainText() const = 0;
 
     // The picture's clipboard forms, PNG first; the BMP form is left out when it cannot be made, and nothing
     // comes back without PNG. Callable from any thread.

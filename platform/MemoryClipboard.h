@@ -10,6 +10,8 @@ class MemoryClipboard final : public Clipboard {
 public:
     void writeImage(const QImage &image) override;
     void writeForms(const Forms &written) override;
+    void writeText(const QString &text) override;
+    std::optional<QString> plainText() const override;
 
     // The forms on the clipboard, in the order written; empty while nothing was written.
     Forms contents() const { return forms; }

@@ -39,6 +39,24 @@ void QtClipboard::writeImage(const QImage &image)
     });
 }
 
+void QtClipboard::writeText(const QString &text)
+{
+    ++state->latest;
+    if (!qGuiApp)
+        return;
+    auto *data = new QMimeData;
+    data->setText(text);
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+std::optional<QString> QtClipboard::plainText() const
+{
+    const QMimeData *data = qGuiApp ? QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard) : nullptr;
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}
+
 void QtClipboard::writeForms(const Forms &forms)
 {
     ++state->latest;

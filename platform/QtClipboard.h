@@ -17,6 +17,8 @@ public:
 
     void writeImage(const QImage &image) override;
     void writeForms(const Forms &forms) override;
+    void writeText(const QString &text) override;
+    std::optional<QString> plainText() const override;
 
     struct State;
 
