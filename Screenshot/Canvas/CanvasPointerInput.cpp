@@ -163,7 +163,7 @@ void CanvasView::handleSecondaryClick(const QMouseEvent &event)
     }
     const bool dragging = vantle_doc_is_dragging(annotationDoc) || toolDragActive;
     if (!dragging && vantle_doc_select_at_point(annotationDoc, float(point.x()), float(point.y())) != 0) {
-        showAnnotationMenu(global);
+        showAnnotationMenu(event.position(), global);
         return;
     }
     const bool wasEditing = vantle_text_is_editing(annotationDoc);
@@ -171,7 +171,7 @@ void CanvasView::handleSecondaryClick(const QMouseEvent &event)
     if (wasEditing && !vantle_text_is_editing(annotationDoc))
         discardMarkedText();
     if (!dragging) {
-        showCanvasMenu(global);
+        showCanvasMenu(event.position(), global);
         return;
     }
     // A secondary click mid-drag reverts the drag; the rest of the drag does nothing until the button is up.
@@ -328,14 +328,3 @@ void CanvasView::gestureEvent(QNativeGestureEvent *event)
     zoomAboutPointer(state->scale * (1 + event->value()), event->position());
 }
 
-void CanvasView::showTextMenu(QPoint)
-{
-}
-
-void CanvasView::showAnnotationMenu(QPoint)
-{
-}
-
-void CanvasView::showCanvasMenu(QPoint)
-{
-}

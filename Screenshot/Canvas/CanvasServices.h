@@ -3,10 +3,12 @@
 
 class ColorPanelLink;
 class ColorSampler;
+class WindowPresentation;
 
 namespace vantle::platform {
 class Clipboard;
 class Clock;
+class KeyState;
 class Log;
 class SettingsStore;
 class WindowSystem;
@@ -27,4 +29,9 @@ struct CanvasServices {
 
     // Where a copy of the annotated image goes; without one a copy fails.
     vantle::platform::Clipboard *clipboard = nullptr;
+
+    // The keyboard as it is now; without it a key counts as up.
+    vantle::platform::KeyState *keyState = nullptr;
+    // Brings the editor window forward for the unsaved-changes question; without it the question shows at once.
+    WindowPresentation *presentation = nullptr;
 };

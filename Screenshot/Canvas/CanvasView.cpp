@@ -5,6 +5,7 @@
 #include "AppSettings.h"
 #include "CanvasReadout.h"
 #include "CanvasState.h"
+#include "CloseGuard.h"
 #include "CropBarState.h"
 #include "EditorToolStyle.h"
 #include "RecentsSink.h"
@@ -94,11 +95,13 @@ void CanvasView::attachToWindow()
     if (pendingFit)
         hideWindowForFit();
     startObserving();
+    guardWindow();
 }
 
 void CanvasView::detachFromWindow()
 {
     stopObserving();
+    closeGuard.reset();
 }
 
 void CanvasView::requestFocus()

@@ -4,13 +4,15 @@
 // The work is split by concern: loading and the document (CanvasView.cpp), the render loop and the frame
 // (CanvasRenderLoop.cpp), the transform, zoom and window fitting (CanvasTransform.cpp), tool and style commands
 // (CanvasStyleCommands.cpp), mouse, wheel and gestures (CanvasPointerInput.cpp), keys (CanvasKeyCommands.cpp), the
-// record's scene, thumbnail and saved state (CanvasAutosave.cpp), export and copy (CanvasExport.cpp), and text
-// input with the clipboard actions (CanvasTextInput.cpp).
+// record's scene, thumbnail and saved state (CanvasAutosave.cpp), export and copy (CanvasExport.cpp), text
+// input with the clipboard actions (CanvasTextInput.cpp), the context menus (CanvasContextMenus.cpp) and the
+// unsaved-changes question before a close or a quit (CanvasUnsavedChanges.cpp).
 #pragma once
 
 #include "AutosaveFlushable.h"
 #include "CanvasServices.h"
 #include "CapturedImage.h"
+#include "ContextMenuModel.h"
 #include "PasteText.h"
 #include "TextAlign.h"
 #include "ToolColor.h"
@@ -33,6 +35,7 @@
 class CanvasReadout;
 class ClipboardCue;
 class CanvasState;
+class CloseGuard;
 struct ControlKeyCommand;
 class QKeyEvent;
 class QNativeGestureEvent;
@@ -177,6 +180,25 @@ public:
     ClipboardCue &clipboardCue();
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // CanvasContextMenus.cpp. The view point of the last canvas or annotation menu; none before one opened.
+    std::optional<QPointF> contextMenuPoint() const { return menuPoint; }
+    // The text, annotation and canvas menus with their items as they stand now.
+    QList<ContextMenuItem> textMenuItems() const;
+    QList<ContextMenuItem> annotationMenuItems() const;
+    QList<ContextMenuItem> canvasMenuItems() const;
+    // Runs a menu item's action; each needs a document except the two zooms.
+    void runMenuAction(ContextMenuAction action);
+
+    // CanvasUnsavedChanges.cpp. True while the canvas's window is shown, minimised or not.
+    bool isWindowOpen() const;
+    // Settles annotations that are in no saved image before a quit or a close: silently, without a question, or
+    // with the question on the editor window. The reply runs exactly once, maybe before this returns; true lets
+    // the quit or close go on. A second request while one waits is answered false.
+    void confirmUnsavedOnQuit(std::function<void(bool)> reply);
+    void confirmUnsavedOnClose(QWidget *window, std::function<void(bool)> decide);
+    // A check is waiting for a save or for the question's answer.
+    bool isConfirmingClose() const { return closeConfirming; }
+
 signals:
     // The fit after a load is done and its first frame drawn, or the one-second fallback ran out: a window that
     // waited for it may be shown now.
@@ -273,11 +295,23 @@ private:
     void gestureEvent(QNativeGestureEvent *event);
     void hover(QPointF viewPoint);
     void showCursor(VantleCursor cursor);
-    // Hooks of the context menus and of text input, filled where those live.
+    // The context menus (CanvasContextMenus.cpp) and the end of an input method's composition.
     void showTextMenu(QPoint globalPosition);
-    void showAnnotationMenu(QPoint globalPosition);
-    void showCanvasMenu(QPoint globalPosition);
+    void showAnnotationMenu(QPointF viewPoint, QPoint globalPosition);
+    void showCanvasMenu(QPointF viewPoint, QPoint globalPosition);
     void discardMarkedText();
+
+    // CanvasContextMenus.cpp: the menu shown from the model, and what happens when it has closed.
+    void popUpContextMenu(const QList<ContextMenuItem> &items, QPoint globalPosition);
+    ContextMenuFacts menuFacts() const;
+    void copySelectedShapeText();
+
+    // CanvasUnsavedChanges.cpp.
+    struct UnsavedCheck;
+    void checkUnsaved(QWidget *sheetWindow, std::function<void(bool)> answer);
+    void askToSave(std::shared_ptr<UnsavedCheck> check);
+    void presentSaveQuestion(std::shared_ptr<UnsavedCheck> check);
+    void guardWindow();
 
     // CanvasKeyCommands.cpp: the keys of the canvas and the window's key equivalents.
     bool performControlKeyCommand(const QKeyEvent &event);
@@ -384,4 +418,9 @@ private:
     // Text input and the clipboard.
     std::optional<PasteText::Cascade> pasteCascade;
     ClipboardCue *cue = nullptr;
+
+    // Context menus and the unsaved-changes question.
+    std::optional<QPointF> menuPoint;
+    bool closeConfirming = false;
+    std::unique_ptr<CloseGuard> closeGuard;
 };

@@ -52,6 +52,8 @@ EditorView::EditorView(CaptureService &capture, RecentsSink &recents, AppSetting
     , captureSource(std::make_unique<EditorCaptureSource>(capture))
     , panelLink(std::make_unique<ColorPanelLink>(services.clock))
 {
+    // The canvas asks its unsaved-changes question on the editor window, brought forward as every window is.
+    this->services.presentation = &presentation;
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +68,7 @@ EditorView::EditorView(CaptureService &capture, RecentsSink &recents, AppSetting
     waiting = new QLabel(QStringLiteral("waiting for capture…"));
     waiting->setAlignment(Qt::AlignCenter);
     middle->addWidget(waiting);
-    container = new CanvasContainer(services,
+    container = new CanvasContainer(this->services,
                                     CanvasContainer::Models{*canvasState, *toolState, *canvasReadout, *cropBarState,
                                                             &recents});
     middle->addWidget(container);

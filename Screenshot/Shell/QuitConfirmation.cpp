@@ -1,6 +1,10 @@
 #include "QuitConfirmation.h"
 
-void confirmUnsavedOnQuit(QObject *, std::function<void(bool)> reply)
+#include "CanvasView.h"
+
+void confirmUnsavedOnQuit(QObject *editor, std::function<void(bool)> reply)
 {
+    if (auto *canvas = qobject_cast<CanvasView *>(editor))
+        return canvas->confirmUnsavedOnQuit(std::move(reply));
     reply(true);
 }

@@ -1,8 +1,6 @@
 // Settling the open editor's unsaved annotations before a quit: the reply runs exactly once, with true to go on
-// quitting or false to stay, maybe before this returns.
-//
-// For now nothing is asked: the reply is true at once (the scene itself is still written into its record when
-// the application terminates).
+// quitting or false to stay, maybe before this returns. The editor is the record store's active editor; one
+// that is no canvas has nothing to settle.
 #pragma once
 
 #include <functional>

@@ -28,6 +28,7 @@
 #include "platform/SystemClock.h"
 #include "platform/X11CursorVisibility.h"
 #include "platform/X11HotKeys.h"
+#include "platform/X11KeyState.h"
 #include "platform/X11MonitorProvider.h"
 #include "platform/X11OwnWindowHider.h"
 #include "platform/X11ScreenGrabber.h"
@@ -166,6 +167,7 @@ struct ScreenshotApp::Parts {
     vantle::platform::X11WindowList windowList;
     vantle::platform::DBusSessionEvents sessionEvents;
     vantle::platform::CanberraEventSound sound;
+    vantle::platform::X11KeyState keyState;
     WindowPresentation presentation;
     SystemDialogs dialogs;
     ShutterSound shutter;
@@ -207,9 +209,11 @@ void ScreenshotApp::showEditor()
             EditorHooks hooks;
             hooks.registerEditorTools = [&p](ToolState *tools) { p.delegate.editorTools = tools; };
             hooks.showOnboarding = [&p] { p.delegate.showOnboarding(OnboardingStep::Permission); };
-            p.editor = std::make_unique<EditorWindow>(
-                p.delegate.capture(), p.delegate.recents(), p.delegate.settings(), p.presentation,
-                CanvasServices{p.clock, p.defaults, p.log, p.windowSystem}, hooks);
+            CanvasServices canvas{p.clock, p.defaults, p.log, p.windowSystem};
+            canvas.clipboard = &p.clipboard;
+            canvas.keyState = &p.keyState;
+            p.editor = std::make_unique<EditorWindow>(p.delegate.capture(), p.delegate.recents(),
+                                                      p.delegate.settings(), p.presentation, canvas, hooks);
             // The main menu takes over Save and Save As from the window's own keys.
             const auto keys = p.editor->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly);
             for (QShortcut *key : keys)

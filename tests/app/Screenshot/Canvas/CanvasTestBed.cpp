@@ -34,7 +34,7 @@ CanvasTestBed::~CanvasTestBed()
 
 CanvasServices CanvasTestBed::services()
 {
-    return CanvasServices{clock, defaults, log, windowSystem, nullptr, nullptr, &clipboard};
+    return CanvasServices{clock, defaults, log, windowSystem, nullptr, nullptr, &clipboard, &keyState};
 }
 
 CanvasContainer::Models CanvasTestBed::models()

@@ -13,6 +13,7 @@
 #include "ToolState.h"
 
 #include "platform/ManualClock.h"
+#include "platform/ManualKeyState.h"
 #include "platform/MemoryClipboard.h"
 #include "platform/ManualWindowSystem.h"
 #include "platform/MemoryLog.h"
@@ -43,6 +44,7 @@ struct CanvasTestBed {
     vantle::platform::MemoryLog log;
     vantle::platform::ManualWindowSystem windowSystem;
     vantle::platform::MemoryClipboard clipboard;
+    vantle::platform::ManualKeyState keyState;
     CanvasState state;
     ToolState tools{defaults};
     CanvasReadout readout{clock};
