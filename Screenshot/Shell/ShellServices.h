@@ -7,11 +7,14 @@ class SystemDialogs;
 class WindowPresentation;
 
 namespace vantle::platform {
+class ApplicationRegistry;
 class CursorVisibility;
 class HotKeys;
 class LoginItem;
 class SessionEvents;
+class SettingsOpener;
 class SingleInstance;
+class SystemShortcuts;
 class WindowSystem;
 }
 
@@ -32,4 +35,9 @@ struct ShellServices {
     SystemDialogs *dialogs = nullptr;
     // Renews the overlay after an unlock or a change of monitors; none: no renewal.
     vantle::platform::SessionEvents *sessionEvents = nullptr;
+    // What the guide asks of the desktop: its settings, its own shortcuts, and the entries that list other
+    // copies of the application. None: no settings open, no clash is explained, the XDG entries are read.
+    vantle::platform::SettingsOpener *settingsOpener = nullptr;
+    vantle::platform::SystemShortcuts *desktopShortcuts = nullptr;
+    vantle::platform::ApplicationRegistry *applications = nullptr;
 };
