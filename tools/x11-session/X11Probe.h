@@ -120,4 +120,10 @@ public:
     // The left button held at one point and let go at another, as a user's drag.
     void buttonDown(int x, int y);
     void buttonUp(int x, int y);
+
+public:
+    // Asks the window manager to close the window, as its close button would (_NET_CLOSE_WINDOW).
+    void closeWindow(xcb_window_t window);
+    // Every window in the tree named so, in tree order.
+    std::vector<xcb_window_t> findWindows(const std::string &name);
 };
