@@ -189,8 +189,14 @@ TEST_F(OnboardingTest, closingTheGuideCompletesItAndTheNextStartShowsNone)
     pressReturnIn(guide);
     ASSERT_TRUE(waitForStoredStep("permission"));
     probe->closeWindow(guide);
-    ASSERT_TRUE(probe->waitUntil([&] { return defaults().value("onboarding.completed").toBool(false); }, deadline));
-    EXPECT_FALSE(defaults().contains("onboarding.step"));
+    // Two writes: wait for both.
+    EXPECT_TRUE(probe->waitUntil(
+        [&] {
+            const QJsonObject stored = defaults();
+            return stored.value("onboarding.completed").toBool(false) && !stored.contains("onboarding.step");
+        },
+        deadline))
+        << "completed, and no step kept";
     EXPECT_TRUE(probe->waitUntil([&] { return !probe->isViewable(guide); }, deadline));
 
     ::kill(first.pid(), SIGTERM);
