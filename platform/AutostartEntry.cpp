@@ -2,6 +2,7 @@
 #include "platform/AutostartEntry.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/DesktopEntryFile.h"
 #include "platform/XdgPaths.h"
 
 #include <QCoreApplication>
@@ -22,23 +23,6 @@ bool needsQuotes(const QString &argument)
             return true;
     }
     return false;
-}
-
-// The value of a key in the [Desktop Entry] group, or a null string.
-QString desktopEntryValue(const QByteArray &contents, const QString &key)
-{
-    bool inMainGroup = false;
-    for (const QByteArray &rawLine : contents.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inMainGroup = line == QStringLiteral("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (inMainGroup && equals > 0 && line.left(equals).trimmed() == key)
-            return line.mid(equals + 1).trimmed();
-    }
-    return {};
 }
 
 }
@@ -117,12 +101,11 @@ QString AutostartEntry::entryPath() const
 
 bool AutostartEntry::isRegistered() const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto contents = DesktopEntryFile::read(path);
+    if (!contents)
         return false;
-    const QByteArray contents = file.readAll();
-    return desktopEntryValue(contents, QStringLiteral("Hidden")) != QStringLiteral("true")
-        && desktopEntryValue(contents, QStringLiteral("X-GNOME-Autostart-enabled")) != QStringLiteral("false");
+    return DesktopEntryFile::value(*contents, QStringLiteral("Hidden")) != QStringLiteral("true")
+        && DesktopEntryFile::value(*contents, QStringLiteral("X-GNOME-Autostart-enabled")) != QStringLiteral("false");
 }
 
 bool AutostartEntry::registerItem(QString *error)

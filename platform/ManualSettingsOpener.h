@@ -12,11 +12,18 @@ public:
         ++opened;
         return answer;
     }
+    bool openScreenRecordingSettings() override
+    {
+        ++screenRecordingOpened;
+        return answer;
+    }
     void setAnswer(bool opens) { answer = opens; }
     int keyboardOpenCount() const { return opened; }
+    int screenRecordingOpenCount() const { return screenRecordingOpened; }
 
 private:
     int opened = 0;
+    int screenRecordingOpened = 0;
     bool answer = true;
 };
 

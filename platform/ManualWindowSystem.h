@@ -19,6 +19,7 @@ public:
     std::unique_ptr<Subscription> onResignActive(std::function<void()> handler) override;
     bool hasCompositor() const override;
     QMargins frameExtents(QWindow *window) override;
+    void moveToCurrentDesktop(QWindow *) override { ++desktopMoves; }
 
     // Sets the active state as another program taking or giving focus would; going inactive runs the
     // resign handlers registered at that moment.
@@ -29,6 +30,7 @@ public:
 
     int activationCount() const;
     int resignHandlerCount() const;
+    int desktopMoveCount() const { return desktopMoves; }
     // Every policy set, in order, also when it equals the one in effect.
     const std::vector<ActivationPolicy> &policyChanges() const;
 
@@ -39,6 +41,7 @@ private:
     bool compositor = false;
     QMargins extents;
     int activations = 0;
+    int desktopMoves = 0;
     std::vector<ActivationPolicy> changes;
 };
 

@@ -9,6 +9,8 @@ public:
     virtual ~ScreenPermission() = default;
     // Asks without prompting the user.
     virtual bool hasAccess() const = 0;
+    // Asks for access, which may show the user a prompt; true when access is there now.
+    virtual bool request() { return hasAccess(); }
 };
 
 }

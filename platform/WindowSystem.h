@@ -40,6 +40,9 @@ public:
     // The window manager's border around the window (title bar included), in points; also before the window is
     // first shown, when the window manager can say what it will add. Zero when there is none or it cannot tell.
     virtual QMargins frameExtents(QWindow *window) = 0;
+
+    // Moves the window onto the desktop (workspace) the user is on now; nothing where there is one desktop.
+    virtual void moveToCurrentDesktop(QWindow *window) { (void)window; }
 };
 
 }

@@ -195,6 +195,27 @@ void X11WindowSystem::requestStateChange(QWindow *window) const
     xcb_flush(xcb);
 }
 
+void X11WindowSystem::moveToCurrentDesktop(QWindow *window)
+{
+    xcb_connection_t *xcb = connection();
+    if (!xcb || !window)
+        return;
+    const xcb_window_t root = rootWindow(xcb);
+    const auto current = propertyWords(xcb, root, atom(xcb, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    if (current.empty())
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = atom(xcb, "_NET_WM_DESKTOP");
+    message.data.data32[0] = current.front();
+    message.data.data32[1] = sourceApplication;
+    xcb_send_event(xcb, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(xcb);
+}
+
 QMargins X11WindowSystem::frameExtents(QWindow *window)
 {
     xcb_connection_t *xcb = connection();

@@ -26,6 +26,8 @@ public:
     std::unique_ptr<Subscription> onResignActive(std::function<void()> handler) override;
     bool hasCompositor() const override;
     QMargins frameExtents(QWindow *window) override;
+    // A _NET_WM_DESKTOP request with the root's _NET_CURRENT_DESKTOP.
+    void moveToCurrentDesktop(QWindow *window) override;
 
     // Windows the taskbar can list: ordinary windows and dialogs, not menus, tooltips or splash screens.
     static bool isTaskbarWindow(const QWindow *window);

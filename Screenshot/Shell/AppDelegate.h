@@ -7,6 +7,7 @@
 #include "CaptureFocus.h"
 #include "CaptureService.h"
 #include "HotKeySlot.h"
+#include "OnboardingServices.h"
 #include "OnboardingStep.h"
 #include "ShellCommandLine.h"
 #include "ShellHooks.h"
@@ -143,6 +144,10 @@ private:
     void showAlreadyRunningAlert();
     void showWaylandAlert();
     void setOnboardingActive(bool active);
+    std::shared_ptr<OnboardingController> makeGuide(std::vector<OnboardingStep> steps,
+                                                    std::optional<OnboardingStep> step, bool isReturningUser,
+                                                    bool accessLost, bool refused);
+    OnboardingServices onboardingServices();
     void noteCaptureDisabled();
     QObject *activeEditorObject() const;
     bool editorWindowVisible() const;

@@ -5,8 +5,12 @@
 #include "AppSettings.h"
 #include "CaptureTimer.h"
 #include "GlobalHotKey.h"
+#include "AppCopies.h"
+#include "HotKeyConflict.h"
 #include "OnboardingController.h"
+#include "Relaunch.h"
 
+#include "platform/ApplicationRegistry.h"
 #include "platform/LoginItem.h"
 #include "platform/SettingsStore.h"
 
@@ -147,10 +151,8 @@ void AppDelegate::showOnboarding(std::optional<OnboardingStep> step)
         live->close();
     }
     const bool completed = defaultsFlag(onboardingCompletedKey);
-    auto model = std::make_unique<OnboardingModel>(
-        std::vector<OnboardingStep>(OnboardingSteps::all.begin(), OnboardingSteps::all.end()),
-        onboardingStartStep(step), completed, false, false);
-    presentOnboarding(std::make_shared<OnboardingController>(std::move(model)));
+    presentOnboarding(makeGuide(std::vector<OnboardingStep>(OnboardingSteps::all.begin(), OnboardingSteps::all.end()),
+                                onboardingStartStep(step), completed, false, false));
 }
 
 void AppDelegate::openPermissionFlow(bool refused)
@@ -163,9 +165,40 @@ void AppDelegate::openPermissionFlow(bool refused)
         showOnboarding(OnboardingStep::Permission);
         return;
     }
-    auto model = std::make_unique<OnboardingModel>(std::vector<OnboardingStep>{OnboardingStep::Permission},
-                                                   std::nullopt, true, true, refused);
-    presentOnboarding(std::make_shared<OnboardingController>(std::move(model)));
+    presentOnboarding(makeGuide({OnboardingStep::Permission}, std::nullopt, true, true, refused));
+}
+
+OnboardingServices AppDelegate::onboardingServices()
+{
+    OnboardingServices guideServices{services.defaults, services.clock, services.capture.permission};
+    guideServices.opener = services.settingsOpener;
+    if (SystemDialogs *dialogs = services.dialogs) {
+        guideServices.onScreenWindowNumbers = [dialogs] { return dialogs->onScreenWindowNumbers(); };
+        guideServices.systemPromptIsUp = [dialogs](const WindowBaseline &baseline, const QString &tag) {
+            return dialogs->systemPromptIsUp(baseline, tag);
+        };
+    }
+    static const vantle::platform::XdgApplicationRegistry xdgEntries;
+    const vantle::platform::ApplicationRegistry &registry = services.applications
+        ? static_cast<const vantle::platform::ApplicationRegistry &>(*services.applications)
+        : xdgEntries;
+    const AppCopies copies(registry);
+    guideServices.otherAppCopies = [copies](const QStringList &known) { return copies.otherAppCopies(known); };
+    guideServices.unregisterOtherCopies = [copies] { copies.unregisterOtherCopies(); };
+    if (vantle::platform::SystemShortcuts *desktop = services.desktopShortcuts)
+        guideServices.explain = [desktop](const HotKeyBinding &binding) {
+            return HotKeyConflict(*desktop).explain(binding);
+        };
+    return guideServices;
+}
+
+std::shared_ptr<OnboardingController> AppDelegate::makeGuide(std::vector<OnboardingStep> steps,
+                                                             std::optional<OnboardingStep> step,
+                                                             bool isReturningUser, bool accessLost, bool refused)
+{
+    auto model = std::make_unique<OnboardingModel>(onboardingServices(), std::move(steps), step, isReturningUser,
+                                                   accessLost, refused);
+    return std::make_shared<OnboardingController>(std::move(model), services.presentation, services.windowSystem);
 }
 
 void AppDelegate::presentOnboarding(std::shared_ptr<OnboardingController> controller)
@@ -206,9 +239,12 @@ void AppDelegate::presentOnboarding(std::shared_ptr<OnboardingController> contro
         if (weak)
             weak->captureNowFromGuide();
     };
-    model.launchAtLoginChoice = defaultsFlag(launchAtLoginChosenKey)
-        ? std::optional(services.loginItem.isRegistered())
-        : std::nullopt;
+    closures.requestQuit = [weak] {
+        if (weak)
+            weak->requestQuit();
+    };
+    model.setLaunchAtLogin(defaultsFlag(launchAtLoginChosenKey) ? std::optional(services.loginItem.isRegistered())
+                                                                : std::nullopt);
     countdown->cancel();
     guide = controller;
     setOnboardingActive(!model.isAccessLost());

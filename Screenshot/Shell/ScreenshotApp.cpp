@@ -16,14 +16,17 @@
 #include "TrayToast.h"
 #include "WindowPresentation.h"
 
+#include "platform/ApplicationRegistry.h"
 #include "platform/AutostartEntry.h"
 #include "platform/CanberraEventSound.h"
 #include "platform/DBusSessionEvents.h"
 #include "platform/DispatchHooks.h"
+#include "platform/GnomeSystemShortcuts.h"
 #include "platform/JsonSettingsStore.h"
 #include "platform/LocalSingleInstance.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtTaskDispatcher.h"
+#include "platform/SettingsOpener.h"
 #include "platform/SyslogLog.h"
 #include "platform/SystemClock.h"
 #include "platform/X11CursorVisibility.h"
@@ -147,7 +150,8 @@ struct ScreenshotApp::Parts {
         return ShellServices{clock,        dispatcher, defaults, loginItem, windowSystem, hotKeys, instance,
                              presentation, CaptureServices{monitors, grabber, hider, permission, clipboard,
                                                            dispatcher, clock},
-                             &cursor,      &dialogs,   &sessionEvents, &windowList};
+                             &cursor,      &dialogs,   &sessionEvents, &windowList, &settingsOpener,
+                             &desktopShortcuts, &applications};
     }
 
     vantle::platform::SyslogLog log;
@@ -168,6 +172,9 @@ struct ScreenshotApp::Parts {
     vantle::platform::DBusSessionEvents sessionEvents;
     vantle::platform::CanberraEventSound sound;
     vantle::platform::X11KeyState keyState;
+    vantle::platform::DesktopSettingsOpener settingsOpener;
+    vantle::platform::GnomeSystemShortcuts desktopShortcuts;
+    vantle::platform::XdgApplicationRegistry applications;
     WindowPresentation presentation;
     SystemDialogs dialogs;
     ShutterSound shutter;

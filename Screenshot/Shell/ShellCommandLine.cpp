@@ -1,10 +1,12 @@
 #include "ShellCommandLine.h"
 
 #include "Diagnostics.h"
+#include "Relaunch.h"
 
 #include "platform/AutostartEntry.h"
 
 #include <QDir>
+#include <cstring>
 
 ShellCommandLine ShellCommandLine::parse(const QStringList &arguments, const QString &workingFolder)
 {
@@ -16,6 +18,13 @@ ShellCommandLine ShellCommandLine::parse(const QStringList &arguments, const QSt
             optionsEnded = true;
         } else if (!optionsEnded && argument == vantle::platform::AutostartEntry::launchedAtLoginArgument()) {
             line.loginLaunch = true;
+        } else if (!optionsEnded && argument.startsWith(QLatin1String(Relaunch::afterOption))) {
+            bool isNumber = false;
+            const qint64 processId = argument.mid(qsizetype(strlen(Relaunch::afterOption))).toLongLong(&isNumber);
+            if (isNumber && processId > 0)
+                line.relaunchAfter = processId;
+            else
+                logDiagnostic(QStringLiteral("[launch] ignored option ") + argument);
         } else if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) {
             logDiagnostic(QStringLiteral("[launch] ignored unknown option ") + argument);
         } else if (!argument.isEmpty()) {

@@ -7,12 +7,15 @@ class SystemDialogs;
 class WindowPresentation;
 
 namespace vantle::platform {
+class ApplicationRegistry;
 class CursorVisibility;
 class HotKeys;
 class LoginItem;
 class SessionEvents;
+class SettingsOpener;
 class SingleInstance;
 class WindowList;
+class SystemShortcuts;
 class WindowSystem;
 }
 
@@ -35,4 +38,9 @@ struct ShellServices {
     vantle::platform::SessionEvents *sessionEvents = nullptr;
     // The windows of other programs, for the window capture (with dialogs above); none: it fails with its message.
     vantle::platform::WindowList *windowList = nullptr;
+    // What the guide asks of the desktop: its settings, its own shortcuts, and the entries that list other
+    // copies of the application. None: no settings open, no clash is explained, the XDG entries are read.
+    vantle::platform::SettingsOpener *settingsOpener = nullptr;
+    vantle::platform::SystemShortcuts *desktopShortcuts = nullptr;
+    vantle::platform::ApplicationRegistry *applications = nullptr;
 };

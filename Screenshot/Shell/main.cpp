@@ -1,5 +1,6 @@
 // The program: X11 only, one running copy, a tray icon and the editor window it opens.
 #include "AppResources.h"
+#include "Relaunch.h"
 #include "ScreenshotApp.h"
 
 #include <QApplication>
@@ -37,8 +38,12 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     loadAppResources();
     int result = 0;
+    const ShellCommandLine commandLine = ShellCommandLine::parse(application.arguments().mid(1), QDir::currentPath());
+    // A relaunched copy lets the one that started it end first, so the single-copy check finds it gone.
+    if (commandLine.relaunchAfter)
+        Relaunch::waitForProcessToEnd(*commandLine.relaunchAfter);
     {
-        ScreenshotApp app(ShellCommandLine::parse(application.arguments().mid(1), QDir::currentPath()));
+        ScreenshotApp app(commandLine);
         QTimer::singleShot(0, [&app] { app.start(); });
         result = QApplication::exec();
     }

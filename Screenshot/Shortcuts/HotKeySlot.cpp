@@ -80,4 +80,14 @@ HotKeyBinding storedBinding(HotKeySlot slot, const SettingsStore &store)
     return HotKeyBinding::load(storageKey(slot), store).value_or(defaultBinding(slot));
 }
 
+std::optional<QString> takenText(HotKeySlot slot, const HotKeyBinding &binding, const SettingsStore &store)
+{
+    for (const HotKeySlot other : others(slot)) {
+        if (storedBinding(other, store) == binding)
+            return binding.text() + QStringLiteral(" is already the ") + title(other).toLower()
+                + QStringLiteral(" shortcut. Pick another.");
+    }
+    return std::nullopt;
+}
+
 }

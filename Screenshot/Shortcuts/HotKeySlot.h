@@ -26,5 +26,9 @@ std::optional<HotKeySlot> fromName(const QString &name);
 std::vector<HotKeySlot> others(HotKeySlot slot);
 // The stored binding, else the default.
 HotKeyBinding storedBinding(HotKeySlot slot, const vantle::platform::SettingsStore &store);
+// When another slot's stored binding is the binding: the text saying so ("… is already the … shortcut. Pick
+// another."); nothing otherwise.
+std::optional<QString> takenText(HotKeySlot slot, const HotKeyBinding &binding,
+                                 const vantle::platform::SettingsStore &store);
 
 }

@@ -105,11 +105,8 @@ void ShortcutEditor::apply(const HotKeyBinding &newBinding)
     setBinding(newBinding);
     setTest(ShortcutTestState::idle());
     setTaken(std::nullopt);
-    for (const HotKeySlot other : HotKeySlots::others(hotKeySlot)) {
-        if (HotKeySlots::storedBinding(other, defaults) != newBinding)
-            continue;
-        setTaken(newBinding.text() + QStringLiteral(" is already the ") + HotKeySlots::title(other).toLower()
-                 + QStringLiteral(" shortcut. Pick another."));
+    if (const auto taken = HotKeySlots::takenText(hotKeySlot, newBinding, defaults)) {
+        setTaken(taken);
         setBinding(registeredBinding);
         return;
     }

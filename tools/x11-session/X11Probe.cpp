@@ -116,12 +116,21 @@ std::vector<xcb_window_t> X11Probe::allWindows()
 
 std::optional<xcb_window_t> X11Probe::findWindow(const std::string &name)
 {
+    const auto windows = findWindows(name);
+    if (windows.empty())
+        return std::nullopt;
+    return windows.front();
+}
+
+std::vector<xcb_window_t> X11Probe::findWindows(const std::string &name)
+{
     const xcb_atom_t utf8 = atom("UTF8_STRING");
+    std::vector<xcb_window_t> found;
     for (const xcb_window_t window : allWindows()) {
         if (propertyText(window, "_NET_WM_NAME", utf8) == name || propertyText(window, "WM_NAME", XCB_ATOM_STRING) == name)
-            return window;
+            found.push_back(window);
     }
-    return std::nullopt;
+    return found;
 }
 
 std::vector<xcb_window_t> X11Probe::embeddedWindows()
@@ -472,4 +481,17 @@ xcb_window_t X11Probe::selectionOwner(const char *selection)
     const auto reply = owned(xcb_get_selection_owner_reply(
         connection, xcb_get_selection_owner(connection, atom(selection)), nullptr));
     return reply ? reply->owner : xcb_window_t(XCB_NONE);
+void X11Probe::closeWindow(xcb_window_t window)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("_NET_CLOSE_WINDOW");
+    message.data.data32[0] = XCB_CURRENT_TIME;
+    // Source: a pager or similar tool acting for the user.
+    message.data.data32[1] = 2;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    sync();
 }

@@ -125,4 +125,9 @@ public:
     // and the window owning a selection ("CLIPBOARD", "PRIMARY"), 0 when none does.
     void typeText(const std::string &text);
     xcb_window_t selectionOwner(const char *selection);
+public:
+    // Asks the window manager to close the window, as its close button would (_NET_CLOSE_WINDOW).
+    void closeWindow(xcb_window_t window);
+    // Every window in the tree named so, in tree order.
+    std::vector<xcb_window_t> findWindows(const std::string &name);
 };

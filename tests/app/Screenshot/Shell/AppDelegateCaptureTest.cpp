@@ -1,6 +1,7 @@
 // Capture requests through the delegate: test sinks consume presses, the press only takes the time and posts
 // the work, the gate withdraws the recovery offer and sends a capture without access to the permission flow,
 // outcomes hand focus back or raise one failure alert at a time, and opened files follow their rules.
+#include "OnboardingController.h"
 #include "ShellFixture.h"
 
 #include "FakeEditor.h"
@@ -146,12 +147,20 @@ TEST_F(AppDelegateCaptureTest, withoutAccessNoRequestCapturesAndAnUnfinishedSetu
     delegate->captureWindow(std::nullopt, std::nullopt);
     delegate->timedCaptureFired(false);
     EXPECT_TRUE(pendingCaptures.empty());
-    // Setup finished: the access-lost form, which does not count as the guide being active.
+    // Setup finished: the access-lost form, which does not count as the guide being active. Later requests
+    // only front it.
     EXPECT_EQ(guideChanges, 0);
+    ASSERT_NE(delegate->onboarding(), nullptr);
+    EXPECT_TRUE(delegate->onboarding()->model().isAccessLost());
+    delegate->onboarding()->close();
+    EXPECT_EQ(delegate->onboarding(), nullptr);
     // Setup unfinished: the ordinary guide at its permission step.
     defaults.setBoolean("onboarding.completed", false);
     delegate->captureArea(std::nullopt, std::nullopt);
     EXPECT_GE(guideChanges, 1);
+    ASSERT_NE(delegate->onboarding(), nullptr);
+    EXPECT_EQ(delegate->onboarding()->model().step(), OnboardingStep::Permission);
+    EXPECT_FALSE(delegate->onboarding()->model().isAccessLost());
     EXPECT_TRUE(pendingCaptures.empty());
 }
 

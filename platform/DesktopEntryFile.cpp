@@ -1,0 +1,110 @@
+#include "platform/DesktopEntryFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace vantle::platform {
+namespace {
+
+const QString escapedInQuotes = QStringLiteral("\"`$\\");
+
+}
+
+std::optional<QByteArray> DesktopEntryFile::read(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maximumSize)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Read one byte more than allowed: a file that grew after the check is refused too.
+    QByteArray contents = file.read(maximumSize + 1);
+    if (contents.size() > maximumSize)
+        return std::nullopt;
+    return contents;
+}
+
+QString DesktopEntryFile::value(const QByteArray &contents, const QString &key)
+{
+    bool inMainGroup = false;
+    for (const QByteArray &rawLine : contents.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inMainGroup = line == QStringLiteral("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (inMainGroup && equals > 0 && line.left(equals).trimmed() == key)
+            return line.mid(equals + 1).trimmed();
+    }
+    return {};
+}
+
+QString DesktopEntryFile::unescapeValue(const QString &value)
+{
+    QString plain;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar character = value.at(i);
+        if (character != QLatin1Char('\\') || i + 1 == value.size()) {
+            plain += character;
+            continue;
+        }
+        const QChar next = value.at(++i);
+        switch (next.unicode()) {
+        case 's': plain += QLatin1Char(' '); break;
+        case 'n': plain += QLatin1Char('\n'); break;
+        case 't': plain += QLatin1Char('\t'); break;
+        case 'r': plain += QLatin1Char('\r'); break;
+        default: plain += next;
+        }
+    }
+    return plain;
+}
+
+std::optional<QStringList> DesktopEntryFile::splitExec(const QString &exec)
+{
+    QStringList arguments;
+    QString current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar character = exec.at(i);
+        if (quoted) {
+            if (character == QLatin1Char('"')) {
+                quoted = false;
+            } else if (character == QLatin1Char('\\')) {
+                if (i + 1 == exec.size() || !escapedInQuotes.contains(exec.at(i + 1)))
+                    return std::nullopt;
+                current += exec.at(++i);
+            } else {
+                current += character;
+            }
+            continue;
+        }
+        if (character == QLatin1Char(' ') || character == QLatin1Char('\t')) {
+            if (inArgument)
+                arguments << current;
+            current.clear();
+            inArgument = false;
+        } else if (character == QLatin1Char('"')) {
+            quoted = true;
+            inArgument = true;
+        } else {
+            current += character;
+            inArgument = true;
+        }
+    }
+    if (quoted)
+        return std::nullopt;
+    if (inArgument)
+        arguments << current;
+    // "%%" stands for one percent sign; other field codes stay as they are.
+    for (QString &argument : arguments)
+        argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    if (arguments.isEmpty())
+        return std::nullopt;
+    return arguments;
+}
+
+}
