@@ -4,6 +4,8 @@
 // to it, so afterwards the hover and cursor are reset and the space bar is asked of the keyboard again.
 #include "CanvasView.h"
 
+#include "ClipboardCue.h"
+
 #include "ToolState.h"
 
 #include "platform/Clipboard.h"
@@ -31,7 +33,7 @@ ContextMenuFacts CanvasView::menuFacts() const
         return facts;
     const std::optional<QString> clipboardText = services.clipboard ? services.clipboard->plainText() : std::nullopt;
     facts.canPaste = clipboardText && !clipboardText->isEmpty();
-    const bool selection = editedSelection().has_value();
+    const bool selection = selectedText().has_value();
     facts.canCut = selection;
     facts.canCopy = selection;
     facts.canShadow = vantle_doc_can_shadow(annotationDoc);

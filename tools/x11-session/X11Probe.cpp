@@ -459,7 +459,6 @@ void X11Probe::buttonUp(int x, int y)
     sync();
 }
 
-
 void X11Probe::typeText(const std::string &text)
 {
     constexpr unsigned shiftKey = 0xffe1;
@@ -481,6 +480,8 @@ xcb_window_t X11Probe::selectionOwner(const char *selection)
     const auto reply = owned(xcb_get_selection_owner_reply(
         connection, xcb_get_selection_owner(connection, atom(selection)), nullptr));
     return reply ? reply->owner : xcb_window_t(XCB_NONE);
+}
+
 void X11Probe::closeWindow(xcb_window_t window)
 {
     xcb_client_message_event_t message{};
