@@ -132,10 +132,10 @@ TEST(PasteTextTest, earlyStoppingPreparationMatchesThePlainPipeline)
     std::mt19937 random(20);
     for (int round = 0; round < 200; ++round) {
         QString input;
-        const int pieces = 9900 + int(random() % 300);
+        const int chunks = 9900 + int(random() % 300);
         // Some rounds lean on whitespace so the trims and the line cap both come into play.
         const int spaceWeight = int(random() % 3);
-        for (int piece = 0; piece < pieces; ++piece) {
+        for (int chunk = 0; chunk < chunks; ++chunk) {
             const int pick = int(random() % (10 + 10 * spaceWeight));
             input += pick < 10 ? alphabet[pick] : alphabet[1 + pick % 2];
         }
