@@ -4,6 +4,9 @@
 // (draw into the buffer, present to the window), the time from a capture to its fitted frame on screen as the
 // X server shows it (mapped, centre pixel of the capture's colour), and the driver's resident memory with a
 // 3840 × 2160 capture open. Goals: frames under 8 ms, capture to visible at most 100 ms, at most 150 MB.
+// Last, a rectangle is dragged with the rectangle tool through XTest at zoom 1, as a hand would: each motion's
+// latency runs from the motion reaching the X server until the X server shows the rectangle's edge where the
+// pointer went (event to painted).
 #include "ChildProcess.h"
 #include "X11Probe.h"
 #include "X11Session.h"
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -136,11 +141,83 @@ public:
         return 0;
     }
 
+    // Draws a rectangle with the rectangle tool through XTest, from a little above and left of the canvas's
+    // middle down and to the right in steps of 12 device pixels; returns each step's milliseconds from the
+    // motion until the X server shows the rectangle's right edge at the pointer (a step not shown within two
+    // seconds counts as two seconds).
+    std::vector<double> dragThroughXTest(int steps)
+    {
+        if (!probe.waitUntil([&] { return probe.activeWindow() == window; }, deadline))
+            throw std::runtime_error("the editor window did not become active");
+        probe.pressKeys({'r'});
+        if (!waitForTool(2))
+            throw std::runtime_error("the rectangle tool was not chosen");
+        const auto state = command("state", "state ");
+        int x = 0, y = 0, w = 0, h = 0;
+        char comma = 0;
+        std::istringstream(state.at("canvas")) >> x >> comma >> y >> comma >> w >> comma >> h;
+        // Points of the screen; the X server counts device pixels.
+        const int startX = (x + w / 2 - 150) * 2;
+        const int startY = (y + h / 2 - 100) * 2;
+        const size_t shapesBefore = shapeCount();
+        probe.moveTo(startX, startY);
+        probe.buttonDown(1);
+        std::vector<double> latencies;
+        for (int step = 1; step <= steps; ++step) {
+            const int pointerX = startX + 12 * step;
+            const int pointerY = startY + 12 * step;
+            // The right edge passes through the middle of the rectangle's height once the step is painted.
+            const int edgeY = (startY + pointerY) / 2;
+            const uint32_t before = probe.pixel(pointerX, edgeY);
+            const auto moved = std::chrono::steady_clock::now();
+            probe.moveTo(pointerX, pointerY);
+            const auto end = moved + 2s;
+            auto now = std::chrono::steady_clock::now();
+            while (probe.pixel(pointerX, edgeY) == before && now < end)
+                now = std::chrono::steady_clock::now();
+            latencies.push_back(std::chrono::duration<double, std::milli>(now - moved).count());
+        }
+        probe.buttonUp(1);
+        // The edges seen must be the new rectangle's.
+        if (!probe.waitUntil([&] { return shapeCount() == shapesBefore + 1; }, deadline))
+            throw std::runtime_error("the XTest drag drew no rectangle");
+        return latencies;
+    }
+
 private:
+    size_t shapeCount()
+    {
+        process->writeLine("scene");
+        const std::string scene = expect("scene ");
+        size_t count = 0;
+        for (size_t at = scene.find("\"kind\""); at != std::string::npos; at = scene.find("\"kind\"", at + 1))
+            ++count;
+        return count;
+    }
+
+    // True once the tool model has become the tool, false when the deadline passed first.
+    bool waitForTool(int tool)
+    {
+        return probe.waitUntil(
+            [&] {
+                process->writeLine("tool");
+                return expect("tool ") == std::to_string(tool);
+            },
+            deadline);
+    }
+
     X11Probe &probe;
     std::unique_ptr<ChildProcess> process;
     xcb_window_t window = 0;
 };
+
+double percentile95(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(double(values.size()) * 0.95))];
+}
 
 double number(const std::map<std::string, std::string> &values, const std::string &key)
 {
@@ -188,6 +265,13 @@ int run()
         std::this_thread::sleep_for(500ms); // the record's files are written on the store's queue meanwhile
         resident = editor.residentMegabytes();
     }
+    std::vector<double> eventToPaint;
+    {
+        Editor editor(session, probe);
+        editor.loadUntilVisible(5120, 2880);
+        editor.command("first 1", "first ");
+        eventToPaint = editor.dragThroughXTest(30);
+    }
     session.stop();
 
     std::printf("%-6s %10s %10s %10s %12s %12s %10s %7s\n", "zoom", "first ms", "draw mean", "draw p95",
@@ -198,11 +282,17 @@ int run()
                     values.at("present_p95"), values.at("frame_p95"), values.at("frames"));
     }
     std::printf("capture to visible at 2880x1800: %.1f ms\n", visible2880);
+    double eventToPaintSum = 0;
+    for (const double each : eventToPaint)
+        eventToPaintSum += each;
+    std::printf("event to painted at zoom 1: %zu XTest motions, mean %.2f ms\n", eventToPaint.size(),
+                eventToPaint.empty() ? 0.0 : eventToPaintSum / double(eventToPaint.size()));
     std::printf("figure: frame_ms_p95_zoom_0.5 = %.2f ms\n", zooms.at("0.5").at("frame_p95"));
     std::printf("figure: frame_ms_p95_zoom_1 = %.2f ms\n", zooms.at("1").at("frame_p95"));
     std::printf("figure: frame_ms_p95_zoom_3.8 = %.2f ms\n", zooms.at("3.8").at("frame_p95"));
     std::printf("figure: capture_to_visible_ms_5120x2880 = %.1f ms\n", visible5120);
     std::printf("figure: rss_mb_3840x2160_open = %.1f MB\n", resident);
+    std::printf("figure: event_to_paint_ms_p95_zoom_1 = %.2f ms\n", percentile95(eventToPaint));
     return 0;
 }
 
