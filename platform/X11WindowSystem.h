@@ -11,6 +11,8 @@ class QWindow;
 
 namespace vantle::platform {
 
+class X11ActiveWindow;
+
 class X11WindowSystem final : public QObject, public WindowSystem {
     Q_OBJECT
 
@@ -26,6 +28,10 @@ public:
     std::unique_ptr<Subscription> onResignActive(std::function<void()> handler) override;
     bool hasCompositor() const override;
     QMargins frameExtents(QWindow *window) override;
+    std::optional<OtherWindow> activeOtherWindow() override;
+    std::unique_ptr<Subscription> onOtherActivated(std::function<void(const OtherWindow &)> handler) override;
+    void activateOther(quint32 window) override;
+    void restackBelow(quint32 ours, std::optional<quint32> sibling) override;
 
     // Windows the taskbar can list: ordinary windows and dialogs, not menus, tooltips or splash screens.
     static bool isTaskbarWindow(const QWindow *window);
@@ -42,6 +48,7 @@ private:
     HandlerList resignHandlers;
     ActivationPolicy policy = ActivationPolicy::Regular;
     bool wasActive = false;
+    std::unique_ptr<X11ActiveWindow> activeWindow;
 };
 
 }

@@ -4,6 +4,7 @@
 #include "CaptureService.h"
 
 class SystemDialogs;
+class TrayToast;
 class WindowPresentation;
 
 namespace vantle::platform {
@@ -35,4 +36,6 @@ struct ShellServices {
     vantle::platform::SessionEvents *sessionEvents = nullptr;
     // The windows of other programs, for the window capture (with dialogs above); none: it fails with its message.
     vantle::platform::WindowList *windowList = nullptr;
+    // The toast under the tray icon for the running notice; none: no toast.
+    TrayToast *toast = nullptr;
 };
