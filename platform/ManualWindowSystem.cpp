@@ -74,4 +74,34 @@ void ManualWindowSystem::setFrameExtents(QMargins newExtents)
     extents = newExtents;
 }
 
+std::optional<WindowSystem::OtherWindow> ManualWindowSystem::activeOtherWindow()
+{
+    return active ? std::nullopt : activeOther;
+}
+
+std::unique_ptr<WindowSystem::Subscription>
+ManualWindowSystem::onOtherActivated(std::function<void(const OtherWindow &)> handler)
+{
+    return otherHandlers.add([this, handler = std::move(handler)] { handler(*activeOther); });
+}
+
+void ManualWindowSystem::activateOther(quint32 window)
+{
+    managerRequests.push_back(QStringLiteral("activate %1").arg(window));
+}
+
+void ManualWindowSystem::restackBelow(quint32 ours, std::optional<quint32> sibling)
+{
+    managerRequests.push_back(sibling ? QStringLiteral("restack %1 below %2").arg(ours).arg(*sibling)
+                                      : QStringLiteral("restack %1 to bottom").arg(ours));
+}
+
+void ManualWindowSystem::activateOtherProgram(const OtherWindow &window)
+{
+    activeOther = window;
+    if (active)
+        setActive(false);
+    otherHandlers.runAll();
+}
+
 }

@@ -20,6 +20,10 @@ public:
     bool hasCompositor() const override;
     QMargins frameExtents(QWindow *window) override;
     void moveToCurrentDesktop(QWindow *) override { ++desktopMoves; }
+    std::optional<OtherWindow> activeOtherWindow() override;
+    std::unique_ptr<Subscription> onOtherActivated(std::function<void(const OtherWindow &)> handler) override;
+    void activateOther(quint32 window) override;
+    void restackBelow(quint32 ours, std::optional<quint32> sibling) override;
 
     // Sets the active state as another program taking or giving focus would; going inactive runs the
     // resign handlers registered at that moment.
@@ -27,6 +31,11 @@ public:
     void setCompositor(bool present);
     // What frameExtents reports for every window.
     void setFrameExtents(QMargins extents);
+
+    // Another program's window becomes active (we resign first when we were active) and the handlers run.
+    void activateOtherProgram(const OtherWindow &window);
+    // What was asked of the manager, in order: "activate W", "restack W below S" or "restack W to bottom".
+    const std::vector<QString> &requests() const { return managerRequests; }
 
     int activationCount() const;
     int resignHandlerCount() const;
@@ -43,6 +52,9 @@ private:
     int activations = 0;
     int desktopMoves = 0;
     std::vector<ActivationPolicy> changes;
+    HandlerList otherHandlers;
+    std::optional<OtherWindow> activeOther;
+    std::vector<QString> managerRequests;
 };
 
 }

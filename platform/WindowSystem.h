@@ -1,13 +1,17 @@
 // The desktop's window services the application's presentation needs: the taskbar policy of our windows, whether
-// we are the active application, activation, and word when we stop being active.
+// we are the active application, activation, and word when we stop being active; and, to give the focus back
+// after a capture, which window of another program was last active, its activation and restacking ours.
 #pragma once
 
 #include "platform/ActivationPolicy.h"
 
 #include <QMargins>
 
+#include <QString>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWindow;
 
@@ -43,6 +47,24 @@ public:
 
     // Moves the window onto the desktop (workspace) the user is on now; nothing where there is one desktop.
     virtual void moveToCurrentDesktop(QWindow *window) { (void)window; }
+    // A window of another program that the desktop made active.
+    struct OtherWindow {
+        quint32 window = 0;
+        std::optional<qint64> processId;
+        // The class part of WM_CLASS; empty when there is none.
+        QString windowClass;
+        bool operator==(const OtherWindow &) const = default;
+    };
+    // The desktop's active window when it belongs to another program; none otherwise or when it cannot tell.
+    virtual std::optional<OtherWindow> activeOtherWindow() = 0;
+    // Runs the handler each time a window of another program becomes the active one, until the subscription
+    // is destroyed.
+    virtual std::unique_ptr<Subscription> onOtherActivated(std::function<void(const OtherWindow &)> handler) = 0;
+    // Asks the window manager to activate that window of another program, as a pager would; our own activation
+    // is not given up first.
+    virtual void activateOther(quint32 window) = 0;
+    // Asks the window manager to put that window of ours directly below the sibling, or at the bottom without one.
+    virtual void restackBelow(quint32 ours, std::optional<quint32> sibling) = 0;
 };
 
 }

@@ -2,6 +2,8 @@
 // states into what it finds there), and sent to the window manager as a _NET_WM_STATE request once it shows.
 #include "platform/X11WindowSystem.h"
 
+#include "platform/X11ActiveWindow.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
@@ -58,6 +60,7 @@ std::vector<quint32> propertyWords(xcb_connection_t *xcb, xcb_window_t window, x
 
 X11WindowSystem::X11WindowSystem(QObject *parent)
     : QObject(parent)
+    , activeWindow(std::make_unique<X11ActiveWindow>())
 {
     wasActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
     qGuiApp->installEventFilter(this);
@@ -68,6 +71,27 @@ X11WindowSystem::~X11WindowSystem()
 {
     if (qGuiApp)
         qGuiApp->removeEventFilter(this);
+}
+
+std::optional<WindowSystem::OtherWindow> X11WindowSystem::activeOtherWindow()
+{
+    return activeWindow->activeOtherWindow();
+}
+
+std::unique_ptr<WindowSystem::Subscription>
+X11WindowSystem::onOtherActivated(std::function<void(const OtherWindow &)> handler)
+{
+    return activeWindow->onOtherActivated(std::move(handler));
+}
+
+void X11WindowSystem::activateOther(quint32 window)
+{
+    activeWindow->activateOther(window);
+}
+
+void X11WindowSystem::restackBelow(quint32 ours, std::optional<quint32> sibling)
+{
+    activeWindow->restackBelow(ours, sibling);
 }
 
 ActivationPolicy X11WindowSystem::activationPolicy() const

@@ -11,6 +11,8 @@ class QWindow;
 
 namespace vantle::platform {
 
+class X11ActiveWindow;
+
 class X11WindowSystem final : public QObject, public WindowSystem {
     Q_OBJECT
 
@@ -28,6 +30,10 @@ public:
     QMargins frameExtents(QWindow *window) override;
     // A _NET_WM_DESKTOP request with the root's _NET_CURRENT_DESKTOP.
     void moveToCurrentDesktop(QWindow *window) override;
+    std::optional<OtherWindow> activeOtherWindow() override;
+    std::unique_ptr<Subscription> onOtherActivated(std::function<void(const OtherWindow &)> handler) override;
+    void activateOther(quint32 window) override;
+    void restackBelow(quint32 ours, std::optional<quint32> sibling) override;
 
     // Windows the taskbar can list: ordinary windows and dialogs, not menus, tooltips or splash screens.
     static bool isTaskbarWindow(const QWindow *window);
@@ -44,6 +50,7 @@ private:
     HandlerList resignHandlers;
     ActivationPolicy policy = ActivationPolicy::Regular;
     bool wasActive = false;
+    std::unique_ptr<X11ActiveWindow> activeWindow;
 };
 
 }

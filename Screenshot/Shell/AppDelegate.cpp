@@ -19,6 +19,7 @@
 #include "ShutterSound.h"
 #include "TerminationSignals.h"
 #include "WindowPickerController.h"
+#include "TrayToast.h"
 #include "WindowPresentation.h"
 
 #include "platform/Clock.h"
@@ -75,6 +76,9 @@ AppDelegate::AppDelegate(const ShellServices &platformServices, ShellHooks shell
     completeHooks();
     if (services.cursor != nullptr && services.dialogs != nullptr)
         captureService->setOverlayServices(*services.cursor, *services.dialogs);
+    if (services.windowList != nullptr)
+        focusTracker = std::make_unique<CaptureFocus>(CaptureFocus::Services{
+            services.windowSystem, *services.windowList, services.clock, QCoreApplication::applicationPid()});
     if (services.windowList != nullptr && services.dialogs != nullptr)
         captureService->setWindowServices(*services.windowList, QCoreApplication::applicationPid(),
                                           QCoreApplication::applicationName(),
@@ -107,7 +111,10 @@ void AppDelegate::completeHooks()
     fill(hooks.applyAppIcon, [this] { services.presentation.applyAppIcon(); });
     fill(hooks.openRecents, [this] { return recentsStore->open(); });
     fill(hooks.warmUp, [this] { captureService->warmUp(); });
-    fill(hooks.startFocus, CaptureFocus::start);
+    fill(hooks.startFocus, [this] {
+        if (focusTracker)
+            focusTracker->start();
+    });
     fill(hooks.mainScreen, []() -> std::optional<QRect> {
         const QScreen *screen = QGuiApplication::primaryScreen();
         return screen != nullptr ? std::optional(screen->geometry()) : std::nullopt;
@@ -119,9 +126,27 @@ void AppDelegate::completeHooks()
     });
     fill(hooks.preloadShutter, preloadShutterSound);
     fill(hooks.readyNoticeDue, [this](bool access) { return CaptureFocus::readyNoticeDue(access, services.defaults); });
-    fill(hooks.showReadyAlert, showReadyAlert);
-    fill(hooks.showRunningToast, CaptureFocus::showRunningToast);
-    fill(hooks.showCaptureFailedAlert, showCaptureFailedAlert);
+    fill(hooks.showReadyAlert, [this](const std::optional<QString> &shortcut) {
+        services.presentation.bringToFront([this, shortcut] {
+            CaptureNotices::showReadyAlert(shortcut, [this] { services.presentation.returnToMenuBarOnly(); });
+        });
+    });
+    fill(hooks.showRunningToast, [this](const std::optional<QString> &shortcut) {
+        if (services.toast != nullptr)
+            services.toast->showToast(CaptureNotices::runningTitle, CaptureNotices::runningDetail(shortcut));
+    });
+    fill(hooks.showCaptureFailedAlert, [this](std::function<void()> closed) {
+        CaptureNotices::showCaptureFailedAlert(
+            [this, closed] {
+                if (closed)
+                    closed();
+                services.presentation.returnToMenuBarOnly();
+            },
+            [this] {
+                relaunchAfterQuit = true;
+                requestQuit();
+            });
+    });
     fill(hooks.captureArea, [this](Trigger trigger, std::function<void(Outcome)> completion) {
         captureService->captureArea(trigger, std::move(completion));
     });
@@ -129,8 +154,13 @@ void AppDelegate::completeHooks()
         captureService->captureWindow(trigger, std::move(completion));
     });
     fill(hooks.loadImage, [this](const QString &path) { return captureService->loadImage(path); });
-    fill(hooks.takeSnapshot, CaptureFocus::takeSnapshot);
-    fill(hooks.handBack, CaptureFocus::handBack);
+    fill(hooks.takeSnapshot, [this]() -> std::optional<Snapshot> {
+        return focusTracker ? focusTracker->takeSnapshot() : std::nullopt;
+    });
+    fill(hooks.handBack, [this](const Snapshot &snapshot) {
+        if (focusTracker)
+            focusTracker->handBack(snapshot);
+    });
     fill(hooks.makeSampleImage, makeSampleImage);
     fill(hooks.confirmUnsavedOnQuit, confirmUnsavedOnQuit);
     fill(hooks.relaunchApplication, relaunchApplication);

@@ -63,6 +63,8 @@ public:
     RecoveryModel &recovery() { return *recoveryModel; }
     GlobalHotKey &hotKey(HotKeySlot slot) { return *hotKeys[static_cast<size_t>(slot)]; }
     OnboardingController *onboarding() const { return guide.get(); }
+    // Follows the focus for the hand-back; null without a window list.
+    CaptureFocus *captureFocus() const { return focusTracker.get(); }
 
     bool onboardingActive() const { return guideActive; }
     // While a capture runs or the guide is up, no capture starts.
@@ -86,6 +88,8 @@ public:
     void handleAreaHotKey(Trigger triggeredAt, bool takeSnapshot, std::function<void()> done = {});
     void handleWindowHotKey(Trigger triggeredAt, std::function<void()> done = {});
     void handleTimedHotKey();
+    // Where the focus goes back to after a capture started now; nothing when it stays with us.
+    std::optional<Snapshot> takeFocusSnapshot() { return hooks.takeSnapshot(); }
     void startTimedCapture(std::optional<Snapshot> focus);
     void timedCaptureFired(bool hadAccess);
     void captureArea(Trigger triggeredAt, std::optional<Snapshot> focus, std::function<void()> done = {});
@@ -163,6 +167,7 @@ private:
 
     std::unique_ptr<AppSettings> preferences;
     std::unique_ptr<CaptureService> captureService;
+    std::unique_ptr<CaptureFocus> focusTracker;
     std::unique_ptr<CaptureTimer> countdown;
     std::unique_ptr<RecentsStore> recentsStore;
     std::unique_ptr<RecoveryModel> recoveryModel;

@@ -115,13 +115,13 @@ void MenuBarContent::run(MenuCommand command)
         app.showOnboarding(std::nullopt);
         break;
     case MenuCommand::CaptureArea:
-        app.captureArea(clock.preciseNow(), CaptureFocus::takeSnapshot());
+        app.captureArea(clock.preciseNow(), app.takeFocusSnapshot());
         break;
     case MenuCommand::CaptureWindow:
-        app.captureWindow(clock.preciseNow(), CaptureFocus::takeSnapshot());
+        app.captureWindow(clock.preciseNow(), app.takeFocusSnapshot());
         break;
     case MenuCommand::TimedCapture:
-        app.startTimedCapture(CaptureFocus::takeSnapshot());
+        app.startTimedCapture(app.takeFocusSnapshot());
         break;
     case MenuCommand::CancelTimer:
         app.captureTimer().cancel();

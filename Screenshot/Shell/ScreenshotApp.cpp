@@ -40,8 +40,6 @@
 #include "platform/X11WindowSystem.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QLayout>
 #include <QMenuBar>
 #include <QShortcut>
@@ -70,8 +68,8 @@ struct ScreenshotApp::Parts {
         , presentation(windowSystem, clock)
         , dialogs(windowList, QCoreApplication::applicationPid())
         , shutter(sound, dispatcher)
-        , delegate(services(), ShellHooks{}, commandLine)
         , toast(windowSystem, clock, [this] { return label ? label->trayIcon().geometry() : QRect(); })
+        , delegate(services(), ShellHooks{}, commandLine)
     {
         vantle::platform::DispatchHooks::install(&dispatcher);
         installShutterSound(&shutter);
@@ -117,11 +115,7 @@ struct ScreenshotApp::Parts {
     // Asks for an image file; the chosen one opens in the editor like a capture.
     void presentOpenPanel()
     {
-        const QString path = QFileDialog::getOpenFileName(
-            nullptr, QStringLiteral("Open Image"), QDir::homePath(),
-            QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.tif *.tiff)"));
-        if (!path.isEmpty())
-            delegate.openImage(path);
+        CaptureService::presentOpenPanel([this](std::optional<QString> path) { delegate.capture().openImage(path); });
     }
 
     // The open editor's save closures; nothing without an editor or before it installed them.
@@ -151,7 +145,7 @@ struct ScreenshotApp::Parts {
                              presentation, CaptureServices{monitors, grabber, hider, permission, clipboard,
                                                            dispatcher, clock},
                              &cursor,      &dialogs,   &sessionEvents, &windowList, &settingsOpener,
-                             &desktopShortcuts, &applications};
+                             &desktopShortcuts, &applications, &toast};
     }
 
     vantle::platform::SyslogLog log;
@@ -178,8 +172,8 @@ struct ScreenshotApp::Parts {
     WindowPresentation presentation;
     SystemDialogs dialogs;
     ShutterSound shutter;
-    AppDelegate delegate;
     TrayToast toast;
+    AppDelegate delegate;
     std::unique_ptr<MenuBarLabel> label;
     std::unique_ptr<MenuBarContent> content;
     std::unique_ptr<MainMenu> mainMenu;

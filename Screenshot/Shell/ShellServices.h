@@ -4,6 +4,7 @@
 #include "CaptureService.h"
 
 class SystemDialogs;
+class TrayToast;
 class WindowPresentation;
 
 namespace vantle::platform {
@@ -43,4 +44,6 @@ struct ShellServices {
     vantle::platform::SettingsOpener *settingsOpener = nullptr;
     vantle::platform::SystemShortcuts *desktopShortcuts = nullptr;
     vantle::platform::ApplicationRegistry *applications = nullptr;
+    // The toast under the tray icon for the running notice; none: no toast.
+    TrayToast *toast = nullptr;
 };

@@ -1,6 +1,6 @@
 // The real program on a desktop of the tests' own, driven through its shortcuts and tray as a user would: the
 // window picker over two pattern windows picks the frontmost window that is not ours and records its frame as
-// the screen showed it; the keyboard moves to the other.
+// the screen showed it; the keyboard moves to the other; a cancelled capture gives the focus back.
 #include "PatternColour.h"
 #include "X11Probe.h"
 #include "X11Session.h"
@@ -232,4 +232,17 @@ TEST_F(WindowCaptureTest, pickerTakesTheFrontWindowThenTheOtherWithOurEditorOpen
     const QImage second = newRecordImage(before);
     ASSERT_FALSE(second.isNull()) << "no record of the second pick";
     EXPECT_TRUE(showsPattern(second, behind));
+}
+
+TEST_F(WindowCaptureTest, aCancelledAreaCaptureGivesTheFocusBackToTheWindowThatHadIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    Pattern &pattern = startPattern({60, 80, 420, 300});
+    probe->pressKeys({XK_Control_L, XK_Shift_L, XK_2});
+    ASSERT_TRUE(probe->waitUntil([&] { return overlay().has_value(); }, deadline)) << "no overlay came up";
+    probe->pressKeys({XK_Escape});
+    ASSERT_TRUE(probe->waitUntil([&] { return !overlay(); }, deadline));
+    // The overlay takes the keyboard without the window manager's activation, so the window that had the
+    // focus keeps or gets it back; either way the user types into it again.
+    EXPECT_TRUE(probe->waitUntil([&] { return probe->activeWindow() == pattern.window; }, deadline));
 }

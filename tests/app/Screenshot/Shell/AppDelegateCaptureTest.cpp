@@ -86,7 +86,7 @@ TEST_F(AppDelegateCaptureTest, aListeningShortcutTestConsumesThePress)
 
 TEST_F(AppDelegateCaptureTest, cancellingHandsFocusBackAndAFailureDoesNot)
 {
-    snapshot = CaptureFocus::Snapshot{42, 7};
+    snapshot = CaptureFocus::Snapshot{42, 7, {}, {}};
     delegate->handleAreaHotKey(std::nullopt, true);
     answer(Outcome::cancelled());
     EXPECT_EQ(calls, (Calls{"snapshot", "captureArea", "handBack"}));
@@ -216,7 +216,7 @@ TEST_F(AppDelegateCaptureTest, captureDisabledFollowsTheCaptureAndSignalsChanges
     // The timed capture does not start while disabled, nor does a fired countdown capture.
     delegate->capture().setCapturing(true);
     delegate->timedCaptureFired(false);
-    delegate->startTimedCapture(CaptureFocus::Snapshot{1, 2});
+    delegate->startTimedCapture(CaptureFocus::Snapshot{1, 2, {}, {}});
     EXPECT_TRUE(calls.empty());
 }
 
