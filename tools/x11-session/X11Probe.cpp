@@ -123,6 +123,12 @@ std::optional<xcb_window_t> X11Probe::findWindow(const std::string &name)
     return std::nullopt;
 }
 
+std::string X11Probe::windowName(xcb_window_t window)
+{
+    const std::string name = propertyText(window, "_NET_WM_NAME", atom("UTF8_STRING"));
+    return name.empty() ? propertyText(window, "WM_NAME", XCB_ATOM_STRING) : name;
+}
+
 std::vector<xcb_window_t> X11Probe::embeddedWindows()
 {
     std::vector<xcb_window_t> embedded;
@@ -167,9 +173,14 @@ std::vector<xcb_window_t> X11Probe::stacking()
 
 std::vector<std::string> X11Probe::netWmState(xcb_window_t window)
 {
+    return atomNames(propertyWords(window, "_NET_WM_STATE", XCB_ATOM_ATOM));
+}
+
+std::vector<std::string> X11Probe::atomNames(const std::vector<unsigned> &atoms)
+{
     std::vector<std::string> names;
-    for (const unsigned state : propertyWords(window, "_NET_WM_STATE", XCB_ATOM_ATOM)) {
-        const auto reply = owned(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, state), nullptr));
+    for (const unsigned each : atoms) {
+        const auto reply = owned(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, each), nullptr));
         if (reply)
             names.emplace_back(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
     }
@@ -449,3 +460,25 @@ void X11Probe::buttonUp(int x, int y)
     sync();
 }
 
+
+std::vector<xcb_window_t> X11Probe::viewableWindows()
+{
+    std::vector<xcb_window_t> viewable;
+    for (const xcb_window_t window : allWindows()) {
+        if (window != root && isViewable(window))
+            viewable.push_back(window);
+    }
+    return viewable;
+}
+
+bool X11Probe::isOverrideRedirect(xcb_window_t window)
+{
+    const auto reply = owned(xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr));
+    return reply && reply->override_redirect;
+}
+
+std::vector<std::string> X11Probe::windowTypes(xcb_window_t window)
+{
+    return atomNames(propertyWords(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM));
+}
