@@ -237,12 +237,11 @@ bool ProgramSession::waitUntilHidden(xcb_window_t window)
 
 void ProgramSession::activate(xcb_window_t window)
 {
+    // The frame's title bar above the window: a click there raises and focuses it without touching the window's
+    // own controls, and hands the keyboard to it even when the window manager already counts it active. Clicks
+    // are a second apart, so they never make a double click.
     const bool active = x11->waitUntil(
         [&] {
-            if (x11->activeWindow() == window)
-                return true;
-            // The frame's title bar above the window: a click there raises and focuses without touching the
-            // window's own controls. Two clicks are kept apart, so they never make a double click.
             const ScreenRect rect = x11->geometry(window);
             x11->click(rect.x + rect.width / 2, rect.y - 8);
             return x11->waitUntil([&] { return x11->activeWindow() == window; }, 1s);
