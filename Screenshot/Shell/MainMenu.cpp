@@ -78,6 +78,18 @@ QList<QWidget *> MainMenu::closeWindows(const QList<QWidget *> &windows)
     return closed;
 }
 
+QList<QWidget *> MainMenu::userWindows(const QList<QWidget *> &topLevels)
+{
+    QList<QWidget *> windows;
+    for (QWidget *widget : topLevels) {
+        const Qt::WindowType type = widget->windowType();
+        const bool managed = !widget->windowFlags().testFlag(Qt::BypassWindowManagerHint);
+        if (widget->isVisible() && managed && (type == Qt::Window || type == Qt::Dialog))
+            windows << widget;
+    }
+    return windows;
+}
+
 void MainMenu::openAcknowledgements()
 {
     openDataFile(QStringLiteral("Acknowledgements.txt"));

@@ -31,6 +31,9 @@ public:
     // Closes the windows, except one showing a modal dialog (a sheet stays with its window): the dialog stays
     // open and so does its window. Returns the windows asked to close.
     static QList<QWidget *> closeWindows(const QList<QWidget *> &windows);
+    // Of the top-level widgets, the shown windows and dialogs a user deals with: no menus, tooltips or toasts,
+    // and nothing the window manager never sees, such as the tray icon's own window.
+    static QList<QWidget *> userWindows(const QList<QWidget *> &topLevels);
 
     static void openAcknowledgements();
     static void openHelp();

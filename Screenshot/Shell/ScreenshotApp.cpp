@@ -126,17 +126,9 @@ struct ScreenshotApp::Parts {
             (tools->*closure)();
     }
 
-    // Our ordinary windows and dialogs: not menus, tooltips, toasts or the overlay's popups.
     static QList<QWidget *> ownWindows()
     {
-        QList<QWidget *> windows;
-        const auto all = QApplication::topLevelWidgets();
-        for (QWidget *widget : all) {
-            const Qt::WindowType type = widget->windowType();
-            if (widget->isVisible() && (type == Qt::Window || type == Qt::Dialog))
-                windows << widget;
-        }
-        return windows;
+        return MainMenu::userWindows(QApplication::topLevelWidgets());
     }
 
     ShellServices services()

@@ -99,8 +99,14 @@ bool ChildProcess::isRunning()
         return false;
     int status = 0;
     if (waitpid(processId, &status, WNOHANG) == processId)
-        reaped = true;
+        recordEnd(status);
     return !reaped;
+}
+
+void ChildProcess::recordEnd(int status)
+{
+    reaped = true;
+    ended = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 void ChildProcess::stop(std::chrono::milliseconds grace)
@@ -115,8 +121,10 @@ void ChildProcess::stop(std::chrono::milliseconds grace)
     kill(-processId, SIGKILL);
     if (!reaped) {
         int status = 0;
-        waitpid(processId, &status, 0);
-        reaped = true;
+        if (waitpid(processId, &status, 0) == processId)
+            recordEnd(status);
+        else
+            reaped = true;
     }
 }
 

@@ -27,6 +27,8 @@ public:
 
     pid_t pid() const { return processId; }
     bool isRunning();
+    // How the program ended once it has: its exit status, or minus the signal that ended it.
+    std::optional<int> exitCode() const { return ended; }
     // Asks the whole process group to end, kills what is left after the grace time, and reaps the program.
     void stop(std::chrono::milliseconds grace = std::chrono::milliseconds(3000));
     // True when no process of the group is left.
@@ -37,8 +39,11 @@ public:
     std::optional<std::string> readLine(std::chrono::milliseconds timeout);
 
 private:
+    void recordEnd(int status);
+
     pid_t processId = -1;
     bool reaped = false;
+    std::optional<int> ended;
     int inputDescriptor = -1;
     int outputDescriptor = -1;
     std::string outputBuffer;

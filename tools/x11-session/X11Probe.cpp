@@ -133,6 +133,12 @@ std::vector<xcb_window_t> X11Probe::findWindows(const std::string &name)
     return found;
 }
 
+std::string X11Probe::windowName(xcb_window_t window)
+{
+    const std::string name = propertyText(window, "_NET_WM_NAME", atom("UTF8_STRING"));
+    return name.empty() ? propertyText(window, "WM_NAME", XCB_ATOM_STRING) : name;
+}
+
 std::vector<xcb_window_t> X11Probe::embeddedWindows()
 {
     std::vector<xcb_window_t> embedded;
@@ -177,9 +183,14 @@ std::vector<xcb_window_t> X11Probe::stacking()
 
 std::vector<std::string> X11Probe::netWmState(xcb_window_t window)
 {
+    return atomNames(propertyWords(window, "_NET_WM_STATE", XCB_ATOM_ATOM));
+}
+
+std::vector<std::string> X11Probe::atomNames(const std::vector<unsigned> &atoms)
+{
     std::vector<std::string> names;
-    for (const unsigned state : propertyWords(window, "_NET_WM_STATE", XCB_ATOM_ATOM)) {
-        const auto reply = owned(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, state), nullptr));
+    for (const unsigned each : atoms) {
+        const auto reply = owned(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, each), nullptr));
         if (reply)
             names.emplace_back(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
     }
@@ -495,4 +506,25 @@ void X11Probe::closeWindow(xcb_window_t window)
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     sync();
+
+std::vector<xcb_window_t> X11Probe::viewableWindows()
+{
+    std::vector<xcb_window_t> viewable;
+    for (const xcb_window_t window : allWindows()) {
+        if (window != root && isViewable(window))
+            viewable.push_back(window);
+    }
+    return viewable;
+}
+
+bool X11Probe::isOverrideRedirect(xcb_window_t window)
+{
+    const auto reply = owned(xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr));
+    return reply && reply->override_redirect;
+}
+
+std::vector<std::string> X11Probe::windowTypes(xcb_window_t window)
+{
+    return atomNames(propertyWords(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM));
 }

@@ -130,4 +130,15 @@ public:
     void closeWindow(xcb_window_t window);
     // Every window in the tree named so, in tree order.
     std::vector<xcb_window_t> findWindows(const std::string &name);
+    // Every viewable window of the tree, top-level or not, override-redirect ones (menus, overlays) included.
+    std::vector<xcb_window_t> viewableWindows();
+    // The names of the window's _NET_WM_WINDOW_TYPE atoms, e.g. "_NET_WM_WINDOW_TYPE_POPUP_MENU".
+    std::vector<std::string> windowTypes(xcb_window_t window);
+    // The window's _NET_WM_NAME, or its WM_NAME when it has none.
+    std::string windowName(xcb_window_t window);
+    // True for a window placed without the window manager: menus, tooltips, overlays.
+    bool isOverrideRedirect(xcb_window_t window);
+
+private:
+    std::vector<std::string> atomNames(const std::vector<unsigned> &atoms);
 };

@@ -96,3 +96,24 @@ TEST(MainMenu, closeAllWindowsSparesAWindowShowingAModalDialog)
     EXPECT_FALSE(withSheet->isVisible());
     EXPECT_TRUE(MainMenu::closeWindows({plain.get(), editor.get(), withSheet.get()}).isEmpty());
 }
+
+TEST(MainMenu, userWindowsLeaveOutTheTrayIconMenusAndHiddenWindows)
+{
+    ensureApplication();
+    auto plain = std::make_unique<QWidget>();
+    auto dialog = std::make_unique<QDialog>();
+    // The tray icon's own window is a frameless window the window manager never manages.
+    auto trayIcon = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint |
+                                                           Qt::BypassWindowManagerHint);
+    auto popup = std::make_unique<QWidget>(nullptr, Qt::Popup);
+    auto toolTip = std::make_unique<QWidget>(nullptr, Qt::ToolTip);
+    auto hidden = std::make_unique<QWidget>();
+    for (QWidget *window : {plain.get(), static_cast<QWidget *>(dialog.get()), trayIcon.get(), popup.get(),
+                            toolTip.get()})
+        window->show();
+
+    const QList<QWidget *> all{plain.get(), dialog.get(), trayIcon.get(), popup.get(), toolTip.get(), hidden.get()};
+    EXPECT_EQ(MainMenu::userWindows(all), (QList<QWidget *>{plain.get(), dialog.get()}));
+    MainMenu::closeWindows(MainMenu::userWindows(all));
+    EXPECT_TRUE(trayIcon->isVisible()) << "Close All Windows leaves the tray icon in the tray";
+}

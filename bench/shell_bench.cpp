@@ -1,0 +1,221 @@
+// The program as it runs for a user, on a 3840×2160 X server of its own with openbox and a tray: its resident
+// memory while idle in the tray (private memory apart from the shared memory it holds with the X server), and
+// twenty rounds of Ctrl+Shift+2 timed from the key press to the MapNotify of a window covering at least nine
+// tenths of the screen, each ended with Escape. Usage: shell_bench PROGRAM (a release build of vantle-screenshot).
+#include "X11Probe.h"
+#include "X11Session.h"
+
+#include <X11/keysym.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+#include <xcb/xcb.h>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int width = 3840;
+constexpr int height = 2160;
+constexpr int rounds = 20;
+constexpr auto deadline = 30s;
+
+// A user past the first-run guide, with no shutter sound and nothing copied on capture.
+void writeSettings(const std::string &home)
+{
+    const std::string folder = home + "/.config/software.vantleworks.screenshot";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/defaults.json") << R"({"onboarding.completed": true, "capture.shutterSoundMode": "off",)"
+                                                R"( "capture.copyToClipboard": false})";
+}
+
+// Kilobytes of the /proc/PID/status line with that name; 0 when it is missing.
+long statusKilobytes(pid_t pid, const std::string &name)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(name + ":", 0) == 0) {
+            std::istringstream value(line.substr(name.size() + 1));
+            long kilobytes = 0;
+            value >> kilobytes;
+            return kilobytes;
+        }
+    }
+    return 0;
+}
+
+struct Memory {
+    double privateMegabytes;
+    double sharedMegabytes;
+};
+
+Memory memoryOf(pid_t pid)
+{
+    const long rss = statusKilobytes(pid, "VmRSS");
+    const long shared = statusKilobytes(pid, "RssShmem");
+    return Memory{double(rss - shared) / 1024, double(shared) / 1024};
+}
+
+// Watches the root's children being mapped and unmapped on a connection of its own.
+class MapWatcher {
+public:
+    explicit MapWatcher(const std::string &display)
+    {
+        connection = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(connection))
+            throw std::runtime_error("cannot connect to " + display);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+    ~MapWatcher() { xcb_disconnect(connection); }
+
+    void drain()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection))
+            std::free(event);
+    }
+
+    // The time of the first MapNotify of a window covering nine tenths of the screen, or nothing by the deadline.
+    std::optional<std::pair<Clock::time_point, xcb_window_t>> waitForCover()
+    {
+        const auto end = Clock::now() + deadline;
+        while (Clock::now() < end) {
+            xcb_generic_event_t *event = next(end);
+            if (!event)
+                continue;
+            const auto now = Clock::now();
+            std::optional<xcb_window_t> mapped;
+            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY)
+                mapped = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
+            std::free(event);
+            if (mapped && covers(*mapped))
+                return std::make_pair(now, *mapped);
+        }
+        return std::nullopt;
+    }
+
+    bool waitForUnmap(xcb_window_t window, std::chrono::milliseconds timeout)
+    {
+        const auto end = Clock::now() + timeout;
+        while (Clock::now() < end) {
+            xcb_generic_event_t *event = next(end);
+            if (!event)
+                continue;
+            const bool gone = (event->response_type & 0x7F) == XCB_UNMAP_NOTIFY &&
+                              reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window == window;
+            std::free(event);
+            if (gone)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    xcb_generic_event_t *next(Clock::time_point end)
+    {
+        if (xcb_generic_event_t *event = xcb_poll_for_event(connection))
+            return event;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&descriptor, 1, int(std::max<long>(1, left.count())));
+        return xcb_poll_for_event(connection);
+    }
+
+    bool covers(xcb_window_t window)
+    {
+        auto *reply = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+        if (!reply)
+            return false;
+        const bool large = long(reply->width) * reply->height * 10 >= long(width) * height * 9;
+        std::free(reply);
+        return large;
+    }
+
+    xcb_connection_t *connection = nullptr;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: shell_bench PROGRAM\n");
+        return 2;
+    }
+    X11Session session(width, height);
+    X11Probe probe(session.display());
+    writeSettings(session.home());
+    auto program = session.start({argv[1]}, false, session.home() + "/program.log");
+
+    // Start-up is over once the tray shows the program's icon (Qt marks its windows embeddable; at start-up only
+    // the icon is mapped).
+    if (!probe.waitUntil([&] { return !probe.embeddedWindows().empty(); }, deadline)) {
+        std::fprintf(stderr, "the program put no icon into the tray\n");
+        return 1;
+    }
+    // Idle: whatever start-up left for the event loop has run.
+    std::this_thread::sleep_for(3s);
+    const Memory idle = memoryOf(program->pid());
+
+    MapWatcher watcher(session.display());
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        watcher.drain();
+        const auto pressed = Clock::now();
+        probe.pressKeys({XK_Control_L, XK_Shift_L, XK_2});
+        const auto cover = watcher.waitForCover();
+        if (!cover) {
+            std::fprintf(stderr, "round %d: no window covered the screen\n", round + 1);
+            return 1;
+        }
+        times.push_back(std::chrono::duration<double, std::milli>(cover->first - pressed).count());
+        // The overlay may map a moment before it holds the keyboard: Escape is pressed again until it closes.
+        const auto end = Clock::now() + deadline;
+        bool closed = false;
+        while (!closed && Clock::now() < end) {
+            probe.pressKeys({XK_Escape});
+            closed = watcher.waitForUnmap(cover->second, 1s);
+        }
+        if (!closed) {
+            std::fprintf(stderr, "round %d: Escape left the overlay up\n", round + 1);
+            return 1;
+        }
+    }
+    std::this_thread::sleep_for(1s);
+    const Memory afterUse = memoryOf(program->pid());
+    program->stop();
+    session.stop();
+
+    std::printf("screen: %dx%d, rounds: %d\n", width, height, rounds);
+    std::printf("hotkey to overlay MapNotify: min %.1f ms, median %.1f ms, max %.1f ms (goal <= 50 ms)\n",
+                *std::min_element(times.begin(), times.end()), median(times),
+                *std::max_element(times.begin(), times.end()));
+    std::printf("idle: private %.1f MB (goal <= 40 MB), shared with the X server %.1f MB\n", idle.privateMegabytes,
+                idle.sharedMegabytes);
+    std::printf("after the rounds: private %.1f MB, shared %.1f MB\n", afterUse.privateMegabytes,
+                afterUse.sharedMegabytes);
+    std::printf("figure: hotkey_overlay_ms_median_3840x2160 = %.1f ms\n", median(times));
+    std::printf("figure: idle_private_rss_mb = %.1f MB\n", idle.privateMegabytes);
+    std::printf("figure: idle_shm_mb = %.1f MB\n", idle.sharedMegabytes);
+    return 0;
+}

@@ -1,0 +1,294 @@
+#include "ProgramSession.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonDocument>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string bundleIdentifier = "software.vantleworks.screenshot";
+
+bool groupIsGone(pid_t group)
+{
+    return ::kill(-group, 0) != 0 && errno == ESRCH;
+}
+
+template <class Item>
+bool contains(const std::vector<Item> &list, const Item &item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+}
+
+ProgramSession::ProgramSession(std::string program, int width, int height)
+    : programPath(std::move(program))
+    , desktop(std::make_unique<X11Session>(width, height))
+    , x11(std::make_unique<X11Probe>(desktop->display()))
+{
+}
+
+ProgramSession::~ProgramSession()
+{
+    stopAll();
+}
+
+QJsonObject ProgramSession::setUpUser()
+{
+    return QJsonObject{{"onboarding.completed", true},
+                       {"capture.shutterSoundMode", "off"},
+                       {"capture.copyToClipboard", false}};
+}
+
+QJsonObject ProgramSession::autoSaveInto(const std::string &folder)
+{
+    std::filesystem::create_directories(folder);
+    const QByteArray bookmark = QFile::encodeName(QString::fromStdString(folder));
+    return QJsonObject{{"save.autoSaveEnabled", true},
+                       {"save.autoSaveDirectory", QString::fromStdString(folder)},
+                       {"save.autoSaveDirectoryBookmark", QJsonObject{{"data", QString::fromLatin1(bookmark.toBase64())}}}};
+}
+
+std::string ProgramSession::settingsPath() const
+{
+    return home() + "/.config/" + bundleIdentifier + "/defaults.json";
+}
+
+std::string ProgramSession::recentsFolder() const
+{
+    return home() + "/.local/share/" + bundleIdentifier + "/recents";
+}
+
+bool ProgramSession::hasRunningMarker() const
+{
+    return std::filesystem::exists(recentsFolder() + "/running.lock");
+}
+
+QJsonObject ProgramSession::readSettings() const
+{
+    QFile file(QString::fromStdString(settingsPath()));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void ProgramSession::writeSettings(const QJsonObject &values)
+{
+    QJsonObject merged = readSettings();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        merged.insert(it.key(), it.value());
+    std::filesystem::create_directories(std::filesystem::path(settingsPath()).parent_path());
+    std::ofstream(settingsPath(), std::ios::trunc) << QJsonDocument(merged).toJson().toStdString();
+}
+
+void ProgramSession::start(std::vector<std::string> arguments)
+{
+    if (program && program->isRunning())
+        throw std::runtime_error("the program of the last start still runs");
+    arguments.insert(arguments.begin(), programPath);
+    program = desktop->start(arguments, false, home() + "/program.log");
+    groups.push_back(program->pid());
+}
+
+pid_t ProgramSession::pid() const
+{
+    return program ? program->pid() : -1;
+}
+
+bool ProgramSession::isRunning()
+{
+    return program && program->isRunning();
+}
+
+std::string ProgramSession::errorOutput() const
+{
+    std::ifstream file(home() + "/program.log");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool ProgramSession::waitForErrorOutput(const std::string &text)
+{
+    return x11->waitUntil([&] { return errorOutput().find(text) != std::string::npos; }, deadline);
+}
+
+std::vector<xcb_window_t> ProgramSession::trayIcons()
+{
+    // Qt marks every window it makes as embeddable, so an icon is an embeddable window inside the tray's dock.
+    std::vector<ScreenRect> docks;
+    for (const xcb_window_t window : x11->viewableWindows()) {
+        if (contains(x11->windowTypes(window), std::string("_NET_WM_WINDOW_TYPE_DOCK")))
+            docks.push_back(x11->geometry(window));
+    }
+    std::vector<xcb_window_t> icons;
+    for (const xcb_window_t window : x11->embeddedWindows()) {
+        const ScreenRect rect = x11->geometry(window);
+        const bool docked = std::any_of(docks.begin(), docks.end(), [&](const ScreenRect &dock) {
+            return rect.x >= dock.x && rect.y >= dock.y && rect.right() <= dock.right() &&
+                   rect.bottom() <= dock.bottom() && rect.width < dock.width;
+        });
+        if (docked)
+            icons.push_back(window);
+    }
+    return icons;
+}
+
+xcb_window_t ProgramSession::waitForTrayIcon()
+{
+    std::vector<xcb_window_t> icons;
+    if (!x11->waitUntil([&] { return !(icons = trayIcons()).empty(); }, deadline))
+        throw std::runtime_error("the tray embedded no icon");
+    return icons.front();
+}
+
+std::vector<xcb_window_t> ProgramSession::openMenus()
+{
+    // Qt marks its menus' windows as ordinary ones, so a menu is told by what it is not: an override-redirect
+    // window of some size that is no tray icon, tooltip or notification, and does not cover the screen.
+    const auto icons = trayIcons();
+    const std::optional<xcb_window_t> cover = screenCover();
+    std::vector<xcb_window_t> menus;
+    for (const xcb_window_t window : x11->viewableWindows()) {
+        const ScreenRect rect = x11->geometry(window);
+        if (!x11->isOverrideRedirect(window) || contains(icons, window) || window == cover || rect.width < 40 ||
+            rect.height < 16)
+            continue;
+        const auto types = x11->windowTypes(window);
+        if (!contains(types, std::string("_NET_WM_WINDOW_TYPE_TOOLTIP")) &&
+            !contains(types, std::string("_NET_WM_WINDOW_TYPE_NOTIFICATION")))
+            menus.push_back(window);
+    }
+    return menus;
+}
+
+xcb_window_t ProgramSession::openTrayMenu()
+{
+    const xcb_window_t icon = waitForTrayIcon();
+    std::vector<xcb_window_t> menus;
+    // A click the tray swallowed while it was still settling is repeated; one that opened the menu is not.
+    const bool opened = x11->waitUntil(
+        [&] {
+            const ScreenRect rect = x11->geometry(icon);
+            x11->click(rect.x + rect.width / 2, rect.y + rect.height / 2);
+            // The pointer leaves at once: resting on the icon it would bring up the icon's tooltip, and over the
+            // menu it would pick rows the keys are meant to pick.
+            x11->movePointer(0, desktop->height() - 1);
+            return x11->waitUntil([&] { return !(menus = openMenus()).empty(); }, 3s);
+        },
+        deadline);
+    if (!opened)
+        throw std::runtime_error("clicking the tray icon opened no menu");
+    return menus.back();
+}
+
+std::optional<xcb_window_t> ProgramSession::viewableWindow(const std::string &title)
+{
+    // Managed windows only, the topmost first: Qt names some of its helper windows after the application too.
+    const auto managed = x11->stacking();
+    for (auto window = managed.rbegin(); window != managed.rend(); ++window) {
+        if (x11->isViewable(*window) && x11->windowName(*window) == title)
+            return *window;
+    }
+    return std::nullopt;
+}
+
+xcb_window_t ProgramSession::waitForWindow(const std::string &title)
+{
+    std::optional<xcb_window_t> window;
+    if (!x11->waitUntil([&] { return (window = viewableWindow(title)).has_value(); }, deadline))
+        throw std::runtime_error("no window \"" + title + "\" came up");
+    return *window;
+}
+
+std::optional<xcb_window_t> ProgramSession::screenCover()
+{
+    const long screenArea = long(desktop->width()) * desktop->height();
+    for (const xcb_window_t window : x11->viewableWindows()) {
+        const ScreenRect rect = x11->geometry(window);
+        if (long(rect.width) * rect.height * 10 >= screenArea * 9)
+            return window;
+    }
+    return std::nullopt;
+}
+
+xcb_window_t ProgramSession::waitForOverlay()
+{
+    std::optional<xcb_window_t> overlay;
+    if (!x11->waitUntil([&] { return (overlay = screenCover()).has_value(); }, deadline))
+        throw std::runtime_error("no window covering the screen came up");
+    return *overlay;
+}
+
+bool ProgramSession::waitUntilHidden(xcb_window_t window)
+{
+    return x11->waitUntil([&] { return !x11->isViewable(window); }, deadline);
+}
+
+void ProgramSession::activate(xcb_window_t window)
+{
+    // The frame's title bar above the window: a click there raises and focuses it without touching the window's
+    // own controls, and hands the keyboard to it even when the window manager already counts it active. Clicks
+    // are a second apart, so they never make a double click.
+    const bool active = x11->waitUntil(
+        [&] {
+            const ScreenRect rect = x11->geometry(window);
+            x11->click(rect.x + rect.width / 2, rect.y - 8);
+            return x11->waitUntil([&] { return x11->activeWindow() == window; }, 1s);
+        },
+        deadline);
+    if (!active)
+        throw std::runtime_error("the window did not become active");
+}
+
+std::optional<int> ProgramSession::waitForExit()
+{
+    if (!program || !x11->waitUntil([&] { return !program->isRunning(); }, deadline))
+        return std::nullopt;
+    return program->exitCode();
+}
+
+void ProgramSession::kill9()
+{
+    if (!program)
+        return;
+    ::kill(program->pid(), SIGKILL);
+    x11->waitUntil([&] { return !program->isRunning(); }, deadline);
+}
+
+bool ProgramSession::stop()
+{
+    if (!program)
+        return true;
+    program->stop();
+    return x11->waitUntil([&] { return program->groupIsGone(); }, 5s);
+}
+
+bool ProgramSession::stopAll()
+{
+    bool gone = stop();
+    program.reset();
+    x11.reset();
+    if (desktop) {
+        desktop->stop();
+        gone = desktop->allStopped() && gone;
+    }
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    for (const pid_t group : groups) {
+        while (!groupIsGone(group) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        gone = groupIsGone(group) && gone;
+    }
+    desktop.reset();
+    return gone;
+}

@@ -1,0 +1,84 @@
+// The real program on a desktop of the tests' own: its settings written before it starts, its standard error kept
+// in a file, its tray icon, menus, overlay and windows found as a user sees them, and its end awaited or forced.
+// Starting it again in the same session keeps the HOME, so a restart finds what the last run left.
+#pragma once
+
+#include "ChildProcess.h"
+#include "X11Probe.h"
+#include "X11Session.h"
+
+#include <QJsonObject>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ProgramSession {
+public:
+    // Generous: waits end as soon as their condition holds, and the machine may be busy.
+    static constexpr std::chrono::seconds deadline{30};
+
+    explicit ProgramSession(std::string program, int width = X11Session::screenWidth,
+                            int height = X11Session::screenHeight);
+    ~ProgramSession();
+    ProgramSession(const ProgramSession &) = delete;
+    ProgramSession &operator=(const ProgramSession &) = delete;
+
+    X11Session &session() { return *desktop; }
+    X11Probe &probe() { return *x11; }
+    const std::string &home() const { return desktop->home(); }
+
+    // The settings a user past the first-run guide has: setup completed, no shutter sound, nothing copied on capture.
+    static QJsonObject setUpUser();
+    // The auto-save settings for that folder (made when missing), as the settings window stores them.
+    static QJsonObject autoSaveInto(const std::string &folder);
+    // Merges the values into the settings file, which the program reads at start and watches after.
+    void writeSettings(const QJsonObject &values);
+    QJsonObject readSettings() const;
+    std::string settingsPath() const;
+    std::string recentsFolder() const;
+    bool hasRunningMarker() const;
+
+    // Starts the program with the arguments; a program of an earlier start must have ended.
+    void start(std::vector<std::string> arguments = {});
+    ChildProcess &process() { return *program; }
+    pid_t pid() const;
+    bool isRunning();
+    // What the program wrote on standard error (and output) over every start so far.
+    std::string errorOutput() const;
+    bool waitForErrorOutput(const std::string &text);
+
+    // The program's icon in the tray, once the tray has embedded it; throws when none comes.
+    xcb_window_t waitForTrayIcon();
+    std::vector<xcb_window_t> trayIcons();
+    // Clicks the tray icon until a menu maps; returns the menu's window. Keys reach the menu from then on.
+    xcb_window_t openTrayMenu();
+    // The viewable popup menus, in the tree's order (a submenu after the menu it came from).
+    std::vector<xcb_window_t> openMenus();
+    // A viewable window with that title; throws when none comes.
+    xcb_window_t waitForWindow(const std::string &title);
+    std::optional<xcb_window_t> viewableWindow(const std::string &title);
+    // A viewable window covering at least nine tenths of the screen (the capture overlay); throws when none comes.
+    xcb_window_t waitForOverlay();
+    std::optional<xcb_window_t> screenCover();
+    bool waitUntilHidden(xcb_window_t window);
+    // Clicks into the window until the window manager makes it active (keys then reach it).
+    void activate(xcb_window_t window);
+
+    // Waits for the program to end by itself; its exit code, nothing when it is still running at the deadline.
+    std::optional<int> waitForExit();
+    // SIGKILL, as a crash or a power cut would end it; nothing runs its clean-up.
+    void kill9();
+    // Ends the program if it runs (SIGTERM, then SIGKILL); true when nothing of it is left.
+    bool stop();
+    // Ends the program and the desktop; true when no process of either, nor of an earlier start, is left.
+    bool stopAll();
+
+private:
+    std::string programPath;
+    std::unique_ptr<X11Session> desktop;
+    std::unique_ptr<X11Probe> x11;
+    std::unique_ptr<ChildProcess> program;
+    std::vector<pid_t> groups;
+};
