@@ -120,4 +120,21 @@ public:
     // The left button held at one point and let go at another, as a user's drag.
     void buttonDown(int x, int y);
     void buttonUp(int x, int y);
+
+public:
+    // Dialogs and menus as the window manager sees them: every window with the name, the window a dialog is
+    // transient for, the window's _NET_WM_WINDOW_TYPE names, the viewable windows of one type, and a request to
+    // iconify a window as its iconify button would make.
+    std::vector<xcb_window_t> findWindows(const std::string &name);
+    std::optional<xcb_window_t> transientFor(xcb_window_t window);
+    std::vector<std::string> windowTypes(xcb_window_t window);
+    std::vector<xcb_window_t> viewableWindowsOfType(const std::string &type);
+    void iconify(xcb_window_t window);
+    // A click of the right button (3) at a point of the screen.
+    void rightClick(int x, int y);
+    // Whether some client owns the selection ("CLIPBOARD", "PRIMARY").
+    bool hasSelectionOwner(const std::string &selection);
+
+private:
+    std::vector<std::string> atomNames(const std::vector<unsigned> &atoms);
 };
