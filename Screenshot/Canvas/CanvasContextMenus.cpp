@@ -82,22 +82,30 @@ void CanvasView::showCanvasMenu(QPointF viewPoint, QPoint globalPosition)
 
 void CanvasView::popUpContextMenu(const QList<ContextMenuItem> &items, QPoint globalPosition)
 {
-    QMenu menu(this);
+    // The menu is the view's child: should the view go while the menu runs, the menu goes with it.
+    QPointer<CanvasView> self(this);
+    QPointer<QMenu> menu = new QMenu(this);
     std::vector<std::pair<QAction *, ContextMenuAction>> actions;
     for (const ContextMenuItem &item : items) {
         if (item.separator) {
-            menu.addSeparator();
+            menu->addSeparator();
             continue;
         }
-        QAction *action = menu.addAction(ContextMenuModel::menuText(item));
+        QAction *action = menu->addAction(ContextMenuModel::menuText(item));
         action->setEnabled(item.enabled);
         actions.emplace_back(action, item.action);
     }
-    const QAction *chosen = menu.exec(globalPosition);
+    const QAction *chosen = menu->exec(globalPosition);
+    if (!self)
+        return;
+    std::optional<ContextMenuAction> chosenAction;
     for (const auto &[action, kind] : actions) {
         if (action == chosen)
-            runMenuAction(kind);
+            chosenAction = kind;
     }
+    delete menu;
+    if (chosenAction)
+        runMenuAction(*chosenAction);
     // The pointer may have left the shape while the menu had it.
     if (annotationDoc)
         vantle_doc_clear_hover(annotationDoc);

@@ -522,9 +522,56 @@ bool X11Probe::isOverrideRedirect(xcb_window_t window)
     const auto reply = owned(xcb_get_window_attributes_reply(
         connection, xcb_get_window_attributes(connection, window), nullptr));
     return reply && reply->override_redirect;
+
+std::optional<xcb_window_t> X11Probe::transientFor(xcb_window_t window)
+{
+    const auto words = propertyWords(window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+    if (words.empty() || words.front() == XCB_NONE)
+        return std::nullopt;
+    return words.front();
 }
 
 std::vector<std::string> X11Probe::windowTypes(xcb_window_t window)
 {
     return atomNames(propertyWords(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM));
+}
+
+std::vector<xcb_window_t> X11Probe::viewableWindowsOfType(const std::string &type)
+{
+    std::vector<xcb_window_t> found;
+    for (const xcb_window_t window : allWindows()) {
+        const auto types = windowTypes(window);
+        if (std::find(types.begin(), types.end(), type) != types.end() && isViewable(window))
+            found.push_back(window);
+    }
+    return found;
+}
+
+void X11Probe::iconify(xcb_window_t window)
+{
+    // ICCCM: WM_CHANGE_STATE with IconicState (3), sent to the root for the window manager.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("WM_CHANGE_STATE");
+    message.data.data32[0] = 3;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    sync();
+}
+
+void X11Probe::rightClick(int x, int y)
+{
+    moveTo(x, y);
+    buttonDown(3);
+    buttonUp(3);
+}
+
+bool X11Probe::hasSelectionOwner(const std::string &selection)
+{
+    const auto reply = owned(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, atom(selection.c_str())), nullptr));
+    return reply && reply->owner != XCB_NONE;
 }

@@ -138,6 +138,15 @@ public:
     std::string windowName(xcb_window_t window);
     // True for a window placed without the window manager: menus, tooltips, overlays.
     bool isOverrideRedirect(xcb_window_t window);
+    // Dialogs and menus as the window manager sees them: the window a dialog is transient for, the viewable
+    // windows of one _NET_WM_WINDOW_TYPE, and a request to iconify a window as its iconify button would make.
+    std::optional<xcb_window_t> transientFor(xcb_window_t window);
+    std::vector<xcb_window_t> viewableWindowsOfType(const std::string &type);
+    void iconify(xcb_window_t window);
+    // A click of the right button (3) at a point of the screen.
+    void rightClick(int x, int y);
+    // Whether some client owns the selection ("CLIPBOARD", "PRIMARY").
+    bool hasSelectionOwner(const std::string &selection);
 
 private:
     std::vector<std::string> atomNames(const std::vector<unsigned> &atoms);

@@ -2,6 +2,7 @@
 // asking, the silent write, the question on the window and each of its three answers, a second request while
 // one waits, a capture replaced meanwhile, and an open text edit.
 #include "CanvasInputBed.h"
+#include "QuitConfirmation.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -264,6 +265,21 @@ TEST(CanvasUnsavedChangesTest, closingTheWindowAsksAndDontSaveClosesIt)
     ASSERT_EQ(bed.questions().size(), 1);
     bed.button("Don't Save")->click();
     EXPECT_FALSE(bed.window->isVisible());
+}
+
+TEST(CanvasUnsavedChangesTest, theShellsQuitAsksTheCanvasAndNothingElse)
+{
+    PromptBed bed;
+    std::optional<bool> answer;
+    QObject notACanvas;
+    confirmUnsavedOnQuit(&notACanvas, [&](bool ok) { answer = ok; });
+    EXPECT_EQ(answer, true);
+    answer.reset();
+    confirmUnsavedOnQuit(&bed.view(), [&](bool ok) { answer = ok; });
+    EXPECT_FALSE(answer.has_value());
+    ASSERT_EQ(bed.questions().size(), 1);
+    bed.button("Cancel")->click();
+    EXPECT_EQ(answer, false);
 }
 
 }
