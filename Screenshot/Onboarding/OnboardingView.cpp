@@ -1,5 +1,7 @@
 #include "OnboardingView.h"
 
+#include "FirstCaptureCard.h"
+#include "LaunchAtLoginCard.h"
 #include "ProgressDots.h"
 #include "WelcomeCard.h"
 
@@ -90,8 +92,9 @@ OnboardingView::OnboardingView(OnboardingModel &guide, QWidget *parent)
 
 void OnboardingView::pressDefault()
 {
-    if (cardDefault && cardDefault->isEnabled())
-        cardDefault->click();
+    QAbstractButton *button = defaultButton();
+    if (button && button->isEnabled())
+        button->click();
 }
 
 void OnboardingView::showStep()
@@ -108,11 +111,23 @@ void OnboardingView::showStep()
     cardDefault = nullptr;
     if (model->step() == OnboardingStep::Welcome) {
         auto *welcome = new WelcomeCard(*model);
-        cardDefault = welcome->defaultButton();
+        cardDefault = [welcome] { return welcome->defaultButton(); };
         currentCard = welcome;
+    } else if (model->step() == OnboardingStep::LaunchAtLogin) {
+        auto *launch = new LaunchAtLoginCard(*model);
+        cardDefault = [launch] { return launch->defaultButton(); };
+        currentCard = launch;
+    } else if (model->step() == OnboardingStep::FirstCapture) {
+        auto *firstCapture = new FirstCaptureCard(*model);
+        cardDefault = [firstCapture] { return firstCapture->defaultButton(); };
+        currentCard = firstCapture;
     } else {
-        currentCard = plainCard(*model, &cardDefault);
+        QAbstractButton *next = nullptr;
+        currentCard = plainCard(*model, &next);
+        cardDefault = [next] { return next; };
     }
     cardArea->addWidget(currentCard);
     currentCard->show();
+    // A card gives the focus to its first control when it shows.
+    currentCard->setFocus();
 }

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class ProgressDots;
 class QAbstractButton;
@@ -21,7 +22,7 @@ public:
     // None in the access-lost guide.
     ProgressDots *progressDots() const { return dots; }
     QWidget *card() const { return currentCard; }
-    QAbstractButton *defaultButton() const { return cardDefault; }
+    QAbstractButton *defaultButton() const { return cardDefault ? cardDefault() : nullptr; }
 
 private:
     void showStep();
@@ -32,5 +33,6 @@ private:
     ProgressDots *dots = nullptr;
     QVBoxLayout *cardArea;
     QWidget *currentCard = nullptr;
-    QAbstractButton *cardDefault = nullptr;
+    // The card's default button now: a card may change it while it shows.
+    std::function<QAbstractButton *()> cardDefault;
 };
