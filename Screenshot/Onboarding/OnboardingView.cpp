@@ -2,6 +2,7 @@
 
 #include "FirstCaptureCard.h"
 #include "LaunchAtLoginCard.h"
+#include "PermissionCard.h"
 #include "ProgressDots.h"
 #include "WelcomeCard.h"
 
@@ -113,6 +114,10 @@ void OnboardingView::showStep()
         auto *welcome = new WelcomeCard(*model);
         cardDefault = [welcome] { return welcome->defaultButton(); };
         currentCard = welcome;
+    } else if (model->step() == OnboardingStep::Permission) {
+        auto *permission = new PermissionCard(*model);
+        cardDefault = [permission] { return permission->defaultButton(); };
+        currentCard = permission;
     } else if (model->step() == OnboardingStep::LaunchAtLogin) {
         auto *launch = new LaunchAtLoginCard(*model);
         cardDefault = [launch] { return launch->defaultButton(); };
