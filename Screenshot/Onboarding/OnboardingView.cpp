@@ -1,6 +1,12 @@
 #include "OnboardingView.h"
 
-#include "OnboardingModel.h"
+#include "FirstCaptureCard.h"
+#include "LaunchAtLoginCard.h"
+#include "PermissionCard.h"
+#include "ProgressDots.h"
+#include "WelcomeCard.h"
+
+#include "BPButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,56 +33,106 @@ QString stepTitle(OnboardingStep step)
     return {};
 }
 
+// A card not drawn yet: the step's name, "Back" from the second step on, and "Continue".
+QWidget *plainCard(OnboardingModel &guide, QAbstractButton **defaultButton)
+{
+    auto *card = new QWidget;
+    auto *title = new QLabel(stepTitle(guide.step()), card);
+    title->setTextFormat(Qt::PlainText);
+    title->setAlignment(Qt::AlignCenter);
+    auto *back = new QPushButton(QStringLiteral("Back"), card);
+    auto *next = new QPushButton(QStringLiteral("Continue"), card);
+    back->setVisible(guide.stepIndex() > 0);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(back);
+    buttons->addStretch();
+    buttons->addWidget(next);
+    auto *layout = new QVBoxLayout(card);
+    layout->addStretch();
+    layout->addWidget(title);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    QPointer<OnboardingModel> model(&guide);
+    QObject::connect(back, &QPushButton::clicked, card, [model] {
+        if (model)
+            model->back();
+    });
+    QObject::connect(next, &QPushButton::clicked, card, [model] {
+        if (model)
+            model->next();
+    });
+    *defaultButton = next;
+    return card;
+}
+
 }
 
 OnboardingView::OnboardingView(OnboardingModel &guide, QWidget *parent)
     : QWidget(parent)
     , model(&guide)
-    , title(new QLabel(this))
-    , backAction(new QPushButton(QStringLiteral("Back"), this))
-    , continueAction(new QPushButton(QStringLiteral("Continue"), this))
+    , cardArea(new QVBoxLayout)
 {
-    title->setTextFormat(Qt::PlainText);
-    title->setAlignment(Qt::AlignCenter);
-    continueAction->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(backAction);
-    buttons->addStretch();
-    buttons->addWidget(continueAction);
     auto *layout = new QVBoxLayout(this);
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addStretch();
-    layout->addLayout(buttons);
-    connect(backAction, &QPushButton::clicked, this, [this] {
-        if (model)
-            model->back();
-    });
-    connect(continueAction, &QPushButton::clicked, this, [this] {
-        if (model)
-            model->next();
-    });
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (!guide.isAccessLost()) {
+        dots = new ProgressDots(this);
+        layout->addSpacing(16);
+        layout->addWidget(dots, 0, Qt::AlignHCenter);
+    }
+    cardArea->setContentsMargins(32, 0, 32, 0);
+    layout->addLayout(cardArea, 1);
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto *shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (continueAction->isEnabled())
-                continueAction->click();
-        });
+        connect(shortcut, &QShortcut::activated, this, &OnboardingView::pressDefault);
     }
-    connect(model, &OnboardingModel::stepChanged, this, &OnboardingView::update);
-    update();
+    connect(model, &OnboardingModel::stepChanged, this, &OnboardingView::showStep);
+    showStep();
 }
 
-QString OnboardingView::stepText() const
+void OnboardingView::pressDefault()
 {
-    return title->text();
+    QAbstractButton *button = defaultButton();
+    if (button && button->isEnabled())
+        button->click();
 }
 
-void OnboardingView::update()
+void OnboardingView::showStep()
 {
     if (!model)
         return;
-    title->setText(stepTitle(model->step()));
-    backAction->setVisible(model->stepIndex() > 0);
+    if (dots)
+        dots->setSteps(model->steps(), model->step());
+    if (currentCard) {
+        cardArea->removeWidget(currentCard);
+        currentCard->hide();
+        currentCard->deleteLater();
+    }
+    cardDefault = nullptr;
+    if (model->step() == OnboardingStep::Welcome) {
+        auto *welcome = new WelcomeCard(*model);
+        cardDefault = [welcome] { return welcome->defaultButton(); };
+        currentCard = welcome;
+    } else if (model->step() == OnboardingStep::Permission) {
+        auto *permission = new PermissionCard(*model);
+        cardDefault = [permission] { return permission->defaultButton(); };
+        currentCard = permission;
+    } else if (model->step() == OnboardingStep::LaunchAtLogin) {
+        auto *launch = new LaunchAtLoginCard(*model);
+        cardDefault = [launch] { return launch->defaultButton(); };
+        currentCard = launch;
+    } else if (model->step() == OnboardingStep::FirstCapture) {
+        auto *firstCapture = new FirstCaptureCard(*model);
+        cardDefault = [firstCapture] { return firstCapture->defaultButton(); };
+        currentCard = firstCapture;
+    } else {
+        QAbstractButton *next = nullptr;
+        currentCard = plainCard(*model, &next);
+        cardDefault = [next] { return next; };
+    }
+    cardArea->addWidget(currentCard);
+    currentCard->show();
+    // A card gives the focus to its first control when it shows.
+    currentCard->setFocus();
 }

@@ -1,14 +1,17 @@
-// The guide's content: for now the step's name, "Back" from the second step on, and "Continue", the default
-// button, which Return and Enter press wherever the focus is.
+// The guide's content: the progress dots (not in the access-lost guide) and the current step's card, which is
+// rebuilt when the step changes. Return and Enter press the card's default button wherever the focus is,
+// nothing while it is disabled. Steps whose card is not drawn yet show their name, "Back" and "Continue".
 #pragma once
 
 #include "OnboardingModel.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
-class QLabel;
-class QPushButton;
+class ProgressDots;
+class QAbstractButton;
+class QVBoxLayout;
 
 class OnboardingView : public QWidget {
     Q_OBJECT
@@ -16,16 +19,20 @@ class OnboardingView : public QWidget {
 public:
     explicit OnboardingView(OnboardingModel &model, QWidget *parent = nullptr);
 
-    QPushButton *continueButton() const { return continueAction; }
-    QPushButton *backButton() const { return backAction; }
-    QString stepText() const;
+    // None in the access-lost guide.
+    ProgressDots *progressDots() const { return dots; }
+    QWidget *card() const { return currentCard; }
+    QAbstractButton *defaultButton() const { return cardDefault ? cardDefault() : nullptr; }
 
 private:
-    void update();
+    void showStep();
+    void pressDefault();
 
     // The window may outlive its guide by a turn of the event loop.
     QPointer<OnboardingModel> model;
-    QLabel *title;
-    QPushButton *backAction;
-    QPushButton *continueAction;
+    ProgressDots *dots = nullptr;
+    QVBoxLayout *cardArea;
+    QWidget *currentCard = nullptr;
+    // The card's default button now: a card may change it while it shows.
+    std::function<QAbstractButton *()> cardDefault;
 };

@@ -1,5 +1,6 @@
 #include "OnboardingWindow.h"
 
+#include "BlueprintEnvironment.h"
 #include "BlueprintWindowChrome.h"
 
 #include <QCloseEvent>
@@ -13,6 +14,7 @@ OnboardingWindow::OnboardingWindow(const QString &title, QWidget *parent)
     setFixedSize(contentWidth, contentHeight);
     setAttribute(Qt::WA_DeleteOnClose, false);
     BlueprintWindowChrome::install(this);
+    BlueprintEnvironment::setPalette(this, BlueprintPalette::forDesktop());
 }
 
 void OnboardingWindow::closeEvent(QCloseEvent *event)

@@ -1,0 +1,75 @@
+#include "ChoiceRow.h"
+
+#include "BlueprintEnvironment.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+ChoiceRow::ChoiceRow(std::function<void()> action, QWidget *parent)
+    : QAbstractButton(parent)
+    , column(new QVBoxLayout)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    column->setSpacing(5);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    row->addSpacing(indicatorSize);
+    row->addLayout(column, 1);
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+void ChoiceRow::setSelected(bool selected)
+{
+    if (selected == selectedState)
+        return;
+    selectedState = selected;
+    update();
+}
+
+QRect ChoiceRow::indicatorRect() const
+{
+    return {0, indicatorTop, indicatorSize, indicatorSize};
+}
+
+QSize ChoiceRow::sizeHint() const
+{
+    const QSize laidOut = layout()->sizeHint();
+    return {laidOut.width(), std::max(laidOut.height(), indicatorTop + indicatorSize)};
+}
+
+QSize ChoiceRow::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+bool ChoiceRow::hitButton(const QPoint &position) const
+{
+    return rect().contains(position);
+}
+
+void ChoiceRow::paintEvent(QPaintEvent *)
+{
+    const BlueprintPalette &bp = BlueprintEnvironment::palette(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(indicatorRect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    if (selectedState) {
+        QPainterPath fill;
+        fill.addRoundedRect(QRectF(indicatorRect()).adjusted(3, 3, -3, -3), 1, 1);
+        painter.fillPath(fill, bp.acc.toQColor());
+    }
+    painter.setPen(QPen(selectedState ? bp.acc.toQColor() : bp.txt2.toQColor(), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, 2, 2);
+    if (hasFocus()) {
+        painter.setPen(QPen(bp.acc.toQColor(), 1, Qt::DotLine));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+}
