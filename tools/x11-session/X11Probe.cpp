@@ -506,6 +506,7 @@ void X11Probe::closeWindow(xcb_window_t window)
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     sync();
+}
 
 std::vector<xcb_window_t> X11Probe::viewableWindows()
 {
