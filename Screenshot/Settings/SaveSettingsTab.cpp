@@ -240,7 +240,7 @@ void SaveSettingsTab::clearRecoveryCache()
     SettingsDelegate *delegate = services.currentDelegate();
     RecentsStore *store = delegate ? delegate->openRecentsStore() : nullptr;
     if (delegate)
-        if (RecoveryModel *recovery = delegate->recoveryModel())
+        if (RecoveryModel *recovery = delegate->recoveryOffer())
             recovery->setPendingRecordID(QString());
     if (!store) {
         logDiagnostic(QStringLiteral("settings: the recovery cache was not cleared because it is not open"));

@@ -10,6 +10,7 @@
 #include "MenuBarContent.h"
 #include "MenuBarLabel.h"
 #include "RecentsStore.h"
+#include "SettingsWindow.h"
 #include "ShutterSound.h"
 #include "SystemDialogs.h"
 #include "ToolState.h"
@@ -20,10 +21,12 @@
 #include "platform/CanberraEventSound.h"
 #include "platform/DBusSessionEvents.h"
 #include "platform/DispatchHooks.h"
+#include "platform/GnomeSystemShortcuts.h"
 #include "platform/JsonSettingsStore.h"
 #include "platform/LocalSingleInstance.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtTaskDispatcher.h"
+#include "platform/SettingsOpener.h"
 #include "platform/SyslogLog.h"
 #include "platform/SystemClock.h"
 #include "platform/X11CursorVisibility.h"
@@ -76,6 +79,7 @@ struct ScreenshotApp::Parts {
         MenuBarHooks hooks;
         hooks.showAbout = [] { AboutPanel::showAboutPanel(); };
         hooks.openImage = [this] { presentOpenPanel(); };
+        hooks.openSettings = [this] { SettingsWindow::showOrRaise(settingsServices()); };
         content = std::make_unique<MenuBarContent>(delegate, presentation, defaults, clock, hooks);
         mainMenu = std::make_unique<MainMenu>(mainMenuHooks());
         QObject::connect(&delegate.capture(), &CaptureService::statusChanged, &toast, [this] {
@@ -90,6 +94,8 @@ struct ScreenshotApp::Parts {
     {
         // Thumbnail fetches hold the record store.
         QThreadPool::globalInstance()->waitForDone();
+        // The settings window works on the delegate's preferences and the services below.
+        delete SettingsWindow::current();
         editor.reset();
         installShutterSound(nullptr);
         vantle::platform::DispatchHooks::install(nullptr);
@@ -149,6 +155,13 @@ struct ScreenshotApp::Parts {
                              &cursor,      &dialogs,   &sessionEvents};
     }
 
+    SettingsServices settingsServices()
+    {
+        return SettingsServices{delegate.settings(), presentation,      windowSystem,
+                                clock,               desktopShortcuts, settingsOpener,
+                                []() -> SettingsDelegate * { return AppDelegate::shared(); }};
+    }
+
     vantle::platform::SyslogLog log;
     vantle::platform::SystemClock clock;
     vantle::platform::QtTaskDispatcher dispatcher;
@@ -166,6 +179,8 @@ struct ScreenshotApp::Parts {
     vantle::platform::X11WindowList windowList;
     vantle::platform::DBusSessionEvents sessionEvents;
     vantle::platform::CanberraEventSound sound;
+    vantle::platform::GnomeSystemShortcuts desktopShortcuts;
+    vantle::platform::DesktopSettingsOpener settingsOpener;
     WindowPresentation presentation;
     SystemDialogs dialogs;
     ShutterSound shutter;
