@@ -449,3 +449,14 @@ void X11Probe::buttonUp(int x, int y)
     sync();
 }
 
+
+std::vector<xcb_window_t> X11Probe::findWindows(const std::string &name)
+{
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    std::vector<xcb_window_t> named;
+    for (const xcb_window_t window : allWindows()) {
+        if (propertyText(window, "_NET_WM_NAME", utf8) == name || propertyText(window, "WM_NAME", XCB_ATOM_STRING) == name)
+            named.push_back(window);
+    }
+    return named;
+}

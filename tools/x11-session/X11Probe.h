@@ -120,4 +120,10 @@ public:
     // The left button held at one point and let go at another, as a user's drag.
     void buttonDown(int x, int y);
     void buttonUp(int x, int y);
+
+public:
+    // Every window in the tree with the name, mapped or not: a program's leader window and its menus carry the
+    // program's name too.
+    std::vector<xcb_window_t> findWindows(const std::string &name);
 };
+
