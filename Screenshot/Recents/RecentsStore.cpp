@@ -129,6 +129,11 @@ void RecentsStore::close()
         vantle_store_remove_running_lock(handle);
 }
 
+bool RecentsStore::isOpen()
+{
+    return recordQueue.sync([this] { return handle != nullptr; });
+}
+
 void RecentsStore::clear(bool keepOpen)
 {
     recordQueue.sync([this, keepOpen] {

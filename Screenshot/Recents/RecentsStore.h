@@ -62,6 +62,8 @@ public:
     void close();
     // Deletes every record, or all but the open one; empties the thumbnail memo. Waits for the queue.
     void clear(bool keepOpen);
+    // Whether open() reached a usable store. Waits for the queue.
+    bool isOpen();
 
     void recordCapture(const CapturedImage &capture, const QString &id) override;
     void setOpenRecord(const QString &id) override;

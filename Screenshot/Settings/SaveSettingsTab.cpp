@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -31,9 +32,12 @@ void openFolderDialog(QWidget *parent, const QString &start, std::function<void(
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setLabelText(QFileDialog::Accept, SaveSettingsTab::tr("Choose"));
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
-        const QStringList picked = dialog->selectedFiles();
-        done(result == QDialog::Accepted && !picked.isEmpty() ? picked.first() : QString());
+    // The folder as the dialog accepted it: once it has closed, its selection may have fallen back to the folder
+    // it was showing, the parent of a path typed in full.
+    auto picked = std::make_shared<QString>();
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [picked](const QString &folder) { *picked = folder; });
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [picked, done = std::move(done)](int result) {
+        done(result == QDialog::Accepted ? *picked : QString());
     });
     dialog->open();
 }
@@ -240,7 +244,7 @@ void SaveSettingsTab::clearRecoveryCache()
     SettingsDelegate *delegate = services.currentDelegate();
     RecentsStore *store = delegate ? delegate->openRecentsStore() : nullptr;
     if (delegate)
-        if (RecoveryModel *recovery = delegate->recoveryModel())
+        if (RecoveryModel *recovery = delegate->recoveryOffer())
             recovery->setPendingRecordID(QString());
     if (!store) {
         logDiagnostic(QStringLiteral("settings: the recovery cache was not cleared because it is not open"));

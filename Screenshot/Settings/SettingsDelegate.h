@@ -15,7 +15,7 @@ public:
     virtual void showOnboarding() = 0;
     // The opened store of recent captures; none when it could not be opened.
     virtual RecentsStore *openRecentsStore() = 0;
-    virtual RecoveryModel *recoveryModel() = 0;
+    virtual RecoveryModel *recoveryOffer() = 0;
     // Whether the editor window is open, so the record it shows must survive a clear.
     virtual bool isEditorWindowOpen() const = 0;
 };

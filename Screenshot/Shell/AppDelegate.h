@@ -9,6 +9,7 @@
 #include "HotKeySlot.h"
 #include "OnboardingServices.h"
 #include "OnboardingStep.h"
+#include "SettingsDelegate.h"
 #include "ShellCommandLine.h"
 #include "ShellHooks.h"
 #include "ShellServices.h"
@@ -31,7 +32,7 @@ class RecoveryModel;
 class TerminationSignals;
 class ToolState;
 
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public SettingsDelegate {
     Q_OBJECT
     Q_PROPERTY(bool onboardingActive READ onboardingActive NOTIFY onboardingActiveChanged)
     Q_PROPERTY(bool captureDisabled READ captureDisabled NOTIFY captureDisabledChanged)
@@ -119,6 +120,14 @@ public:
     void presentOnboarding(std::shared_ptr<OnboardingController> controller);
     void onboardingClosed(QUuid owner);
     ShortcutEditor::Hooks shortcutHooks();
+
+    // The settings window's side (AppDelegateSettings.cpp); rebind, setShortcutEnabled, removeTestSink,
+    // suspendHotKeys and resumeHotKeys above answer it too.
+    void installSink(HotKeySlot slot, QUuid owner, ShortcutEditor::Sink sink) override;
+    void showOnboarding() override;
+    RecentsStore *openRecentsStore() override;
+    RecoveryModel *recoveryOffer() override;
+    bool isEditorWindowOpen() const override;
 
     // Reopening and quitting.
     void handleReopen();

@@ -10,6 +10,7 @@
 #include "MenuBarContent.h"
 #include "MenuBarLabel.h"
 #include "RecentsStore.h"
+#include "SettingsWindow.h"
 #include "ShutterSound.h"
 #include "SystemDialogs.h"
 #include "ToolState.h"
@@ -78,6 +79,7 @@ struct ScreenshotApp::Parts {
         MenuBarHooks hooks;
         hooks.showAbout = [] { AboutPanel::showAboutPanel(); };
         hooks.openImage = [this] { presentOpenPanel(); };
+        hooks.openSettings = [this] { SettingsWindow::showOrRaise(settingsServices()); };
         content = std::make_unique<MenuBarContent>(delegate, presentation, defaults, clock, hooks);
         mainMenu = std::make_unique<MainMenu>(mainMenuHooks());
         QObject::connect(&delegate.capture(), &CaptureService::statusChanged, &toast, [this] {
@@ -92,6 +94,8 @@ struct ScreenshotApp::Parts {
     {
         // Thumbnail fetches hold the record store.
         QThreadPool::globalInstance()->waitForDone();
+        // The settings window works on the delegate's preferences and the services below.
+        delete SettingsWindow::current();
         editor.reset();
         installShutterSound(nullptr);
         vantle::platform::DispatchHooks::install(nullptr);
@@ -138,6 +142,13 @@ struct ScreenshotApp::Parts {
                                                            dispatcher, clock},
                              &cursor,      &dialogs,   &sessionEvents, &windowList, &settingsOpener,
                              &desktopShortcuts, &applications, &toast};
+    }
+
+    SettingsServices settingsServices()
+    {
+        return SettingsServices{delegate.settings(), presentation,      windowSystem,
+                                clock,               desktopShortcuts, settingsOpener,
+                                []() -> SettingsDelegate * { return AppDelegate::shared(); }};
     }
 
     vantle::platform::SyslogLog log;

@@ -151,3 +151,4 @@ public:
 private:
     std::vector<std::string> atomNames(const std::vector<unsigned> &atoms);
 };
+

@@ -39,7 +39,7 @@ public:
     void resumeHotKeys(QUuid id) override { owner.resumeHotKeys(id); }
     void showOnboarding() override { ++onboardingShown; }
     RecentsStore *openRecentsStore() override { return recents; }
-    RecoveryModel *recoveryModel() override { return recovery; }
+    RecoveryModel *recoveryOffer() override { return recovery; }
     bool isEditorWindowOpen() const override { return editorOpen; }
 
     StandInShortcutOwner &owner;
