@@ -523,6 +523,7 @@ bool X11Probe::isOverrideRedirect(xcb_window_t window)
     const auto reply = owned(xcb_get_window_attributes_reply(
         connection, xcb_get_window_attributes(connection, window), nullptr));
     return reply && reply->override_redirect;
+}
 
 std::optional<xcb_window_t> X11Probe::transientFor(xcb_window_t window)
 {
