@@ -95,9 +95,12 @@ void CanvasView::popUpContextMenu(const QList<ContextMenuItem> &items, QPoint gl
         action->setEnabled(item.enabled);
         actions.emplace_back(action, item.action);
     }
+    // Our own menu taking the focus never ends a text edit, whatever reason the platform gives for it.
+    contextMenuUp = true;
     const QAction *chosen = menu->exec(globalPosition);
     if (!self)
         return;
+    contextMenuUp = false;
     std::optional<ContextMenuAction> chosenAction;
     for (const auto &[action, kind] : actions) {
         if (action == chosen)

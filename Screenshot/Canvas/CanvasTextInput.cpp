@@ -437,7 +437,7 @@ ClipboardCue &CanvasView::clipboardCue()
 void CanvasView::focusOutEvent(QFocusEvent *event)
 {
     const Qt::FocusReason reason = event->reason();
-    if (isEditingText() && reason != Qt::PopupFocusReason) {
+    if (isEditingText() && reason != Qt::PopupFocusReason && !contextMenuUp) {
         const bool kept = reason == Qt::MouseFocusReason;
         services.log.write(QStringLiteral("[text] focus left the canvas mid-edit on %1 → %2")
                                .arg(QString::fromLatin1(QMetaEnum::fromType<Qt::FocusReason>().valueToKey(reason)),

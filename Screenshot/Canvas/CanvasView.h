@@ -421,6 +421,7 @@ private:
 
     // Context menus and the unsaved-changes question.
     std::optional<QPointF> menuPoint;
+    bool contextMenuUp = false;
     bool closeConfirming = false;
     std::unique_ptr<CloseGuard> closeGuard;
 };

@@ -3,6 +3,7 @@
 #include "AboutPanel.h"
 #include "AppDelegate.h"
 #include "CanvasServices.h"
+#include "ColorPanelLink.h"
 #include "EditorHooks.h"
 #include "EditorWindow.h"
 #include "LaunchTiming.h"
@@ -41,6 +42,7 @@
 #include "platform/X11WindowSystem.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QLayout>
 #include <QMenuBar>
 #include <QShortcut>
@@ -73,6 +75,9 @@ struct ScreenshotApp::Parts {
         , delegate(services(), ShellHooks{}, commandLine)
     {
         vantle::platform::DispatchHooks::install(&dispatcher);
+        // The one colour dialog keeps its frame in the settings and is placed with the window manager's border.
+        ColorPanelLink::shared().setFrameStore(&defaults);
+        ColorPanelLink::shared().setWindowSystem(&windowSystem);
         installShutterSound(&shutter);
         label = std::make_unique<MenuBarLabel>(delegate.capture(), delegate.captureTimer(),
                                                [&owner] { owner.showEditor(); });
@@ -97,6 +102,12 @@ struct ScreenshotApp::Parts {
         // The settings window works on the delegate's preferences and the services below.
         delete SettingsWindow::current();
         editor.reset();
+        // The colour dialog outlives these parts: an open one stores its frame now, as closing it would.
+        ColorPanelLink &panel = ColorPanelLink::shared();
+        if (panel.isLinked())
+            panel.dialog()->hide();
+        panel.setFrameStore(nullptr);
+        panel.setWindowSystem(nullptr);
         installShutterSound(nullptr);
         vantle::platform::DispatchHooks::install(nullptr);
     }
