@@ -164,11 +164,23 @@ TEST_F(OnboardingTest, aQuitFromTheTrayLeavesTheGuideUnfinished)
     ASSERT_TRUE(waitForStoredStep("permission"));
     ASSERT_TRUE(waitForTrayIcons(1));
     const ScreenRect icon = probe->geometry(trayIcons().front());
-    // The tray menu's last row is Quit.
+    // Windows placed without the window manager: the tray menu is one, once it is up.
+    const auto unmanagedWindows = [&] {
+        int count = 0;
+        for (const xcb_window_t window : probe->viewableWindows())
+            count += probe->isOverrideRedirect(window) ? 1 : 0;
+        return count;
+    };
+    // The tray menu's last row is Quit. Keys go only to a menu that is up: sent to the guide, Return would move
+    // it on a step.
     const bool quit = probe->waitUntil(
         [&] {
+            const int before = unmanagedWindows();
             probe->click(icon.x + icon.width / 2, icon.y + icon.height / 2);
-            std::this_thread::sleep_for(300ms);
+            // Away from the icon, so its tooltip never shows and counts as the menu.
+            probe->moveTo(0, 0);
+            if (!probe->waitUntil([&] { return unmanagedWindows() > before; }, 2s))
+                return false;
             probe->pressKeys({XK_Up});
             probe->pressKeys({XK_Return});
             return probe->waitUntil([&] { return !first.isRunning(); }, 3s);
