@@ -71,6 +71,8 @@ void CanvasContainer::setCapture(const CapturedImage &capture)
         view->bumpRedraw();
     }
     CanvasView *previous = current;
+    // Deleting the canvas that held the keys leaves its window with none; the new canvas takes them over.
+    const bool keysWereHere = previous && window()->focusWidget() == previous;
     if (previous) {
         view->continueFrom(*previous);
         delete layout->replaceWidget(previous, view);
@@ -79,6 +81,11 @@ void CanvasContainer::setCapture(const CapturedImage &capture)
         layout->addWidget(view);
     }
     current = view;
+    if (keysWereHere || !window()->focusWidget()) {
+        // Qt gives a widget still hidden the keys only once it shows; the layout would show it a turn later.
+        view->show();
+        view->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CanvasContainer::installClosures(CanvasView *created)

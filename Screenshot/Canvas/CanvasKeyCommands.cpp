@@ -10,6 +10,7 @@
 #include "ControlKeyCommand.h"
 #include "ToolState.h"
 
+#include "platform/KeyState.h"
 #include "platform/VirtualKeyCodes.h"
 #include "platform/X11KeySymbols.h"
 
@@ -262,9 +263,12 @@ bool CanvasView::letterKey(const QKeyEvent &event)
 
 void CanvasView::keyReleaseEvent(QKeyEvent *event)
 {
-    // X11 sends each auto-repeat as a release and a press, both marked; only the real release lets go.
+    // X11 sends each auto-repeat as a release and a press, both marked; only the real release lets go. Qt marks
+    // the pair only when both are queued together, so on a busy desktop an unmarked release is checked against
+    // the keyboard itself.
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        spaceHeld = false;
+        if (!services.keyState || !services.keyState->isKeyDown(vantle::platform::KeyState::spaceBar))
+            spaceHeld = false;
         return;
     }
     QWidget::keyReleaseEvent(event);

@@ -179,6 +179,9 @@ void EditorView::editorAppeared()
     installClosures();
     if (currentCapture())
         autoSaveOriginal(*currentCapture());
+    // A tool key pressed as the editor appears is meant for the canvas, not for the first control in the bar.
+    if (container->view())
+        container->view()->requestFocus();
     scheduleCoach();
 }
 

@@ -61,6 +61,7 @@
 #include "platform/JsonSettingsStore.h"
 #include "platform/QtTaskDispatcher.h"
 #include "platform/SystemClock.h"
+#include "platform/X11KeyState.h"
 #include "platform/X11ScreenGrabber.h"
 #include "platform/X11WindowSystem.h"
 
@@ -152,7 +153,7 @@ public:
         , tools(defaults)
         , recents(clock, dispatcher)
         , sampler(grabber)
-        , container(CanvasServices{clock, defaults, log, windowSystem, nullptr, &sampler, &clipboard},
+        , container(CanvasServices{clock, defaults, log, windowSystem, nullptr, &sampler, &clipboard, &keyState},
                     CanvasContainer::Models{state, tools, readout, cropBar, &recents})
         , input(STDIN_FILENO, QSocketNotifier::Read)
     {
@@ -504,6 +505,7 @@ private:
     vantle::platform::JsonSettingsStore defaults{vantle::platform::JsonSettingsStore::standardPath(), log};
     vantle::platform::X11WindowSystem windowSystem;
     vantle::platform::QtClipboard clipboard;
+    vantle::platform::X11KeyState keyState;
     CanvasState state;
     CanvasReadout readout;
     ToolState tools;

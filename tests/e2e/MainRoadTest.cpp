@@ -50,6 +50,13 @@ std::string readText(const std::filesystem::path &path)
     return text.str();
 }
 
+// The end of a long log, enough to see what the program did last.
+std::string tail(const std::string &text)
+{
+    constexpr size_t kept = 4000;
+    return text.size() <= kept ? text : text.substr(text.size() - kept);
+}
+
 size_t occurrences(const std::string &text, const std::string &part)
 {
     size_t count = 0;
@@ -138,6 +145,14 @@ protected:
     bool waitForArrowAlong(const Line &line)
     {
         return probe().waitUntil([&] { return showsArrowAlong(line); }, ProgramSession::deadline);
+    }
+
+    // The same for a line in the window's own coordinates. A window just mapped may still be placed by the
+    // window manager, so its position is read again at each look.
+    bool waitForArrowIn(xcb_window_t window, const Line &line)
+    {
+        return probe().waitUntil([&] { return showsArrowAlong(onScreen(line, probe().geometry(window))); },
+                                 ProgramSession::deadline);
     }
 
     // Draws an arrow with the arrow tool along the line (screen coordinates) in the active editor.
@@ -255,8 +270,30 @@ TEST_F(MainRoadTest, captureAnnotateSaveAndReopenFromTheTray)
         << "Recent Captures did not open";
     probe().pressKeys({XK_Return});
     editor = desktop->waitForWindow(editorTitle);
+    ASSERT_TRUE(waitForArrowIn(editor, first)) << "the reopened record shows no arrow";
+
+    // The reopened record takes keys straight away: a second arrow, no click first. Drawing it makes the record
+    // unsaved again; once its scene holds both, a kill -9 and a new start restore both.
     editorRect = probe().geometry(editor);
-    EXPECT_TRUE(waitForArrowAlong(onScreen(first, editorRect))) << "the reopened record shows no arrow";
+    const Line second = acrossTheMiddle(editorRect, 60);
+    drawArrow(onScreen(second, editorRect));
+    ASSERT_TRUE(waitForArrowIn(editor, second)) << "the reopened record took no second arrow\n"
+                                                << tail(desktop->errorOutput());
+    ASSERT_TRUE(probe().waitUntil(
+        [&] {
+            const std::filesystem::path record = recordWithArrows(2);
+            return !record.empty() && readText(record / "meta.json").find("\"saved\": false") != std::string::npos;
+        },
+        ProgramSession::deadline))
+        << "no record holds both arrows, marked unsaved";
+    desktop->kill9();
+    desktop->start();
+    desktop->openTrayMenu();
+    probe().pressKeys({XK_Down});
+    probe().pressKeys({XK_Return});
+    editor = desktop->waitForWindow(editorTitle);
+    EXPECT_TRUE(waitForArrowIn(editor, first)) << "the first arrow was not restored";
+    EXPECT_TRUE(waitForArrowIn(editor, second)) << "the second arrow was not restored";
 
     quitFromTheTray();
 }
@@ -284,8 +321,7 @@ TEST_F(MainRoadTest, anUnsavedArrowSurvivesKillNineThroughRestoreUnsavedCapture)
     probe().pressKeys({XK_Down});
     probe().pressKeys({XK_Return});
     editor = desktop->waitForWindow(editorTitle);
-    editorRect = probe().geometry(editor);
-    EXPECT_TRUE(waitForArrowAlong(onScreen(arrow, editorRect))) << "the arrow was not restored";
+    EXPECT_TRUE(waitForArrowIn(editor, arrow)) << "the arrow was not restored\n" << tail(desktop->errorOutput());
 
     quitFromTheTray();
 }

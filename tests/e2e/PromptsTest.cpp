@@ -144,26 +144,18 @@ protected:
         return {rect.x + rect.width / 2, rect.y + rect.height / 2 + 20};
     }
 
-    // The arrow tool and a drag across the canvas's middle; waits until the record's scene holds it. A key that
-    // comes before the window has taken the focus in is lost, so a missed arrow is tried again after Escape.
+    // The arrow tool and a drag across the canvas's middle, with nothing clicked first: the editor gives its
+    // canvas the keys as it appears. Waits until the record's scene holds the arrow.
     void drawArrow(xcb_window_t editor)
     {
         const auto [x, y] = canvasMiddle(editor);
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            // A middle click (a pan of nothing) gives the canvas the keyboard.
-            probe->moveTo(x, y);
-            probe->buttonDown(2);
-            probe->buttonUp(2);
-            probe->pressKeys({XK_a});
-            probe->buttonDown(x - 100, y - 40);
-            for (int step = 1; step <= 10; ++step)
-                probe->movePointer(x - 100 + step * 20, y - 40 + step * 8);
-            probe->buttonUp(x + 100, y + 40);
-            if (probe->waitUntil([&] { return countOf(scenes(), "\"arrow\"") == 1; }, 5s))
-                return;
-            probe->pressKeys({XK_Escape});
-        }
-        FAIL() << "the arrow did not reach the record";
+        probe->pressKeys({XK_a});
+        probe->buttonDown(x - 100, y - 40);
+        for (int step = 1; step <= 10; ++step)
+            probe->movePointer(x - 100 + step * 20, y - 40 + step * 8);
+        probe->buttonUp(x + 100, y + 40);
+        ASSERT_TRUE(probe->waitUntil([&] { return countOf(scenes(), "\"arrow\"") == 1; }, deadline))
+            << "the arrow did not reach the record";
     }
 
     std::string recentsFolder() const
@@ -201,13 +193,11 @@ protected:
     std::vector<std::unique_ptr<ChildProcess>> processes;
 };
 
-// Disabled while drawing the arrow stays unreliable on a loaded machine: the tool key sent right after the editor
-// window became active is sometimes lost, and the four tries of drawArrow can all miss.
-TEST_F(PromptsTest, DISABLED_theArrowsMenuSkipsTheDisabledReorderItemsAndDuplicates)
+TEST_F(PromptsTest, theArrowsMenuSkipsTheDisabledReorderItemsAndDuplicates)
 {
     startProgram();
     const xcb_window_t editor = capture();
-    drawArrow(editor);
+    ASSERT_NO_FATAL_FAILURE(drawArrow(editor));
     const auto [x, y] = canvasMiddle(editor);
     contextMenuAt(x, y);
     // The four re-order items are disabled: the first Down lands on the shadow item, the second on "Duplicate".
@@ -217,11 +207,11 @@ TEST_F(PromptsTest, DISABLED_theArrowsMenuSkipsTheDisabledReorderItemsAndDuplica
         << scenes();
 }
 
-TEST_F(PromptsTest, DISABLED_pasteFromTheCanvasMenuPutsTheBoxWhereTheMenuOpened)
+TEST_F(PromptsTest, pasteFromTheCanvasMenuPutsTheBoxWhereTheMenuOpened)
 {
     startProgram();
     const xcb_window_t editor = capture();
-    drawArrow(editor);
+    ASSERT_NO_FATAL_FAILURE(drawArrow(editor));
     processes.push_back(
         session->start({"sh", "-c", "printf 'Pasted here' | xclip -selection clipboard -quiet"}, false));
     ASSERT_TRUE(probe->waitUntil([&] { return probe->hasSelectionOwner("CLIPBOARD"); }, deadline));

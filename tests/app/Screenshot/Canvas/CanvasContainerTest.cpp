@@ -1,7 +1,10 @@
 // The container: one canvas per capture id, and closures that drive the current canvas and nothing else.
 #include "CanvasTestBed.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,4 +141,24 @@ TEST(CanvasContainerTest, captureTimingsReachTheRenderer)
     EXPECT_EQ(overlayFrame(std::nullopt), without);
 }
 
+}
+
+TEST(CanvasContainerTest, aNewCaptureHandsTheKeysOfTheOldCanvasToTheNewOne)
+{
+    ContainerBed bed;
+    auto *before = new QLineEdit;
+    bed.window->layout()->addWidget(before);
+    bed.container->setCapture(patternCapture(400, 300));
+    bed.window->show();
+    bed.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bed.window.get()));
+    bed.container->view()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), bed.container->view());
+    bed.container->setCapture(patternCapture(300, 200));
+    EXPECT_EQ(QApplication::focusWidget(), bed.container->view());
+
+    // A canvas replaced while another control has the keys leaves them there.
+    before->setFocus();
+    bed.container->setCapture(patternCapture(200, 100));
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }

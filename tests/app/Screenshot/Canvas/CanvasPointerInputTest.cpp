@@ -47,6 +47,29 @@ TEST(CanvasPointerInputTest, spaceDragPansAndNeverReachesTheEngine)
     EXPECT_NEAR(bed.state.pan.y() - pan.y(), 20, 1e-6);
 }
 
+// A busy queue can part X's auto-repeat pair, so a release arrives unmarked while the bar is still down.
+TEST(CanvasPointerInputTest, anUnmarkedSpaceReleaseWhileTheBarIsStillDownKeepsThePan)
+{
+    CanvasInputBed bed;
+    bed.drawRectangle();
+    const QJsonArray shapes = bed.shapes();
+    bed.keyState.setKeyDown(vantle::platform::KeyState::spaceBar, true);
+    bed.press(Qt::Key_Space);
+    bed.release(Qt::Key_Space);
+    bed.press(Qt::Key_Space);
+    ASSERT_TRUE(bed.view().isSpaceHeld());
+    bed.release(Qt::Key_Space);
+    EXPECT_TRUE(bed.view().isSpaceHeld());
+    const QPointF pan = bed.state.pan;
+    bed.leftDrag(bed.viewPoint(QPointF(200, 175)), bed.viewPoint(QPointF(200, 175)) + QPointF(30, 20));
+    EXPECT_EQ(bed.shapes(), shapes);
+    EXPECT_NEAR(bed.state.pan.x() - pan.x(), 30, 1e-6);
+
+    bed.keyState.setKeyDown(vantle::platform::KeyState::spaceBar, false);
+    bed.release(Qt::Key_Space);
+    EXPECT_FALSE(bed.view().isSpaceHeld());
+}
+
 TEST(CanvasPointerInputTest, spaceMidDragPansAgainstThePointerAndKeepsResizing)
 {
     CanvasInputBed bed;
