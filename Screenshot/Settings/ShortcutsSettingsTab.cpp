@@ -41,6 +41,12 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(const SettingsServices &services, QWi
             each->refresh();
     });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ShortcutsSettingsTab::followActivation);
+    // Qt gives up the active window only a moment after the focus went elsewhere, in case it comes back; a
+    // shortcut pressed in another program's window in that moment is a capture, not a test press here.
+    otherActivated = services.windowSystem.onOtherActivated([this](const auto &) {
+        for (ShortcutEditor *each : editors)
+            each->setFrontmost(false);
+    });
 }
 
 ShortcutsSettingsTab::~ShortcutsSettingsTab()

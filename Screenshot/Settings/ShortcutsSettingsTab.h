@@ -1,13 +1,16 @@
 // The Shortcuts tab: a row for each global shortcut over its editor. The editors reach the owner of the
 // shortcuts through the delegate, looked up on every call; they re-read the settings whenever any value
-// changes, count as frontmost while the settings window is active, and stop their tests and recordings when
-// the tab leaves the screen.
+// changes, count as frontmost while the settings window is active and no other program's window has taken over,
+// and stop their tests and recordings when the tab leaves the screen.
 #pragma once
 
 #include "SettingsServices.h"
 
+#include "platform/WindowSystem.h"
+
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class ShortcutEditor;
 class ShortcutEditorRow;
@@ -38,4 +41,5 @@ private:
     SettingsServices services;
     std::array<ShortcutEditor *, 3> editors{};
     std::array<ShortcutEditorRow *, 3> rows{};
+    std::unique_ptr<vantle::platform::WindowSystem::Subscription> otherActivated;
 };

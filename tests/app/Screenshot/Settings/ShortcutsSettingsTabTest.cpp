@@ -13,6 +13,7 @@
 #include "platform/HotKeys.h"
 
 #include <QLabel>
+#include <QTest>
 
 using namespace std::chrono_literals;
 using namespace vantle::platform;
@@ -140,6 +141,21 @@ TEST_F(ShortcutsSettingsTabTest, aTestPassesOnThePressAndFailsAfterTwelveSilentS
     EXPECT_FALSE(row(HotKeySlot::Window).status()->tryAgainLink()->isHidden());
     row(HotKeySlot::Window).status()->tryAgainLink()->click();
     EXPECT_EQ(status(HotKeySlot::Window), QString("Press Super+Shift+2 now…"));
+}
+
+TEST_F(ShortcutsSettingsTabTest, whileItsWindowIsActiveAPressIsTheRowsUntilAnotherProgramTakesTheFocus)
+{
+    tab.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    EXPECT_TRUE(press(area));
+    EXPECT_EQ(status(HotKeySlot::Area), QString("Ctrl+Shift+2 works."));
+    EXPECT_TRUE(captures.empty());
+
+    // Qt still counts the window active for a moment; the desktop's word comes first and the press captures.
+    windowSystem.activateOtherProgram({.window = 77, .processId = 4242, .windowClass = "Gedit"});
+    ASSERT_TRUE(tab.isActiveWindow());
+    EXPECT_TRUE(press(area));
+    EXPECT_EQ(captures, std::vector<HotKeySlot>{HotKeySlot::Area});
 }
 
 TEST_F(ShortcutsSettingsTabTest, onlyADesktopClashOffersTheKeyboardSettings)
