@@ -1,4 +1,5 @@
-// Size from the label and the style's padding; painting at the style's opacity for the enabled state.
+// Size from the label and the style's padding; painting at the style's opacity for the enabled state, with a ring
+// inside the edge while the button has the keyboard focus.
 #include "BPButton.h"
 
 #include "BlueprintEnvironment.h"
@@ -6,6 +7,12 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
+
+namespace {
+
+constexpr double focusRingWidth = 1.5;
+
+}
 
 BPButton::BPButton(const QString &text, std::unique_ptr<BPButtonStyle> style, QWidget *parent)
     : QAbstractButton(parent)
@@ -35,6 +42,13 @@ void BPButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(BPButtonStyle::opacity(isEnabled()));
     style->paintBackground(painter, QRectF(rect()), bp, pressed);
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(style->focusRingColor(bp), focusRingWidth));
+        const double inside = focusRingWidth / 2;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inside, inside, -inside, -inside), BPButtonStyle::cornerRadius,
+                                BPButtonStyle::cornerRadius);
+    }
     painter.setFont(style->font());
     painter.setPen(style->labelColor(bp, pressed));
     painter.drawText(QRectF(rect()).marginsRemoved(style->padding()), Qt::AlignCenter | Qt::TextSingleLine, text());

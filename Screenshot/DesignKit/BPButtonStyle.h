@@ -22,6 +22,8 @@ public:
     virtual QColor labelColor(const BlueprintPalette &bp, bool pressed) const = 0;
     virtual void paintBackground(QPainter &painter, const QRectF &rect, const BlueprintPalette &bp,
                                  bool pressed) const = 0;
+    // The ring a button with the keyboard focus draws along its edge.
+    virtual QColor focusRingColor(const BlueprintPalette &bp) const { return bp.acc.toQColor(); }
 
     // The opacity of the whole button: disabled buttons fade.
     static double opacity(bool enabled) { return enabled ? 1.0 : 0.4; }

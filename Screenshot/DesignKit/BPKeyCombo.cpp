@@ -56,6 +56,13 @@ void BPKeyCombo::paintEvent(QPaintEvent *)
 {
     const BPCapStyle style = BPCapStyle::large(BlueprintEnvironment::palette(this), active);
     QPainter painter(this);
+    // Given less width than they need, the caps are drawn smaller, in proportion and centred, rather than cut.
+    const QSize natural = sizeHint();
+    if (natural.width() > width() && width() > 0) {
+        const double scale = double(width()) / natural.width();
+        painter.translate(0, (height() - natural.height() * scale) / 2);
+        painter.scale(scale, scale);
+    }
     const QList<QRectF> rects = capRects();
     for (qsizetype index = 0; index < rects.size(); ++index)
         style.paint(painter, rects[index], keyNames[index]);

@@ -15,7 +15,8 @@ public:
 
     QStringList keys() const { return keyNames; }
     void setActive(bool active);
-    // Where each cap goes, left to right, in the widget's coordinates.
+    // Where each cap goes, left to right, in the widget's coordinates at its natural size (a narrower widget
+    // draws them scaled down to its width).
     QList<QRectF> capRects() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -14,6 +14,8 @@ public:
     QColor labelColor(const BlueprintPalette &bp, bool pressed) const override;
     void paintBackground(QPainter &painter, const QRectF &rect, const BlueprintPalette &bp,
                          bool pressed) const override;
+    // The accent is the fill already.
+    QColor focusRingColor(const BlueprintPalette &bp) const override { return bp.accInk.toQColor(); }
 
 private:
     bool large;

@@ -14,7 +14,8 @@ BPSwitch::BPSwitch(QWidget *parent)
 
 QSize BPSwitch::sizeHint() const
 {
-    return {trackWidth, trackHeight};
+    // Room around the track for the focus ring.
+    return {trackWidth + 2 * focusRingRoom, trackHeight + 2 * focusRingRoom};
 }
 
 void BPSwitch::paintEvent(QPaintEvent *)
@@ -26,7 +27,8 @@ void BPSwitch::paintEvent(QPaintEvent *)
     const QRectF track = QRectF(0, 0, trackWidth, trackHeight).translated(
         (width() - trackWidth) / 2.0, (height() - trackHeight) / 2.0);
     painter.setPen(Qt::NoPen);
-    painter.setBrush((isChecked() ? bp.acc : bp.line).toQColor());
+    // Off, the track is a grey of the secondary text: the line colour is too faint to find on a white pane.
+    painter.setBrush(isChecked() ? bp.acc.toQColor() : bp.txt2.withOpacity(offTrackOpacity));
     painter.drawRoundedRect(track, trackHeight / 2.0, trackHeight / 2.0);
     const double knob = trackHeight - 4;
     const double x = isChecked() ? track.right() - 2 - knob : track.left() + 2;

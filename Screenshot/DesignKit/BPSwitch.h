@@ -1,5 +1,5 @@
-// An on/off switch in the kit's palette: a rounded track in the accent colour while on, the line colour while
-// off, with a round knob at the end that is on. Qt Widgets has no switch of its own.
+// An on/off switch in the kit's palette: a rounded track in the accent colour while on, a grey of the secondary
+// text colour while off, with a round knob at the end that is on. Qt Widgets has no switch of its own.
 #pragma once
 
 #include <QAbstractButton>
@@ -10,6 +10,8 @@ class BPSwitch : public QAbstractButton {
 public:
     static constexpr int trackWidth = 32;
     static constexpr int trackHeight = 18;
+    static constexpr double offTrackOpacity = 0.45;
+    static constexpr int focusRingRoom = 2;
 
     explicit BPSwitch(QWidget *parent = nullptr);
 

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 ShortcutEditorRow::ShortcutEditorRow(ShortcutEditor &editor, vantle::platform::SettingsOpener &opener,
                                      std::function<void()> willRecord, QWidget *parent)
@@ -106,6 +107,8 @@ void ShortcutEditorRow::update()
     capsFrame->setVisible(!recording);
     delete caps;
     caps = new BPKeyCombo(editor.registered().keycaps(), on, capsFrame);
+    // Key names are words here, so four of them outgrow the column; they are drawn smaller rather than cut.
+    caps->setFixedWidth(std::min(comboWidth, caps->sizeHint().width()));
     auto *fade = new QGraphicsOpacityEffect(caps);
     fade->setOpacity(on ? 1.0 : 0.55);
     caps->setGraphicsEffect(fade);

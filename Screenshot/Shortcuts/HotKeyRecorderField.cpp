@@ -16,6 +16,7 @@ namespace {
 
 constexpr quint32 escapeKeyCode = 53;
 constexpr int inset = 10;
+constexpr int promptGap = 6;
 
 QString colourStyle(const BPColor &colour)
 {
@@ -138,7 +139,6 @@ void HotKeyRecorderField::updateContent()
     caps = new BPKeyCombo(shown.keycaps(), true, this);
     caps->setVisible(!armed);
     prompt->setVisible(armed);
-    cancelHint->setVisible(armed);
     refusal->setText(rejectionText.value_or(QString()));
     refusal->setVisible(rejectionText.has_value() && !onRejected);
     layoutChildren();
@@ -166,6 +166,8 @@ void HotKeyRecorderField::layoutChildren()
     const QSize hint = cancelHint->sizeHint();
     cancelHint->setGeometry(button.right() - inset - hint.width(), button.center().y() - hint.height() / 2 + 1,
                             hint.width(), hint.height());
+    // A field too narrow for both keeps the prompt whole; Escape cancels all the same.
+    cancelHint->setVisible(armed && prompt->geometry().right() + promptGap < cancelHint->geometry().left());
     refusal->setGeometry(0, button.bottom() + 5, width(), refusal->heightForWidth(width()));
 }
 

@@ -11,6 +11,7 @@
 #include "BPPulse.h"
 #include "BPQuietButtonStyle.h"
 #include "BPRule.h"
+#include "BPSwitch.h"
 #include "BlueprintEnvironment.h"
 #include "BlueprintThemed.h"
 #include "BlueprintWindowChrome.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -152,6 +154,49 @@ TEST_F(DesignKitTest, aKeyCombinationShowsEveryKeyEvenTwiceAndIsNamedByItsKeys)
         EXPECT_GE(cap.height(), 26);
     }
     EXPECT_EQ(combo.accessibleName(), "Shift Shift 2");
+}
+
+TEST_F(DesignKitTest, aKeyCombinationGivenHalfItsWidthDrawsEveryCapAtHalfSize)
+{
+    BPKeyCombo combo({"Ctrl", "Alt", "Shift", "2"}, true);
+    const QSize natural = combo.sizeHint();
+    combo.resize(natural.width() / 2, natural.height());
+    QImage image(combo.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    combo.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    QRect painted;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                painted |= QRect(x, y, 1, 1);
+        }
+    }
+    // Half as tall and centred, and the last cap ends at the widget's right edge, not beyond it.
+    EXPECT_NEAR(painted.height(), natural.height() / 2.0, 2);
+    EXPECT_NEAR(painted.center().y(), natural.height() / 2.0, 2);
+    EXPECT_GE(painted.right(), combo.width() - 2);
+    EXPECT_LE(painted.left(), 1);
+}
+
+TEST_F(DesignKitTest, anOffSwitchStandsOutOnAWhitePane)
+{
+    setDesktopWindowColour(Qt::white);
+    BPSwitch off;
+    off.resize(off.sizeHint());
+    QImage image(off.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    off.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    // Off, the knob sits at the left end of the track; the right end shows the track itself.
+    const QPoint middle = off.rect().center();
+    const QColor track = image.pixelColor(middle.x() + BPSwitch::trackWidth / 2 - 5, middle.y());
+    const QColor knob = image.pixelColor(middle.x() - BPSwitch::trackWidth / 2 + BPSwitch::trackHeight / 2, middle.y());
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue())) / 3;
+    };
+    EXPECT_GE(distance(track, Qt::white), 50) << "the track fades into the pane";
+    EXPECT_GE(distance(knob, track), 35) << "the knob fades into the track";
 }
 
 TEST_F(DesignKitTest, rulesAreOnePixelThin)

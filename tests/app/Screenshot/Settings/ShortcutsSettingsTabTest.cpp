@@ -4,6 +4,7 @@
 #include "BPButton.h"
 #include "BPKeyCombo.h"
 #include "BPSwitch.h"
+#include "BlueprintEnvironment.h"
 #include "HotKeyRecorderField.h"
 #include "RowStatus.h"
 #include "SettingsFixture.h"
@@ -51,6 +52,38 @@ TEST_F(ShortcutsSettingsTabTest, opensWithTheThreeDefaultsSwitchedOnAndNoStatus)
         EXPECT_TRUE(status(slot).isEmpty());
         EXPECT_EQ(row(slot).titleLabel()->text(), HotKeySlots::title(slot));
     }
+}
+
+TEST_F(ShortcutsSettingsTabTest, everyRowsKeyCapsFitTheirColumn)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const HotKeySlot slot : HotKeySlots::all) {
+        SCOPED_TRACE(HotKeySlots::title(slot).toStdString());
+        const BPKeyCombo *caps = row(slot).keyCaps();
+        EXPECT_LE(caps->width(), ShortcutEditorRow::comboWidth);
+        EXPECT_TRUE(caps->parentWidget()->rect().contains(caps->geometry()));
+    }
+    // Four words are wider than the column: the timed row's caps take all of it.
+    EXPECT_EQ(row(HotKeySlot::Timed).keyCaps()->width(), ShortcutEditorRow::comboWidth);
+}
+
+TEST_F(ShortcutsSettingsTabTest, theButtonWithTheKeyboardFocusDrawsARingAlongItsEdge)
+{
+    tab.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    BPButton *change = row(HotKeySlot::Area).changeButton();
+    const QImage plain = change->grab().toImage();
+    change->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(change->hasFocus());
+    const QImage ringed = change->grab().toImage();
+
+    const QColor accent = BlueprintEnvironment::palette(change).acc.toQColor();
+    const QPoint edge(0, ringed.height() / 2);
+    EXPECT_NE(plain.pixel(edge), ringed.pixel(edge));
+    const QColor drawn = ringed.pixelColor(edge);
+    EXPECT_NEAR(drawn.red(), accent.red(), 8);
+    EXPECT_NEAR(drawn.green(), accent.green(), 8);
+    EXPECT_NEAR(drawn.blue(), accent.blue(), 8);
 }
 
 TEST_F(ShortcutsSettingsTabTest, startingToRecordInOneRowStopsTheOther)

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 
 using namespace vantle::platform;
 
@@ -176,4 +178,28 @@ TEST_F(HotKeyRecorderFieldTest, aClickTogglesAndTheSizeHasItsMinimum)
     EXPECT_GE(field->width(), HotKeyRecorderField::minimumWidth);
     EXPECT_GE(field->height(), HotKeyRecorderField::minimumHeight);
     EXPECT_EQ(field->minimumSizeHint(), QSize(146, 26));
+}
+
+TEST_F(HotKeyRecorderFieldTest, theCancelHintShowsOnlyWhereItClearsThePrompt)
+{
+    field->setRecording(true);
+    const auto label = [&](const QString &text) {
+        for (QLabel *each : field->findChildren<QLabel *>()) {
+            if (each->text() == text)
+                return each;
+        }
+        throw std::runtime_error("no label " + text.toStdString());
+    };
+    const QLabel *prompt = label(QStringLiteral("Press the keys\u2026"));
+    const QLabel *hint = label(QStringLiteral("Esc cancels"));
+    for (const int width : {HotKeyRecorderField::minimumWidth, 320}) {
+        SCOPED_TRACE(width);
+        field->setFixedWidth(width);
+        EXPECT_TRUE(prompt->isVisible());
+        EXPECT_TRUE(field->rect().contains(prompt->geometry()));
+        EXPECT_FALSE(hint->isVisible() && hint->geometry().intersects(prompt->geometry()));
+    }
+    EXPECT_TRUE(hint->isVisible()) << "a wide field has room for the hint";
+    field->setRecording(false);
+    EXPECT_FALSE(hint->isVisible());
 }
