@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string settingsTitle = "Vantle Screenshot Settings";
+const std::string overlayTitle = "Region Selection";
 const std::string folderChooserTitle = "Captures will be saved here automatically.";
 // The bare desktop behind every window.
 constexpr uint32_t desktopColour = 0x000000;
@@ -230,6 +231,7 @@ TEST_F(SettingsWindowTest, autoSaveSwitchedOnAsksForTheFolderAndTheNextCaptureIs
     leaveForTheDesktop();
     probe().pressKeys(ctrlShift2);
     const xcb_window_t overlay = desktop->waitForOverlay();
+    EXPECT_EQ(probe().windowName(overlay), overlayTitle);
     probe().drag(200, 150, 600, 420);
     ASSERT_TRUE(desktop->waitUntilHidden(overlay));
     const QRegularExpression name(QStringLiteral("^Screenshot-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.png$"));
@@ -276,6 +278,7 @@ TEST_F(SettingsWindowTest, theRecordedShortcutCapturesFromAnotherWindowButNotWhi
     desktop->activate(other);
     probe().pressKeys(superShiftA);
     const xcb_window_t overlay = desktop->waitForOverlay();
+    EXPECT_EQ(probe().windowName(overlay), overlayTitle);
     probe().pressKeys({XK_Escape});
     EXPECT_TRUE(desktop->waitUntilHidden(overlay));
 }
