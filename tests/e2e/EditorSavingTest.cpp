@@ -5,6 +5,7 @@
 // moves the window when dragged and does on a double click what the desktop is set to do.
 #include "ProgramSession.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonObject>
@@ -282,13 +283,19 @@ TEST_F(EditorSavingTest, withAutoSaveOffTheSavePanelWritesOnReturnAndNothingOnEs
 {
     const xcb_window_t editor = captureWhite(600, 400);
 
-    // Ctrl+S without auto-save asks where: Return takes the proposed name in the Desktop folder.
+    // Ctrl+S without auto-save asks where: Return takes the proposed name, stamped with the time the panel
+    // opened, in the Desktop folder.
+    const QDateTime asked = QDateTime::currentDateTime().addSecs(-1);
     probe().pressKeys({XK_Control_L, XK_s});
     xcb_window_t panel = waitForSavePanel();
+    const QDateTime opened = QDateTime::currentDateTime().addSecs(1);
     closePanelWith(panel, XK_Return);
     const std::filesystem::path first = waitForFile(desktopFolder, [](const std::string &name) {
         return name.rfind("Screenshot-", 0) == 0 && endsWith(name, ".png");
     });
+    const QDateTime stamp = QDateTime::fromString(QString::fromStdString(first.stem().string()),
+                                                  QStringLiteral("'Screenshot-'yyyy-MM-dd-HHmmss"));
+    EXPECT_TRUE(stamp >= asked && stamp <= opened) << first.filename() << " is not stamped with the time of the save";
     EXPECT_TRUE(waitForToast(editor, true)) << "the save showed no status";
     EXPECT_EQ(formatOf(first), "png");
     const QImage written(QString::fromStdString(first.string()));
