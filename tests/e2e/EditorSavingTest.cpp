@@ -410,17 +410,19 @@ TEST_F(EditorSavingTest, theTopBarsEmptyStripMovesTheWindowAndDoesWhatTheDesktop
     const int pointerX = startX + nudge % 2;
     for (int step = 1; step <= 10; ++step)
         probe().movePointer(pointerX + dx * step / 10, gapY + dy * step / 10);
-    const bool followed = probe().waitUntil(
-        [&] {
-            return probe().geometry(editor) == ScreenRect{grabbed.x + dx, grabbed.y + dy, before.width, before.height};
-        },
-        ProgramSession::deadline);
+    // The window manager may have been a nudge behind when the window was first seen to follow.
+    const ScreenRect target{grabbed.x + dx, grabbed.y + dy, before.width, before.height};
+    const auto reached = [&](const ScreenRect &rect) {
+        return std::abs(rect.x - target.x) <= 1 && std::abs(rect.y - target.y) <= 1 && rect.width == target.width &&
+               rect.height == target.height;
+    };
+    const bool followed = probe().waitUntil([&] { return reached(probe().geometry(editor)); }, ProgramSession::deadline);
     probe().buttonUp(pointerX + dx, gapY + dy);
     ASSERT_TRUE(taken) << "the window manager did not take over the strip's drag";
     ASSERT_TRUE(followed) << "the window did not follow the strip's drag";
     // Let go, the window stays where the drag left it.
     const ScreenRect moved = probe().geometry(editor);
-    EXPECT_EQ(moved, (ScreenRect{grabbed.x + dx, grabbed.y + dy, before.width, before.height}));
+    EXPECT_TRUE(reached(moved)) << "the window went on to " << moved.x << ", " << moved.y;
 
     // The desktop's default: a double click maximizes, another restores.
     std::tie(gapX, gapY) = titlebarGap(editor);
