@@ -391,38 +391,40 @@ TEST_F(EditorSavingTest, theTopBarsEmptyStripMovesTheWindowAndDoesWhatTheDesktop
     ScreenRect before = probe().geometry(editor);
     auto [gapX, gapY] = titlebarGap(editor);
 
-    // Held and moved past the drag distance, then held until the window manager has taken the move over (the
-    // window follows a nudge of the pointer), moved on and let go once the window has come along, as a hand
-    // waits for the window.
+    // Held and moved past the drag distance, then held until the window manager has taken the move over: a nudge
+    // of the pointer moves the window by as much. Then moved on and let go once the window has come along, as a
+    // hand waits for the window. The window manager may lag behind the pointer, so each nudge is given time.
     const int dx = 120, dy = 60;
     probe().buttonDown(gapX, gapY);
     const int startX = gapX + 30;
     for (int step = 1; step <= 6; ++step)
         probe().movePointer(gapX + (startX - gapX) * step / 6, gapY);
+    int pointerX = startX;
     int nudge = 0;
     const bool taken = probe().waitUntil(
         [&] {
-            probe().movePointer(startX + (++nudge % 2), gapY);
-            return probe().geometry(editor).x != before.x;
+            const int from = probe().geometry(editor).x;
+            const int step = ++nudge % 2 ? 5 : -5;
+            pointerX += step;
+            probe().movePointer(pointerX, gapY);
+            return probe().waitUntil([&] { return probe().geometry(editor).x == from + step; }, 2s);
         },
         ProgramSession::deadline);
     const ScreenRect grabbed = probe().geometry(editor);
-    const int pointerX = startX + nudge % 2;
+    const std::pair<int, int> distance{grabbed.x - pointerX, grabbed.y - gapY};
     for (int step = 1; step <= 10; ++step)
         probe().movePointer(pointerX + dx * step / 10, gapY + dy * step / 10);
-    // The window manager may have been a nudge behind when the window was first seen to follow.
-    const ScreenRect target{grabbed.x + dx, grabbed.y + dy, before.width, before.height};
-    const auto reached = [&](const ScreenRect &rect) {
-        return std::abs(rect.x - target.x) <= 1 && std::abs(rect.y - target.y) <= 1 && rect.width == target.width &&
-               rect.height == target.height;
-    };
-    const bool followed = probe().waitUntil([&] { return reached(probe().geometry(editor)); }, ProgramSession::deadline);
+    const ScreenRect target{pointerX + dx + distance.first, gapY + dy + distance.second, before.width,
+                            before.height};
+    const bool followed = probe().waitUntil([&] { return probe().geometry(editor) == target; }, ProgramSession::deadline);
     probe().buttonUp(pointerX + dx, gapY + dy);
     ASSERT_TRUE(taken) << "the window manager did not take over the strip's drag";
     ASSERT_TRUE(followed) << "the window did not follow the strip's drag";
-    // Let go, the window stays where the drag left it.
+    // Let go, the window stays where the drag left it, moved by about the drag.
     const ScreenRect moved = probe().geometry(editor);
-    EXPECT_TRUE(reached(moved)) << "the window went on to " << moved.x << ", " << moved.y;
+    EXPECT_EQ(moved, target);
+    EXPECT_GE(moved.x - before.x, dx - 40) << "the window did not come along with the drag";
+    EXPECT_EQ(moved.y - before.y, dy);
 
     // The desktop's default: a double click maximizes, another restores.
     std::tie(gapX, gapY) = titlebarGap(editor);
