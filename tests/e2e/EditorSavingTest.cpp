@@ -416,7 +416,8 @@ TEST_F(EditorSavingTest, theTopBarsEmptyStripMovesTheWindowAndDoesWhatTheDesktop
         probe().movePointer(pointerX + dx * step / 10, gapY + dy * step / 10);
     const ScreenRect target{pointerX + dx + distance.first, gapY + dy + distance.second, before.width,
                             before.height};
-    const bool followed = probe().waitUntil([&] { return probe().geometry(editor) == target; }, ProgramSession::deadline);
+    const bool followed =
+        probe().waitUntil([&] { return probe().geometry(editor) == target; }, ProgramSession::deadline);
     probe().buttonUp(pointerX + dx, gapY + dy);
     ASSERT_TRUE(taken) << "the window manager did not take over the strip's drag";
     ASSERT_TRUE(followed) << "the window did not follow the strip's drag";
