@@ -1,7 +1,8 @@
 // Moving the window is the window manager's own move (startSystemMove), so snapping and edges behave as with
-// its title bar.
+// its title bar; it starts at the drag distance, as a title bar's own move does.
 #include "TitlebarActionArea.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -34,6 +35,11 @@ void TitlebarActionArea::perform(TitlebarDoubleClick::Action action, QWidget *wi
     }
 }
 
+bool TitlebarActionArea::dragStartsMove(QPoint pressedAt, QPoint now)
+{
+    return (now - pressedAt).manhattanLength() >= QApplication::startDragDistance();
+}
+
 void TitlebarActionArea::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -41,8 +47,29 @@ void TitlebarActionArea::mousePressEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    pressedAt = event->position().toPoint();
+}
+
+void TitlebarActionArea::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!pressedAt || !event->buttons().testFlag(Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    if (!dragStartsMove(*pressedAt, event->position().toPoint()))
+        return;
+    pressedAt.reset();
+    emit systemMoveRequested();
     if (QWindow *handle = window()->windowHandle())
         handle->startSystemMove();
+}
+
+void TitlebarActionArea::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressedAt.reset();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void TitlebarActionArea::mouseDoubleClickEvent(QMouseEvent *event)
@@ -52,5 +79,6 @@ void TitlebarActionArea::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    pressedAt.reset();
     perform(reader->action(), window());
 }

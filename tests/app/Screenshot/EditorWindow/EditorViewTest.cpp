@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -429,4 +430,54 @@ TEST_F(EditorViewTest, buttonsFollowCaptureAndAutoSave)
     captureFixture.service.setCapturing(true);
     EXPECT_FALSE(pair->copyButton()->isEnabled());
     EXPECT_FALSE(view->captureIsReady());
+}
+
+namespace {
+
+// The desktop's double-click setting, counted each time it is read, set to nothing so the window stays as it is.
+class CountingDoubleClick final : public vantle::platform::TitlebarDoubleClick {
+public:
+    Action action() override
+    {
+        ++reads;
+        return Action::None;
+    }
+    int reads = 0;
+};
+
+}
+
+TEST(TitlebarActionArea, onlyADragPastTheDragDistanceHandsTheWindowToTheWindowManager)
+{
+    const int distance = QApplication::startDragDistance();
+    EXPECT_FALSE(TitlebarActionArea::dragStartsMove(QPoint(10, 10), QPoint(10 + distance - 1, 10)));
+    EXPECT_TRUE(TitlebarActionArea::dragStartsMove(QPoint(10, 10), QPoint(10 + distance, 10)));
+    EXPECT_TRUE(TitlebarActionArea::dragStartsMove(QPoint(10, 10), QPoint(10, 10 - distance)));
+
+    CountingDoubleClick setting;
+    QWidget window;
+    auto *area = new TitlebarActionArea(&setting, &window);
+    area->setGeometry(0, 0, 200, 40);
+    QSignalSpy moves(area, &TitlebarActionArea::systemMoveRequested);
+
+    // Clicks and a double click never start a move, which would take the pointer from the second click; the
+    // double click reads the desktop's setting once.
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(50, 20));
+    QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(50, 20));
+    EXPECT_EQ(moves.count(), 0);
+    EXPECT_EQ(setting.reads, 1);
+
+    // Held and moved: nothing short of the drag distance, one move at it, none more for the rest of the drag.
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(50, 20));
+    QTest::mouseMove(area, QPoint(50 + distance - 1, 20));
+    EXPECT_EQ(moves.count(), 0);
+    QTest::mouseMove(area, QPoint(50 + distance, 20));
+    EXPECT_EQ(moves.count(), 1);
+    QTest::mouseMove(area, QPoint(50 + 3 * distance, 20));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(50 + 3 * distance, 20));
+    EXPECT_EQ(moves.count(), 1);
+
+    // Moving with the button up after a release starts nothing.
+    QTest::mouseMove(area, QPoint(150, 20));
+    EXPECT_EQ(moves.count(), 1);
 }

@@ -1,0 +1,460 @@
+// The editor window's output and top bar in the real program, driven with keys and the mouse: with auto-save off
+// Ctrl+S opens the save panel, where Return writes the capture to the Desktop and Escape writes nothing, and
+// Save As writes a typed name in the format its extension names; with auto-save on, Ctrl+S of a capture already
+// saved writes nothing and a crop applied from its bar is what the next Ctrl+S writes; the top bar's empty strip
+// moves the window when dragged and does on a double click what the desktop is set to do.
+#include "ProgramSession.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonObject>
+#include <X11/keysym.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string editorTitle = "Vantle Screenshot";
+const std::string savePanelTitle = "Save As";
+
+std::vector<std::filesystem::path> filesIn(const std::string &folder)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, error))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<std::filesystem::path> sorted(std::vector<std::filesystem::path> files)
+{
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string names(const std::vector<std::filesystem::path> &files)
+{
+    std::string text;
+    for (const auto &file : files)
+        text += " \"" + file.filename().string() + "\"";
+    return text.empty() ? " nothing" : text;
+}
+
+bool endsWith(const std::string &text, const std::string &end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The file's format as its bytes tell it ("png", "jpeg", ...), whatever its name says.
+std::string formatOf(const std::filesystem::path &file)
+{
+    QImageReader reader(QString::fromStdString(file.string()));
+    reader.setDecideFormatFromContent(true);
+    return reader.format().toStdString();
+}
+
+bool hasState(X11Probe &probe, xcb_window_t window, const std::string &state)
+{
+    const auto states = probe.netWmState(window);
+    return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+bool isMaximized(X11Probe &probe, xcb_window_t window)
+{
+    return hasState(probe, window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           hasState(probe, window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+// The buttons' accent fill (Save, Copy, Apply): a clear blue, far from the light bars and the canvas's greys.
+bool isAccent(uint32_t colour)
+{
+    const int red = int(colour >> 16 & 0xFF);
+    const int blue = int(colour & 0xFF);
+    return blue - red > 80;
+}
+
+class EditorSavingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The desktop's settings as GLib keeps them in a plain file under the session's config folder, so a test
+        // can change them between two double clicks as a user would in the desktop's settings.
+        ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
+        desktop = std::make_unique<ProgramSession>(VANTLE_PROGRAM);
+        desktopFolder = desktop->home() + "/Desktop";
+        autoSaveFolder = desktop->home() + "/Pictures/Auto";
+        std::filesystem::create_directories(desktopFolder);
+        desktop->writeSettings(ProgramSession::setUpUser());
+        desktop->writeSettings(QJsonObject{{"onboarding.editorCoachSeen", true}});
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(desktop->stopAll()) << "a process of the program or the desktop was left running";
+    }
+
+    X11Probe &probe() { return desktop->probe(); }
+
+    // The one file in the folder whose name fits, once it is whole enough to read as an image.
+    std::filesystem::path waitForFile(const std::string &folder, const std::function<bool(const std::string &)> &fits)
+    {
+        std::filesystem::path found;
+        const bool there = probe().waitUntil(
+            [&] {
+                for (const auto &file : filesIn(folder)) {
+                    if (fits(file.filename().string()) && QImage(QString::fromStdString(file.string())).width() > 0) {
+                        found = file;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            ProgramSession::deadline);
+        if (!there)
+            throw std::runtime_error("no fitting file came into " + folder + "; it holds" + names(filesIn(folder)));
+        return found;
+    }
+
+    // A white window of another program; the shortcut freezes the screen and a drag over part of the window
+    // captures that much of it. Returns the editor, active.
+    xcb_window_t captureWhite(int width, int height)
+    {
+        const xcb_window_t white = probe().createWindow("White", ScreenRect{120, 120, 900, 560});
+        if (!probe().waitUntil([&] { return probe().pixel(500, 400) == 0xFFFFFF; }, ProgramSession::deadline))
+            throw std::runtime_error("the white window did not show");
+        const ScreenRect whiteRect = probe().geometry(white);
+        desktop->start();
+        desktop->waitForTrayIcon();
+        probe().pressKeys({XK_Control_L, XK_Shift_L, XK_2});
+        const xcb_window_t overlay = desktop->waitForOverlay();
+        drag(whiteRect.x + 40, whiteRect.y + 40, whiteRect.x + 40 + width, whiteRect.y + 40 + height);
+        if (!desktop->waitUntilHidden(overlay))
+            throw std::runtime_error("the overlay stayed up after the drag");
+        const xcb_window_t editor = desktop->waitForWindow(editorTitle);
+        desktop->activate(editor);
+        return editor;
+    }
+
+    // A drag as a hand makes it: pressed, moved in steps, let go.
+    void drag(int fromX, int fromY, int toX, int toY)
+    {
+        probe().buttonDown(fromX, fromY);
+        for (int step = 1; step <= 10; ++step)
+            probe().movePointer(fromX + (toX - fromX) * step / 10, fromY + (toY - fromY) * step / 10);
+        probe().buttonUp(toX, toY);
+    }
+
+    // The save panel, once it is up and takes the keys.
+    xcb_window_t waitForSavePanel()
+    {
+        const xcb_window_t panel = desktop->waitForWindow(savePanelTitle);
+        desktop->activate(panel);
+        return panel;
+    }
+
+    void closePanelWith(xcb_window_t panel, unsigned key)
+    {
+        probe().pressKeys({key});
+        if (!desktop->waitUntilHidden(panel))
+            throw std::runtime_error("the save panel stayed up");
+    }
+
+    // The white capture's rectangle on the screen: the white run through the editor's middle, read again at each
+    // look while the window manager may still place the window.
+    ScreenRect capturedImageOnScreen(xcb_window_t editor)
+    {
+        const ScreenRect window = probe().geometry(editor);
+        const int middleX = window.x + window.width / 2;
+        const int middleY = window.y + window.height / 2;
+        const auto white = [&](int x, int y) { return probe().pixel(x, y) == 0xFFFFFF; };
+        int left = middleX, right = middleX, top = middleY, bottom = middleY;
+        while (left > window.x && white(left - 1, middleY))
+            --left;
+        while (right < window.right() && white(right, middleY))
+            ++right;
+        while (top > window.y && white(middleX, top - 1))
+            --top;
+        while (bottom < window.bottom() && white(middleX, bottom))
+            ++bottom;
+        return ScreenRect{left, top, right - left, bottom - top};
+    }
+
+    // The top bar's empty strip: the run of the bar's own colour left of Save, found from the Copy button at the
+    // window's trailing edge. Its middle on the screen, once two looks agree: a window just resized, or whose
+    // toolbar just changed, may not have painted its new layout yet.
+    std::pair<int, int> titlebarGap(xcb_window_t editor)
+    {
+        std::optional<std::pair<int, int>> gap;
+        const bool settled = probe().waitUntil(
+            [&] {
+                const auto last = gap;
+                gap = shownTitlebarGap(editor);
+                return gap && gap == last;
+            },
+            ProgramSession::deadline);
+        if (!settled)
+            throw std::runtime_error("the top bar shows no empty strip of some width left of Save and Copy");
+        return *gap;
+    }
+
+    std::optional<std::pair<int, int>> shownTitlebarGap(xcb_window_t editor)
+    {
+        const ScreenRect window = probe().geometry(editor);
+        const int column = window.right() - 20;
+        int row = window.y;
+        while (row < window.y + 120 && !isAccent(probe().pixel(column, row)))
+            ++row;
+        int rowEnd = row;
+        while (rowEnd < window.y + 120 && isAccent(probe().pixel(column, rowEnd)))
+            ++rowEnd;
+        if (rowEnd - row < 10)
+            return std::nullopt;
+        // Right to left along a row above the buttons' labels: Copy, the space between the buttons, Save, then
+        // the strip, past Save's softened edge.
+        const int scan = row + 2;
+        int x = column;
+        for (const bool accent : {true, false, true}) {
+            while (x > window.x && isAccent(probe().pixel(x, scan)) == accent)
+                --x;
+        }
+        x -= 3;
+        const uint32_t bar = probe().pixel(x, scan);
+        int stripStart = x;
+        while (stripStart > window.x && probe().pixel(stripStart - 1, scan) == bar)
+            --stripStart;
+        if (x - stripStart < 100)
+            return std::nullopt;
+        return std::pair{(stripStart + x) / 2, (row + rowEnd) / 2};
+    }
+
+    // Whether the status toast is up: its dark text in the canvas's bottom trailing corner, above the status
+    // rail, where the canvas and the capture show no dark pixel. Its words are painted, so they are not read.
+    bool toastShown(xcb_window_t editor)
+    {
+        constexpr int rail = 24, margin = 12, pillHeight = 24, pillWidth = 240;
+        const ScreenRect window = probe().geometry(editor);
+        int dark = 0;
+        for (int y = window.bottom() - rail - margin - pillHeight; y < window.bottom() - rail - margin; y += 2) {
+            for (int x = window.right() - margin - pillWidth; x < window.right() - margin; x += 2) {
+                const uint32_t colour = probe().pixel(x, y);
+                dark += (colour >> 16 & 0xFF) < 110 && (colour >> 8 & 0xFF) < 110 && (colour & 0xFF) < 140 ? 1 : 0;
+            }
+        }
+        return dark >= 10;
+    }
+
+    bool waitForToast(xcb_window_t editor, bool shown)
+    {
+        return probe().waitUntil([&] { return toastShown(editor) == shown; }, ProgramSession::deadline);
+    }
+
+    // The desktop's title-bar double-click action, as its settings store it ("toggle-maximize", "minimize", ...).
+    void setDoubleClickAction(const std::string &action)
+    {
+        const std::filesystem::path file = desktop->home() + "/.config/glib-2.0/settings/keyfile";
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::trunc) << "[org/gnome/desktop/wm/preferences]\n"
+                                             << "action-double-click-titlebar='" << action << "'\n";
+    }
+
+    void doubleClick(int x, int y)
+    {
+        probe().click(x, y);
+        probe().click(x, y);
+    }
+
+    std::unique_ptr<ProgramSession> desktop;
+    std::string desktopFolder;
+    std::string autoSaveFolder;
+};
+
+}
+
+TEST_F(EditorSavingTest, withAutoSaveOffTheSavePanelWritesOnReturnAndNothingOnEscape)
+{
+    const xcb_window_t editor = captureWhite(600, 400);
+
+    // Ctrl+S without auto-save asks where: Return takes the proposed name, stamped with the time the panel
+    // opened, in the Desktop folder.
+    const QDateTime asked = QDateTime::currentDateTime().addSecs(-1);
+    probe().pressKeys({XK_Control_L, XK_s});
+    xcb_window_t panel = waitForSavePanel();
+    const QDateTime opened = QDateTime::currentDateTime().addSecs(1);
+    closePanelWith(panel, XK_Return);
+    const std::filesystem::path first = waitForFile(desktopFolder, [](const std::string &name) {
+        return name.rfind("Screenshot-", 0) == 0 && endsWith(name, ".png");
+    });
+    const QDateTime stamp = QDateTime::fromString(QString::fromStdString(first.stem().string()),
+                                                  QStringLiteral("'Screenshot-'yyyy-MM-dd-HHmmss"));
+    EXPECT_TRUE(stamp >= asked && stamp <= opened) << first.filename() << " is not stamped with the time of the save";
+    EXPECT_TRUE(waitForToast(editor, true)) << "the save showed no status";
+    EXPECT_EQ(formatOf(first), "png");
+    const QImage written(QString::fromStdString(first.string()));
+    EXPECT_EQ(written.size(), QSize(600, 400));
+    EXPECT_EQ(written.pixel(300, 200) & 0xFFFFFF, 0xFFFFFFu) << "the file is the white window";
+
+    // Again, closed with Escape: once the toast of the save has gone, the cancel brings one up.
+    ASSERT_TRUE(waitForToast(editor, false)) << "the save's toast did not go";
+    desktop->activate(editor);
+    probe().pressKeys({XK_Control_L, XK_s});
+    panel = waitForSavePanel();
+    closePanelWith(panel, XK_Escape);
+    EXPECT_TRUE(waitForToast(editor, true)) << "closing the panel with Escape showed no status";
+
+    // Save As with a name typed over the proposal: its extension picks the format. Its file coming in after the
+    // Escape also shows that the Escape wrote nothing.
+    desktop->activate(editor);
+    probe().pressKeys({XK_Control_L, XK_Shift_L, XK_s});
+    panel = waitForSavePanel();
+    probe().pressKeys({XK_Control_L, XK_a});
+    probe().typeText("second");
+    probe().pressKeys({XK_period});
+    probe().typeText("jpg");
+    closePanelWith(panel, XK_Return);
+    const std::filesystem::path second =
+        waitForFile(desktopFolder, [](const std::string &name) { return name == "second.jpg"; });
+    EXPECT_EQ(formatOf(second), "jpeg");
+    EXPECT_EQ(QImage(QString::fromStdString(second.string())).size(), QSize(600, 400));
+    EXPECT_EQ(filesIn(desktopFolder), sorted({first, second}))
+        << "the Desktop holds" << names(filesIn(desktopFolder));
+    EXPECT_TRUE(filesIn(desktop->home() + "/Pictures").empty()) << "nothing is auto-saved while auto-save is off";
+}
+
+TEST_F(EditorSavingTest, ctrlSOfASavedCaptureWritesNothingAndAnAppliedCropIsWhatItSavesNext)
+{
+    desktop->writeSettings(ProgramSession::autoSaveInto(autoSaveFolder));
+    const xcb_window_t editor = captureWhite(600, 400);
+    const std::filesystem::path original = waitForFile(autoSaveFolder, [](const std::string &name) {
+        return name.rfind("Screenshot-", 0) == 0 && endsWith(name, ".png");
+    });
+    EXPECT_EQ(QImage(QString::fromStdString(original.string())).size(), QSize(600, 400));
+
+    // The capture is saved already: once the toast that said so has gone, Ctrl+S brings one up again and writes
+    // nothing (the crop's file below comes after it, alone).
+    ASSERT_TRUE(waitForToast(editor, false)) << "the auto-save's toast did not go";
+    probe().pressKeys({XK_Control_L, XK_s});
+    EXPECT_TRUE(waitForToast(editor, true)) << "Ctrl+S of a saved capture showed no status";
+
+    // At actual size a screen pixel is an image pixel, so the crop dragged is the crop in pixels.
+    probe().pressKeys({XK_Shift_L, XK_0});
+    ScreenRect image;
+    ASSERT_TRUE(probe().waitUntil(
+        [&] { return (image = capturedImageOnScreen(editor)).width == 600 && image.height == 400; },
+        ProgramSession::deadline))
+        << "the capture is not shown at actual size: " << image.width << " × " << image.height;
+    const ScreenRect crop{image.x + 190, image.y + 64, 240, 150};
+    probe().pressKeys({XK_k});
+    drag(crop.x, crop.y, crop.right(), crop.bottom());
+
+    // The bar comes up centred below the crop, Apply at its trailing end: a point of its fill is clicked.
+    const int applyY = crop.bottom() + 12 + 16;
+    int applyX = 0;
+    ASSERT_TRUE(probe().waitUntil(
+        [&] {
+            for (applyX = crop.x + crop.width / 2 + 80; applyX < crop.x + crop.width / 2 + 140; ++applyX) {
+                if (isAccent(probe().pixel(applyX, applyY)))
+                    return true;
+            }
+            return false;
+        },
+        ProgramSession::deadline))
+        << "no Apply button below the crop";
+    probe().click(applyX, applyY);
+    ASSERT_TRUE(probe().waitUntil([&] { return capturedImageOnScreen(editor).width == crop.width; },
+                                  ProgramSession::deadline))
+        << "the crop was not applied";
+
+    probe().pressKeys({XK_Control_L, XK_s});
+    const std::filesystem::path edited = waitForFile(
+        autoSaveFolder, [&](const std::string &name) { return name == original.stem().string() + "-edited.png"; });
+    const QImage cropped(QString::fromStdString(edited.string()));
+    EXPECT_EQ(cropped.size(), QSize(crop.width, crop.height));
+    EXPECT_EQ(cropped.pixel(crop.width / 2, crop.height / 2) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(filesIn(autoSaveFolder), sorted({original, edited}))
+        << "the auto-save folder holds" << names(filesIn(autoSaveFolder));
+}
+
+TEST_F(EditorSavingTest, theTopBarsEmptyStripMovesTheWindowAndDoesWhatTheDesktopSaysOnADoubleClick)
+{
+    const xcb_window_t editor = captureWhite(300, 200);
+    // The arrow's controls leave the strip wide.
+    probe().pressKeys({XK_a});
+    ScreenRect before = probe().geometry(editor);
+    auto [gapX, gapY] = titlebarGap(editor);
+
+    // Held and moved past the drag distance, then held until the window manager has taken the move over: a nudge
+    // of the pointer moves the window by as much. Then moved on and let go once the window has come along, as a
+    // hand waits for the window. The window manager may lag behind the pointer, so each nudge is given time.
+    const int dx = 120, dy = 60;
+    probe().buttonDown(gapX, gapY);
+    const int startX = gapX + 30;
+    for (int step = 1; step <= 6; ++step)
+        probe().movePointer(gapX + (startX - gapX) * step / 6, gapY);
+    int pointerX = startX;
+    int nudge = 0;
+    const bool taken = probe().waitUntil(
+        [&] {
+            const int from = probe().geometry(editor).x;
+            const int step = ++nudge % 2 ? 5 : -5;
+            pointerX += step;
+            probe().movePointer(pointerX, gapY);
+            return probe().waitUntil([&] { return probe().geometry(editor).x == from + step; }, 2s);
+        },
+        ProgramSession::deadline);
+    const ScreenRect grabbed = probe().geometry(editor);
+    const std::pair<int, int> distance{grabbed.x - pointerX, grabbed.y - gapY};
+    for (int step = 1; step <= 10; ++step)
+        probe().movePointer(pointerX + dx * step / 10, gapY + dy * step / 10);
+    const ScreenRect target{pointerX + dx + distance.first, gapY + dy + distance.second, before.width,
+                            before.height};
+    const bool followed =
+        probe().waitUntil([&] { return probe().geometry(editor) == target; }, ProgramSession::deadline);
+    probe().buttonUp(pointerX + dx, gapY + dy);
+    ASSERT_TRUE(taken) << "the window manager did not take over the strip's drag";
+    ASSERT_TRUE(followed) << "the window did not follow the strip's drag";
+    // Let go, the window stays where the drag left it, moved by about the drag.
+    const ScreenRect moved = probe().geometry(editor);
+    EXPECT_EQ(moved, target);
+    EXPECT_GE(moved.x - before.x, dx - 40) << "the window did not come along with the drag";
+    EXPECT_EQ(moved.y - before.y, dy);
+
+    // The desktop's default: a double click maximizes, another restores.
+    std::tie(gapX, gapY) = titlebarGap(editor);
+    doubleClick(gapX, gapY);
+    ASSERT_TRUE(probe().waitUntil([&] { return isMaximized(probe(), editor); }, ProgramSession::deadline))
+        << "a double click did not maximize the window";
+    std::tie(gapX, gapY) = titlebarGap(editor);
+    doubleClick(gapX, gapY);
+    ASSERT_TRUE(probe().waitUntil(
+        [&] { return !isMaximized(probe(), editor) && probe().geometry(editor).width == moved.width; },
+        ProgramSession::deadline))
+        << "a second double click did not restore the window";
+
+    // Set to nothing, a double click leaves the window be; set to minimize, the next one minimizes it. The
+    // setting is read at each double click, and the window is never maximized on the way.
+    setDoubleClickAction("none");
+    std::tie(gapX, gapY) = titlebarGap(editor);
+    probe().watchStructure(editor);
+    doubleClick(gapX, gapY);
+    setDoubleClickAction("minimize");
+    doubleClick(gapX, gapY);
+    ASSERT_TRUE(probe().waitUntil(
+        [&] { return !probe().isViewable(editor) || hasState(probe(), editor, "_NET_WM_STATE_HIDDEN"); },
+        ProgramSession::deadline))
+        << "a double click set to minimize did not minimize the window";
+    EXPECT_FALSE(isMaximized(probe(), editor));
+    for (const auto &event : probe().structureEvents(editor)) {
+        if (event.kind == X11Probe::StructureEvent::Kind::Configure) {
+            EXPECT_EQ(event.width, moved.width) << "the window changed size on a double click set to nothing";
+        }
+    }
+}
