@@ -1,6 +1,8 @@
 // Queued invocation on this object carries tasks to its thread; the pool is our own so destruction can wait.
 #include "platform/QtTaskDispatcher.h"
 
+#include <QCoreApplication>
+
 namespace vantle::platform {
 
 QtTaskDispatcher::QtTaskDispatcher(QObject *parent)
@@ -15,12 +17,28 @@ QtTaskDispatcher::~QtTaskDispatcher()
 
 void QtTaskDispatcher::postToMain(std::function<void()> task)
 {
-    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+    ++waitingForMain;
+    QMetaObject::invokeMethod(
+        this,
+        [this, task = std::move(task)] {
+            --waitingForMain;
+            task();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtTaskDispatcher::runOnUtility(std::function<void()> task)
 {
     pool.start(std::move(task));
+}
+
+void QtTaskDispatcher::finishPending()
+{
+    pool.waitForDone();
+    while (waitingForMain.load() > 0) {
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        pool.waitForDone();
+    }
 }
 
 }

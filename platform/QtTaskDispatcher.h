@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QThreadPool>
+#include <atomic>
 
 namespace vantle::platform {
 
@@ -20,8 +21,15 @@ public:
     void postToMain(std::function<void()> task) override;
     void runOnUtility(std::function<void()> task) override;
 
+    // Waits for the utility tasks, then runs here the main-thread tasks posted so far, and again for whatever
+    // those start, until nothing is left: for the end of the program, when the event loop no longer runs but
+    // what the tasks' completions touch is still there.
+    void finishPending();
+
 private:
     QThreadPool pool;
+    // Main-thread tasks posted and not yet run.
+    std::atomic<int> waitingForMain{0};
 };
 
 }

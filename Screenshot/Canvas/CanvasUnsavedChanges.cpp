@@ -153,8 +153,11 @@ void CanvasView::presentSaveQuestion(std::shared_ptr<UnsavedCheck> check)
 
 void CanvasView::guardWindow()
 {
-    closeGuard.reset();
     QWidget *own = window();
+    // A guard already on this window keeps its state (a close let through after a later yes).
+    if (closeGuard && closeGuard->guardedWindow() == own)
+        return;
+    closeGuard.reset();
     if (own == this)
         return;
     const QPointer<CanvasView> view(this);

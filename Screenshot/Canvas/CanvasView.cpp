@@ -83,6 +83,10 @@ bool CanvasView::event(QEvent *event)
         else
             detachFromWindow();
     }
+    // A canvas made inside a panel that joins its window later (the editor builds its content first) learns
+    // its real window only when that window shows it.
+    if (event->type() == QEvent::Show && parentWidget())
+        guardWindow();
     return QWidget::event(event);
 }
 

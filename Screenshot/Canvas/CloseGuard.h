@@ -22,6 +22,9 @@ public:
     // The window's own say: false keeps it open before any check runs. An empty veto removes it.
     static void setWindowVeto(QWidget *window, std::function<bool()> veto);
 
+    // The window whose closes are watched; null once it is gone.
+    QWidget *guardedWindow() const { return window; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

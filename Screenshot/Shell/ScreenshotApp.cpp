@@ -109,6 +109,10 @@ struct ScreenshotApp::Parts {
         panel.setFrameStore(nullptr);
         panel.setWindowSystem(nullptr);
         installShutterSound(nullptr);
+        // The closing editor's last thumbnail is still being encoded; its completion hands the file to the record
+        // store, which goes with the delegate below. It runs now, on this thread: once the hooks are gone it would
+        // run on the encoding thread, after the store.
+        dispatcher.finishPending();
         vantle::platform::DispatchHooks::install(nullptr);
     }
 

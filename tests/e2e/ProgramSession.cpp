@@ -292,3 +292,21 @@ bool ProgramSession::stopAll()
     desktop.reset();
     return gone;
 }
+
+std::vector<xcb_window_t> ProgramSession::dialogsOf(xcb_window_t window)
+{
+    std::vector<xcb_window_t> dialogs;
+    for (const xcb_window_t each : x11->viewableWindowsOfType("_NET_WM_WINDOW_TYPE_DIALOG")) {
+        if (x11->transientFor(each) == window)
+            dialogs.push_back(each);
+    }
+    return dialogs;
+}
+
+xcb_window_t ProgramSession::waitForDialogOf(xcb_window_t window)
+{
+    std::vector<xcb_window_t> dialogs;
+    if (!x11->waitUntil([&] { return !(dialogs = dialogsOf(window)).empty(); }, deadline))
+        throw std::runtime_error("no dialog came up on the window");
+    return dialogs.front();
+}

@@ -75,6 +75,11 @@ public:
     // Ends the program and the desktop; true when no process of either, nor of an earlier start, is left.
     bool stopAll();
 
+    // The viewable dialogs the window manager holds transient for the window: the questions and panels on it.
+    std::vector<xcb_window_t> dialogsOf(xcb_window_t window);
+    // The first of them once one is up; throws when none comes.
+    xcb_window_t waitForDialogOf(xcb_window_t window);
+
 private:
     std::string programPath;
     std::unique_ptr<X11Session> desktop;

@@ -168,3 +168,32 @@ TEST_F(DispatchHooksTest, engineExportsRunOnTheInstalledDispatcher)
     EXPECT_EQ(outcome, true);
     QFile::remove(path);
 }
+
+// At the end of the program the event loop no longer runs: what the utility tasks post back, and what those
+// posts start in turn, still runs on the main thread before the dispatcher's owner goes.
+TEST_F(DispatchHooksTest, qtDispatcherFinishesPendingWorkWithoutTheEventLoop)
+{
+    ensureApplication();
+    QtTaskDispatcher dispatcher;
+    DispatchHooks::install(&dispatcher);
+    TaskRecord first;
+    TaskRecord second;
+    std::pair<TaskRecord *, TaskRecord *> records{&first, &second};
+    dispatcher.runOnUtility([&] {
+        DispatchHooks::postToMain(
+            [](void *context) {
+                auto *both = static_cast<std::pair<TaskRecord *, TaskRecord *> *>(context);
+                recordTask(both->first);
+                DispatchHooks::runOnUtility([](void *next) { DispatchHooks::postToMain(&recordTask, next); },
+                                            both->second);
+            },
+            &records);
+    });
+
+    dispatcher.finishPending();
+
+    EXPECT_EQ(first.runs, 1);
+    EXPECT_EQ(second.runs, 1);
+    EXPECT_EQ(first.thread.load(), QCoreApplication::instance()->thread());
+    EXPECT_EQ(second.thread.load(), QCoreApplication::instance()->thread());
+}

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -282,4 +284,30 @@ TEST(CanvasUnsavedChangesTest, theShellsQuitAsksTheCanvasAndNothingElse)
     EXPECT_EQ(answer, false);
 }
 
+}
+
+// The editor builds its content before its window takes it in: the canvas's first window is a panel that
+// later becomes a child. The guard moves to the window the canvas shows in.
+TEST(CanvasUnsavedChangesTest, theGuardFollowsTheCanvasIntoTheWindowItShowsIn)
+{
+    PromptBed bed;
+    QWidget editorWindow;
+    (new QVBoxLayout(&editorWindow))->addWidget(bed.container);
+    editorWindow.resize(900, 600);
+    editorWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editorWindow));
+    ASSERT_EQ(bed.view().window(), &editorWindow);
+
+    editorWindow.close();
+    EXPECT_TRUE(editorWindow.isVisible()) << "the close waits for the answer";
+    const auto questions = editorWindow.findChildren<QMessageBox *>();
+    ASSERT_EQ(questions.size(), 1);
+    QAbstractButton *dontSave = nullptr;
+    for (QAbstractButton *button : questions.first()->buttons()) {
+        if (button->text() == "Don't Save")
+            dontSave = button;
+    }
+    ASSERT_NE(dontSave, nullptr);
+    dontSave->click();
+    EXPECT_FALSE(editorWindow.isVisible());
 }
