@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -122,7 +123,17 @@ TEST_F(LocalSingleInstanceTest, copiesStartedTogetherGetOneOwner)
 {
     std::vector<std::unique_ptr<QProcess>> peers;
     for (int index = 0; index < 4; ++index)
-        peers.push_back(startPeer({"claim", "1500"}));
+        peers.push_back(startPeer({"claim", "held"}));
+    // Each copy keeps its claim until all four have answered: on a busy machine a copy that let go after a fixed
+    // time could be followed by a late starter that rightly owns.
+    QDeadlineTimer deadline(20000);
+    const auto allAnswered = [&] {
+        return std::all_of(peers.begin(), peers.end(), [](const auto &peer) { return peer->canReadLine(); });
+    };
+    while (!allAnswered() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (auto &peer : peers)
+        peer->closeWriteChannel();
     int owners = 0;
     int others = 0;
     for (auto &peer : peers) {

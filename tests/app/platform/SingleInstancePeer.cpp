@@ -1,5 +1,6 @@
 // Another copy of the program as the single-instance tests need it, run as a separate process:
-//   peer FOLDER claim [HOLD_MS]   claims, prints "owner", "elsewhere" or "unguarded", keeps the claim HOLD_MS
+//   peer FOLDER claim [HOLD_MS]   claims, prints "owner", "elsewhere" or "unguarded", keeps the claim HOLD_MS;
+//                                 "held" for HOLD_MS keeps it until standard input ends
 //   peer FOLDER send FILE...      hands the files over; exit 0 when the owner answered
 //   peer FOLDER raw TEXT          writes TEXT as it stands (no newline added) and prints what comes back
 //   peer FOLDER raw-bytes N       the same with N letters and no newline
@@ -11,6 +12,7 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <iostream>
+#include <string>
 
 using vantle::platform::LocalSingleInstance;
 using vantle::platform::SingleInstance;
@@ -30,7 +32,12 @@ int main(int argc, char **argv)
                           : claim == SingleInstance::Claim::Unguarded ? "unguarded"
                                                                       : "elsewhere")
                   << std::endl;
-        QThread::msleep(arguments.value(3).toULong());
+        if (arguments.value(3) == QLatin1String("held")) {
+            for (std::string line; std::getline(std::cin, line);) {
+            }
+        } else {
+            QThread::msleep(arguments.value(3).toULong());
+        }
         return 0;
     }
     if (mode == QLatin1String("send"))
