@@ -1,6 +1,6 @@
 // The guide's content: the progress dots (not in the access-lost guide) and the current step's card, which is
 // rebuilt when the step changes. Return and Enter press the card's default button wherever the focus is,
-// nothing while it is disabled. Steps whose card is not drawn yet show their name, "Back" and "Continue".
+// nothing while it is disabled.
 #pragma once
 
 #include "OnboardingModel.h"

@@ -11,11 +11,11 @@
 #include "OnboardingModel.h"
 #include "OptionDetail.h"
 #include "RelaunchLine.h"
+#include "Spinner.h"
 #include "StepLine.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -155,11 +155,7 @@ QWidget *PermissionCard::stepsArea(QWidget *parent)
     waiting = new QWidget(first);
     auto *waitingRow = new QHBoxLayout(waiting);
     waitingRow->setContentsMargins(0, 0, 0, 0);
-    auto *spinner = new QProgressBar(waiting);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(16, 16);
-    waitingRow->addWidget(spinner);
+    waitingRow->addWidget(new Spinner(waiting));
     waitingRow->addWidget(new OptionDetail(QStringLiteral("Waiting for you in Settings\u2026"), waiting));
     buttonRow->addWidget(waiting);
     buttonRow->addStretch();

@@ -32,9 +32,8 @@ OnboardingServices GuideFixture::services()
         return all;
     };
     result.unregisterOtherCopies = [this] { ++unregisterCount; };
-    result.explain = [](const HotKeyBinding &binding) {
-        return HotKeyConflict::Explanation{QStringLiteral("No press of ") + binding.text(),
-                                           HotKeyConflict::Remedy::OpenKeyboardSettings};
+    result.explain = [this](const HotKeyBinding &binding) {
+        return HotKeyConflict::Explanation{QStringLiteral("No press of ") + binding.text(), remedy};
     };
     return result;
 }

@@ -43,4 +43,6 @@ protected:
     // What rebindArea answers, one per call; true once they run out.
     std::vector<bool> rebindAnswers;
     std::function<bool()> sink;
+    // The remedy the clash explanation offers.
+    HotKeyConflict::Remedy remedy = HotKeyConflict::Remedy::OpenKeyboardSettings;
 };
