@@ -5,6 +5,7 @@
 #include "HotKeySlot.h"
 #include "Relaunch.h"
 
+#include "platform/FileReveal.h"
 #include "platform/SettingsOpener.h"
 #include "platform/SettingsStore.h"
 
@@ -320,6 +321,12 @@ void OnboardingModel::startDemo()
 {
     if (closures.startDemo)
         closures.startDemo();
+}
+
+void OnboardingModel::revealOtherCopies()
+{
+    if (services.fileReveal && !copies.isEmpty())
+        services.fileReveal->reveal(copies);
 }
 
 void OnboardingModel::setStep(OnboardingStep value)

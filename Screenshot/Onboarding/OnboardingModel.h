@@ -127,6 +127,8 @@ public:
     void quitAndReopen();
     // The permission card's skip link.
     void startDemo();
+    // "Show in File Manager": every other copy, not only the ones listed.
+    void revealOtherCopies();
 
     void refreshPermission();
     void startPermissionPoll();

@@ -1,5 +1,6 @@
 #include "OnboardingView.h"
 
+#include "CardCrossFade.h"
 #include "FirstCaptureCard.h"
 #include "LaunchAtLoginCard.h"
 #include "PermissionCard.h"
@@ -16,6 +17,7 @@ OnboardingView::OnboardingView(OnboardingModel &guide, QWidget *parent)
     : QWidget(parent)
     , model(&guide)
     , cardArea(new QVBoxLayout)
+    , fade(new CardCrossFade(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -50,6 +52,8 @@ void OnboardingView::showStep()
     if (dots)
         dots->setSteps(model->steps(), model->step());
     if (currentCard) {
+        if (isVisible())
+            fade->start(currentCard->grab(), currentCard->geometry());
         cardArea->removeWidget(currentCard);
         currentCard->hide();
         currentCard->deleteLater();
@@ -78,6 +82,9 @@ void OnboardingView::showStep()
     }
     cardArea->addWidget(currentCard);
     currentCard->show();
+    // The new card is the topmost child now: the leaving card's picture goes back over it.
+    if (fade->isRunning())
+        fade->raise();
     // A card gives the focus to its first control when it shows.
     currentCard->setFocus();
 }

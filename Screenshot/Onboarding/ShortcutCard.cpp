@@ -12,6 +12,7 @@
 #include "OnboardingModel.h"
 #include "OptionDetail.h"
 #include "OptionTitle.h"
+#include "TabOrder.h"
 #include "TestStrip.h"
 
 #include <QHBoxLayout>
@@ -166,10 +167,7 @@ void ShortcutCard::orderFocus()
     // Tab runs top to bottom, the footer last; the first row has the focus when the card shows.
     QList<QWidget *> chain{appDefault, custom, field, skip};
     chain << strip->focusChain();
-    if (back)
-        chain << back;
-    chain << next;
-    for (qsizetype index = 1; index < chain.size(); ++index)
-        setTabOrder(chain[index - 1], chain[index]);
+    chain << back << next;
+    TabOrder::chain(chain);
     setFocusProxy(appDefault);
 }

@@ -16,6 +16,7 @@ OnboardingServices GuideFixture::services()
 {
     OnboardingServices result{defaults, clock, permission};
     result.opener = &opener;
+    result.fileReveal = &fileReveal;
     result.onScreenWindowNumbers = [] { return WindowBaseline{1, 2}; };
     result.systemPromptIsUp = [this](const WindowBaseline &baseline, const QString &tag) {
         EXPECT_EQ(baseline, (WindowBaseline{1, 2}));
