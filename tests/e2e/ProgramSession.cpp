@@ -292,3 +292,11 @@ bool ProgramSession::stopAll()
     desktop.reset();
     return gone;
 }
+
+std::unique_ptr<ChildProcess> ProgramSession::startAnother(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), programPath);
+    auto another = desktop->start(arguments, false, home() + "/program.log");
+    groups.push_back(another->pid());
+    return another;
+}

@@ -75,6 +75,10 @@ public:
     // Ends the program and the desktop; true when no process of either, nor of an earlier start, is left.
     bool stopAll();
 
+    // Another copy of the program beside the one started (a second start meeting the single-copy guard), with
+    // its output in the same log; the caller owns it, and stopAll() still waits for its process group.
+    std::unique_ptr<ChildProcess> startAnother(std::vector<std::string> arguments = {});
+
 private:
     std::string programPath;
     std::unique_ptr<X11Session> desktop;
