@@ -275,7 +275,14 @@ TEST_F(ShortcutCardTest, theCustomRowArmsTheRecorderWhichAppliesWhatItRecords)
     EXPECT_EQ(card->skipDetail()->text(), ShortcutCard::skipText(QStringLiteral("Ctrl+Alt+3")));
     EXPECT_EQ(card->testStrip()->idleHint()->text(), QStringLiteral("Press the keys to check it works."));
 
+    // Armed, the recorder takes Return before the window's default button could.
     card->customRow()->click();
+    ASSERT_TRUE(card->recorder()->isRecording());
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(model->step(), Step::Shortcut);
+    EXPECT_TRUE(card->recorder()->rejection().has_value()) << "Return reached the recorder, which refused it";
     card->appDefaultRow()->click();
     EXPECT_TRUE(card->recorder()->isHidden());
     EXPECT_FALSE(card->recorder()->isRecording()) << "another row ends the recording";
