@@ -4,6 +4,7 @@
 
 #include "BlueprintEnvironment.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
@@ -52,4 +53,23 @@ void BPButton::paintEvent(QPaintEvent *)
     painter.setFont(style->font());
     painter.setPen(style->labelColor(bp, pressed));
     painter.drawText(QRectF(rect()).marginsRemoved(style->padding()), Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (ringShown && hasFocus()) {
+        painter.setOpacity(1);
+        // In the label's colour, which shows on every style's own background.
+        painter.setPen(QPen(style->labelColor(bp, false), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+}
+
+void BPButton::focusInEvent(QFocusEvent *event)
+{
+    ringShown = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void BPButton::focusOutEvent(QFocusEvent *event)
+{
+    ringShown = false;
+    QAbstractButton::focusOutEvent(event);
 }

@@ -7,6 +7,7 @@
 #include "CardFooter.h"
 #include "CardTitle.h"
 #include "OnboardingModel.h"
+#include "TabOrder.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -96,7 +97,6 @@ FirstCaptureCard::FirstCaptureCard(OnboardingModel &guide, QWidget *parent)
     });
     actionRow->setContentsMargins(textIndent, 0, 0, 0);
     actionRow->addStretch();
-    showAction();
     connect(&guide, &OnboardingModel::grantedChanged, this, &FirstCaptureCard::showAction);
     connect(&guide, &OnboardingModel::shortcutEnabledChanged, this, &FirstCaptureCard::showSubtitle);
     connect(&guide, &OnboardingModel::bindingChanged, this, &FirstCaptureCard::showSubtitle);
@@ -109,6 +109,8 @@ FirstCaptureCard::FirstCaptureCard(OnboardingModel &guide, QWidget *parent)
     layout->addLayout(actionRow);
     layout->addStretch();
     layout->addWidget(new CardFooter(back, later, this));
+    // Once the footer holds the links, so that their place in the Tab order stays.
+    showAction();
 }
 
 void FirstCaptureCard::showSubtitle()
@@ -144,4 +146,18 @@ void FirstCaptureCard::showAction()
     }
     actionRow->insertWidget(0, action, 0, Qt::AlignLeft);
     action->show();
+    orderFocus();
+}
+
+void FirstCaptureCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    orderFocus();
+}
+
+void FirstCaptureCard::orderFocus()
+{
+    // Tab runs top to bottom, the footer last; the main button has the focus when the card shows.
+    TabOrder::chain({mainButton, back, later});
+    setFocusProxy(mainButton);
 }

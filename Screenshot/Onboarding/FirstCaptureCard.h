@@ -50,10 +50,15 @@ public:
     BPButton *laterButton() const { return later; }
     Blocked *blocked() const { return blockedArea; }
 
+protected:
+    // The card's place in a window moves its controls in the focus chain: their order is set again there.
+    void showEvent(QShowEvent *event) override;
+
 private:
     // Entering the step refreshes access and the shortcut's switch after the card is made: both follow.
     void showAction();
     void showSubtitle();
+    void orderFocus();
 
     QPointer<OnboardingModel> model;
     CardTitle *title;

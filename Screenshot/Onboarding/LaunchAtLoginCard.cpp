@@ -11,6 +11,7 @@
 #include "OnboardingModel.h"
 #include "OptionDetail.h"
 #include "OptionTitle.h"
+#include "TabOrder.h"
 
 #include <QVBoxLayout>
 
@@ -69,10 +70,7 @@ LaunchAtLoginCard::LaunchAtLoginCard(OnboardingModel &guide, QWidget *parent)
     connect(&guide, &OnboardingModel::launchAtLoginChanged, this, &LaunchAtLoginCard::showAnswer);
     showAnswer();
     // Tab runs top to bottom, the footer last; the first row has the focus when the card shows.
-    setTabOrder(yes, no);
-    if (back)
-        setTabOrder(no, back);
-    setTabOrder(back ? static_cast<QWidget *>(back) : no, next);
+    TabOrder::chain({yes, no, back, next});
     setFocusProxy(yes);
 }
 

@@ -5,6 +5,8 @@
 #include "HotKeySlot.h"
 #include "Relaunch.h"
 
+#include "platform/FileReveal.h"
+#include "platform/SettingsOpener.h"
 #include "platform/SettingsStore.h"
 
 #include <QPointer>
@@ -255,14 +257,23 @@ void OnboardingModel::startTest()
     cancelListenTimeout();
     QPointer<OnboardingModel> weak(this);
     listenTimeout = services.clock.singleShot(listenTime, [weak] {
-        if (!weak || weak->testState.kind != ShortcutTestState::Kind::Listening)
-            return;
-        // The timer is running this closure: let it go only after the explanation has been read.
-        const auto explanation = weak->services.explain ? weak->services.explain(weak->chosen)
-                                                        : HotKeyConflict::Explanation{};
-        weak->cancelListenTimeout();
-        weak->setTest(ShortcutTestState::failed(explanation));
+        if (weak && weak->testState.kind == ShortcutTestState::Kind::Listening)
+            weak->failTest();
     });
+}
+
+void OnboardingModel::failTest()
+{
+    // The time-out's timer may be running this: it is let go only after the explanation has been read.
+    const auto explanation = services.explain ? services.explain(chosen) : HotKeyConflict::Explanation{};
+    cancelListenTimeout();
+    setTest(ShortcutTestState::failed(explanation));
+}
+
+void OnboardingModel::openKeyboardSettings()
+{
+    if (services.opener)
+        services.opener->openKeyboardSettings();
 }
 
 bool OnboardingModel::consumeTestPress()
@@ -310,6 +321,12 @@ void OnboardingModel::startDemo()
 {
     if (closures.startDemo)
         closures.startDemo();
+}
+
+void OnboardingModel::revealOtherCopies()
+{
+    if (services.fileReveal && !copies.isEmpty())
+        services.fileReveal->reveal(copies);
 }
 
 void OnboardingModel::setStep(OnboardingStep value)

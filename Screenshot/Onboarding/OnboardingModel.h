@@ -116,6 +116,8 @@ public:
     void choose(ShortcutChoice choice);
     void apply(const HotKeyBinding &binding);
     void startTest();
+    // "It did nothing": the wait ends at once with the failure a time-out gives.
+    void failTest();
     bool consumeTestPress();
     void setRecorderArmed(bool on);
     void setLaunchAtLogin(std::optional<bool> answer);
@@ -125,6 +127,8 @@ public:
     void quitAndReopen();
     // The permission card's skip link.
     void startDemo();
+    // "Show in File Manager": every other copy, not only the ones listed.
+    void revealOtherCopies();
 
     void refreshPermission();
     void startPermissionPoll();
@@ -132,6 +136,8 @@ public:
     void permissionPollTick();
     void requestPermission();
     void openSystemSettings();
+    // The failed test's way to the desktop's keyboard settings; nothing happens where there are none.
+    void openKeyboardSettings();
 
     Closures closures;
 

@@ -11,6 +11,7 @@
 
 namespace vantle::platform {
 class Clock;
+class FileReveal;
 class ScreenPermission;
 class SettingsOpener;
 class SettingsStore;
@@ -27,6 +28,8 @@ struct OnboardingServices {
     // The other installed copies, keeping the known ones still on disk; and the (logging) unregistering.
     std::function<QStringList(const QStringList &known)> otherAppCopies = {};
     std::function<void()> unregisterOtherCopies = {};
+    // Shows the other copies in the file manager.
+    vantle::platform::FileReveal *fileReveal = nullptr;
     // Why a shortcut test saw no press.
     std::function<HotKeyConflict::Explanation(const HotKeyBinding &binding)> explain = {};
 };

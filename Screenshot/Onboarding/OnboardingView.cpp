@@ -1,76 +1,23 @@
 #include "OnboardingView.h"
 
+#include "CardCrossFade.h"
 #include "FirstCaptureCard.h"
 #include "LaunchAtLoginCard.h"
 #include "PermissionCard.h"
 #include "ProgressDots.h"
+#include "ShortcutCard.h"
 #include "WelcomeCard.h"
 
 #include "BPButton.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
-
-namespace {
-
-QString stepTitle(OnboardingStep step)
-{
-    switch (step) {
-    case OnboardingStep::Welcome:
-        return QStringLiteral("Welcome");
-    case OnboardingStep::Permission:
-        return QStringLiteral("Screen Recording");
-    case OnboardingStep::Shortcut:
-        return QStringLiteral("Shortcut");
-    case OnboardingStep::LaunchAtLogin:
-        return QStringLiteral("Start with your desktop?");
-    case OnboardingStep::FirstCapture:
-        return QStringLiteral("Take your first screenshot");
-    }
-    return {};
-}
-
-// A card not drawn yet: the step's name, "Back" from the second step on, and "Continue".
-QWidget *plainCard(OnboardingModel &guide, QAbstractButton **defaultButton)
-{
-    auto *card = new QWidget;
-    auto *title = new QLabel(stepTitle(guide.step()), card);
-    title->setTextFormat(Qt::PlainText);
-    title->setAlignment(Qt::AlignCenter);
-    auto *back = new QPushButton(QStringLiteral("Back"), card);
-    auto *next = new QPushButton(QStringLiteral("Continue"), card);
-    back->setVisible(guide.stepIndex() > 0);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(back);
-    buttons->addStretch();
-    buttons->addWidget(next);
-    auto *layout = new QVBoxLayout(card);
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addStretch();
-    layout->addLayout(buttons);
-    QPointer<OnboardingModel> model(&guide);
-    QObject::connect(back, &QPushButton::clicked, card, [model] {
-        if (model)
-            model->back();
-    });
-    QObject::connect(next, &QPushButton::clicked, card, [model] {
-        if (model)
-            model->next();
-    });
-    *defaultButton = next;
-    return card;
-}
-
-}
 
 OnboardingView::OnboardingView(OnboardingModel &guide, QWidget *parent)
     : QWidget(parent)
     , model(&guide)
     , cardArea(new QVBoxLayout)
+    , fade(new CardCrossFade(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -105,6 +52,8 @@ void OnboardingView::showStep()
     if (dots)
         dots->setSteps(model->steps(), model->step());
     if (currentCard) {
+        if (isVisible())
+            fade->start(currentCard->grab(), currentCard->geometry());
         cardArea->removeWidget(currentCard);
         currentCard->hide();
         currentCard->deleteLater();
@@ -118,21 +67,24 @@ void OnboardingView::showStep()
         auto *permission = new PermissionCard(*model);
         cardDefault = [permission] { return permission->defaultButton(); };
         currentCard = permission;
+    } else if (model->step() == OnboardingStep::Shortcut) {
+        auto *shortcut = new ShortcutCard(*model);
+        cardDefault = [shortcut] { return shortcut->defaultButton(); };
+        currentCard = shortcut;
     } else if (model->step() == OnboardingStep::LaunchAtLogin) {
         auto *launch = new LaunchAtLoginCard(*model);
         cardDefault = [launch] { return launch->defaultButton(); };
         currentCard = launch;
-    } else if (model->step() == OnboardingStep::FirstCapture) {
+    } else {
         auto *firstCapture = new FirstCaptureCard(*model);
         cardDefault = [firstCapture] { return firstCapture->defaultButton(); };
         currentCard = firstCapture;
-    } else {
-        QAbstractButton *next = nullptr;
-        currentCard = plainCard(*model, &next);
-        cardDefault = [next] { return next; };
     }
     cardArea->addWidget(currentCard);
     currentCard->show();
+    // The new card is the topmost child now: the leaving card's picture goes back over it.
+    if (fade->isRunning())
+        fade->raise();
     // A card gives the focus to its first control when it shows.
     currentCard->setFocus();
 }

@@ -1,6 +1,6 @@
 // The guide's content: the progress dots (not in the access-lost guide) and the current step's card, which is
-// rebuilt when the step changes. Return and Enter press the card's default button wherever the focus is,
-// nothing while it is disabled. Steps whose card is not drawn yet show their name, "Back" and "Continue".
+// rebuilt when the step changes, the old one cross-fading into the new while the view is on screen. Return and
+// Enter press the card's default button wherever the focus is, nothing while it is disabled.
 #pragma once
 
 #include "OnboardingModel.h"
@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+class CardCrossFade;
 class ProgressDots;
 class QAbstractButton;
 class QVBoxLayout;
@@ -23,6 +24,7 @@ public:
     ProgressDots *progressDots() const { return dots; }
     QWidget *card() const { return currentCard; }
     QAbstractButton *defaultButton() const { return cardDefault ? cardDefault() : nullptr; }
+    CardCrossFade *crossFade() const { return fade; }
 
 private:
     void showStep();
@@ -33,6 +35,7 @@ private:
     ProgressDots *dots = nullptr;
     QVBoxLayout *cardArea;
     QWidget *currentCard = nullptr;
+    CardCrossFade *fade;
     // The card's default button now: a card may change it while it shows.
     std::function<QAbstractButton *()> cardDefault;
 };

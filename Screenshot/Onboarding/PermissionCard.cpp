@@ -10,12 +10,16 @@
 #include "NumberedStep.h"
 #include "OnboardingModel.h"
 #include "OptionDetail.h"
+#include "OtherCopiesNote.h"
 #include "RelaunchLine.h"
+#include "SettingsRowHint.h"
+#include "Spinner.h"
 #include "StepLine.h"
+#include "TabOrder.h"
+#include "TroubleNote.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,6 +81,7 @@ PermissionCard::PermissionCard(OnboardingModel &guide, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     connect(&guide, &OnboardingModel::grantedChanged, this, &PermissionCard::rebuild);
     connect(&guide, &OnboardingModel::askedChanged, this, &PermissionCard::rebuild);
+    connect(&guide, &OnboardingModel::otherCopiesChanged, this, &PermissionCard::rebuild);
     connect(&guide, &OnboardingModel::waitingForGrantChanged, this, &PermissionCard::showWaiting);
     rebuild();
 }
@@ -93,6 +98,8 @@ void PermissionCard::rebuild()
     shown = state(*model);
     link = nullptr;
     waiting = nullptr;
+    shownNote = nullptr;
+    relaunch = nullptr;
     content = new QWidget(this);
     const Texts words = texts(shown, model->isAccessLost());
     auto *column = new QVBoxLayout(content);
@@ -118,6 +125,11 @@ void PermissionCard::rebuild()
     if (shown == State::Steps) {
         column->addSpacing(22);
         column->addWidget(stepsArea(content));
+        shownNote = noteFor(*model, content);
+        if (shownNote) {
+            column->addSpacing(18);
+            column->addWidget(shownNote);
+        }
         column->addStretch();
         const bool lost = model->isAccessLost();
         link = new BPButton(lost ? QStringLiteral("Not now") : QStringLiteral("Skip \u2014 try the annotations editor first"),
@@ -139,6 +151,18 @@ void PermissionCard::rebuild()
     layout->addWidget(content);
     content->show();
     showWaiting();
+    orderFocus();
+}
+
+void PermissionCard::orderFocus()
+{
+    // Tab runs top to bottom, the footer last; the main button has the focus when the card shows.
+    auto *copies = qobject_cast<OtherCopiesNote *>(shownNote);
+    TabOrder::chain({mainButton, relaunch, copies ? copies->revealButton() : nullptr, link});
+    setFocusProxy(mainButton);
+    // A new state on screen is a new card to the user: its first control takes the focus.
+    if (isVisible())
+        mainButton->setFocus();
 }
 
 QWidget *PermissionCard::stepsArea(QWidget *parent)
@@ -155,11 +179,7 @@ QWidget *PermissionCard::stepsArea(QWidget *parent)
     waiting = new QWidget(first);
     auto *waitingRow = new QHBoxLayout(waiting);
     waitingRow->setContentsMargins(0, 0, 0, 0);
-    auto *spinner = new QProgressBar(waiting);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(16, 16);
-    waitingRow->addWidget(spinner);
+    waitingRow->addWidget(new Spinner(waiting));
     waitingRow->addWidget(new OptionDetail(QStringLiteral("Waiting for you in Settings\u2026"), waiting));
     buttonRow->addWidget(waiting);
     buttonRow->addStretch();
@@ -170,16 +190,33 @@ QWidget *PermissionCard::stepsArea(QWidget *parent)
 
     auto *second = new NumberedStep(2, 1, steps);
     second->content()->addWidget(new StepLine(QStringLiteral("Turn Screen Recording on for Vantle Screenshot."), second));
+    second->content()->addWidget(new SettingsRowHint(second), 0, Qt::AlignLeft);
     list->addWidget(second);
 
     auto *third = new NumberedStep(3, 1, steps);
     QPointer<OnboardingModel> weak = model;
-    third->content()->addWidget(new RelaunchLine(model->isReturningUser(), [weak] {
+    relaunch = new RelaunchLine(model->isReturningUser(), [weak] {
         if (weak)
             weak->quitAndReopen();
-    }, third));
+    }, third);
+    third->content()->addWidget(relaunch);
     list->addWidget(third);
     return steps;
+}
+
+QWidget *PermissionCard::noteFor(OnboardingModel &guide, QWidget *parent)
+{
+    const QStringList copies = guide.otherCopies();
+    if (!copies.isEmpty()) {
+        QPointer<OnboardingModel> weak(&guide);
+        return new OtherCopiesNote(copies, [weak] {
+            if (weak)
+                weak->revealOtherCopies();
+        }, parent);
+    }
+    if (guide.askedBefore())
+        return new TroubleNote(TroubleNote::permissionText(), parent);
+    return nullptr;
 }
 
 void PermissionCard::showWaiting()

@@ -28,11 +28,15 @@ public:
     BPButton *footerLink() const { return link; }
     // "Waiting for you in Settings…" with its spinner; none outside the steps.
     QWidget *waitingLine() const { return waiting; }
+    // Under the steps: the note about other copies, else the trouble note after an earlier request, else none.
+    QWidget *note() const { return shownNote; }
+    static QWidget *noteFor(OnboardingModel &model, QWidget *parent);
 
 private:
     void rebuild();
     void showWaiting();
     QWidget *stepsArea(QWidget *parent);
+    void orderFocus();
 
     QPointer<OnboardingModel> model;
     QVBoxLayout *layout;
@@ -42,4 +46,6 @@ private:
     BPButton *mainButton = nullptr;
     BPButton *link = nullptr;
     QWidget *waiting = nullptr;
+    QWidget *shownNote = nullptr;
+    QWidget *relaunch = nullptr;
 };

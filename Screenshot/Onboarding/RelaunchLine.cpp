@@ -3,6 +3,8 @@
 #include "BPFont.h"
 #include "BlueprintEnvironment.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 QString ending(bool isReturningUser)
@@ -55,4 +57,14 @@ void RelaunchLine::paintEvent(QPaintEvent *event)
     if (builtFor != &BlueprintEnvironment::palette(this))
         build();
     QLabel::paintEvent(event);
+}
+
+void RelaunchLine::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        activate();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }

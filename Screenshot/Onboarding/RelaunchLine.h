@@ -21,6 +21,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Space runs the link, as it presses the guide's other controls; Return stays the card's default button's.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void build();

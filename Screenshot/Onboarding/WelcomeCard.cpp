@@ -59,6 +59,7 @@ WelcomeCard::WelcomeCard(OnboardingModel &guide, QWidget *parent)
     layout->addWidget(getStarted, 0, Qt::AlignHCenter);
     layout->addStretch();
     layout->addWidget(hint);
+    setFocusProxy(getStarted);
     connect(getStarted, &QAbstractButton::clicked, this, [this] {
         if (model)
             model->next();

@@ -11,6 +11,7 @@
 #include "Relaunch.h"
 
 #include "platform/ApplicationRegistry.h"
+#include "platform/FileReveal.h"
 #include "platform/LoginItem.h"
 #include "platform/SettingsStore.h"
 
@@ -185,6 +186,8 @@ OnboardingServices AppDelegate::onboardingServices()
     const AppCopies copies(registry);
     guideServices.otherAppCopies = [copies](const QStringList &known) { return copies.otherAppCopies(known); };
     guideServices.unregisterOtherCopies = [copies] { copies.unregisterOtherCopies(); };
+    static vantle::platform::DesktopFileReveal fileManager;
+    guideServices.fileReveal = &fileManager;
     if (vantle::platform::SystemShortcuts *desktop = services.desktopShortcuts)
         guideServices.explain = [desktop](const HotKeyBinding &binding) {
             return HotKeyConflict(*desktop).explain(binding);

@@ -39,11 +39,15 @@ QString ShortcutEditor::refusalText() const
 {
     if (!failed)
         return {};
-    const QString refused = QStringLiteral("Your desktop refused ") + editedBinding.text();
-    if (live && editedBinding != registeredBinding)
-        return refused + QStringLiteral(", so ") + registeredBinding.text()
-            + QStringLiteral(" is still your shortcut. Pick another.");
-    return refused + QStringLiteral(", so this shortcut does nothing now. Pick another.");
+    return refusalText(editedBinding, registeredBinding, live);
+}
+
+QString ShortcutEditor::refusalText(const HotKeyBinding &refused, const HotKeyBinding &kept, bool keptLive)
+{
+    const QString text = QStringLiteral("Your desktop refused ") + refused.text();
+    if (keptLive && refused != kept)
+        return text + QStringLiteral(", so ") + kept.text() + QStringLiteral(" is still your shortcut. Pick another.");
+    return text + QStringLiteral(", so this shortcut does nothing now. Pick another.");
 }
 
 void ShortcutEditor::setEnabled(bool on)

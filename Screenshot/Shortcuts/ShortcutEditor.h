@@ -69,6 +69,8 @@ public:
     bool canTest() const;
     // The refusal for the row while registerFailed: names the shortcut still in force, or says none is.
     QString refusalText() const;
+    // The refusal of a combination, naming the one kept when it is still live and differs, else saying none is.
+    static QString refusalText(const HotKeyBinding &refused, const HotKeyBinding &kept, bool keptLive);
 
     void setEnabled(bool on);
     void setRecording(bool on);

@@ -1,11 +1,13 @@
 // The first-run guide in the real program on a desktop of the tests' own, with a fresh home each test and
 // defaults.json read after each step: the first start shows the guide in front and in the taskbar; Return moves
-// on and the step survives kill -9; a quit from the tray leaves the guide unfinished; closing it through the
-// window manager completes it; a relaunched copy waits for the old one and then runs on without the "already
-// running" alert; and a program started from an awkward path relaunches itself from that same path.
-#include "X11Probe.h"
-#include "X11Session.h"
+// on and the step survives kill -9; the whole guide on the keyboard, from the welcome to the first capture, with
+// the shortcut test passed by the real key press and the autostart entry written; a combination recorded in the
+// guide is stored, grabbed and passes the test; a quit from the tray leaves the guide unfinished; closing it
+// through the window manager completes it; a relaunched copy waits for the old one and then runs on without the
+// "already running" alert; and a program started from an awkward path relaunches itself from that same path.
+#include "ProgramSession.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,243 +17,256 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <thread>
+#include <sstream>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// Generous: waits end as soon as their condition holds, and the machine may be busy.
-constexpr auto deadline = 30s;
 const std::string guideTitle = "Welcome to Vantle Screenshot";
 const std::string alertTitle = "Vantle Screenshot";
 
 class OnboardingTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        session = std::make_unique<X11Session>();
-        probe = std::make_unique<X11Probe>(session->display());
-    }
+    void TearDown() override { EXPECT_TRUE(program.stopAll()); }
 
-    void TearDown() override
-    {
-        programs.clear();
-        probe.reset();
-        if (session) {
-            session->stop();
-            EXPECT_TRUE(session->allStopped());
-        }
-    }
+    X11Probe &probe() { return program.probe(); }
 
-    ChildProcess &startProgram(std::vector<std::string> arguments = {})
-    {
-        arguments.insert(arguments.begin(), VANTLE_SCREENSHOT);
-        programs.push_back(session->start(arguments, false, session->logFile()));
-        return *programs.back();
-    }
-
-    QJsonObject defaults() const
-    {
-        QFile file(QString::fromStdString(session->home() + "/.config/software.vantleworks.screenshot/defaults.json"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(file.readAll()).object();
-    }
+    QJsonObject defaults() const { return program.readSettings(); }
 
     bool waitForStoredStep(const QString &step)
     {
-        return probe->waitUntil([&] { return defaults().value("onboarding.step").toString() == step; }, deadline);
-    }
-
-    std::optional<xcb_window_t> viewableWindow(const std::string &title)
-    {
-        const auto window = probe->findWindow(title);
-        if (window && probe->isViewable(*window))
-            return window;
-        return std::nullopt;
+        return probe().waitUntil([&] { return defaults().value("onboarding.step").toString() == step; },
+                                 ProgramSession::deadline);
     }
 
     // The "already running" alert: a viewable window of that title, larger than a tray icon (which has it too).
     bool alertShown()
     {
-        for (const xcb_window_t window : probe->findWindows(alertTitle)) {
-            if (probe->isViewable(window) && probe->geometry(window).height > X11Session::trayHeight)
+        for (const xcb_window_t window : probe().findWindows(alertTitle)) {
+            if (probe().isViewable(window) && probe().geometry(window).height > X11Session::trayHeight)
                 return true;
         }
         return false;
     }
 
-    xcb_window_t waitForWindow(const std::string &title)
+    // The guide, made active so that keys reach it.
+    xcb_window_t activeGuide()
     {
-        std::optional<xcb_window_t> window;
-        if (!probe->waitUntil([&] { return (window = viewableWindow(title)).has_value(); }, deadline))
-            throw std::runtime_error("no window \"" + title + "\" came up");
-        return *window;
-    }
-
-    // The window active, clicked into when the window manager has not made it so by itself.
-    void makeActive(xcb_window_t window)
-    {
-        const ScreenRect rect = probe->geometry(window);
-        const bool active = probe->waitUntil(
-            [&] {
-                if (probe->activeWindow() == window)
-                    return true;
-                probe->click(rect.x + 8, rect.y + 8);
-                return probe->waitUntil([&] { return probe->activeWindow() == window; }, 500ms);
-            },
-            deadline);
-        ASSERT_TRUE(active);
+        const xcb_window_t guide = program.waitForWindow(guideTitle);
+        program.activate(guide);
+        return guide;
     }
 
     void pressReturnIn(xcb_window_t window)
     {
-        makeActive(window);
-        probe->pressKeys({XK_Return});
-    }
-
-    // Qt marks its top-level windows for embedding too: the tray's icons are the ones of the tray's height.
-    std::vector<xcb_window_t> trayIcons()
-    {
-        std::vector<xcb_window_t> icons;
-        for (const xcb_window_t window : probe->embeddedWindows()) {
-            if (probe->geometry(window).height <= X11Session::trayHeight)
-                icons.push_back(window);
-        }
-        return icons;
+        program.activate(window);
+        probe().pressKeys({XK_Return});
     }
 
     bool waitForTrayIcons(size_t count)
     {
-        return probe->waitUntil([&] { return trayIcons().size() == count; }, deadline);
+        return probe().waitUntil([&] { return program.trayIcons().size() == count; }, ProgramSession::deadline);
     }
 
-    bool waitUntilEnded(ChildProcess &program)
+    bool waitUntilEnded(ChildProcess &process)
     {
-        return probe->waitUntil([&] { return !program.isRunning(); }, deadline);
+        return probe().waitUntil([&] { return !process.isRunning(); }, ProgramSession::deadline);
     }
 
-    std::unique_ptr<X11Session> session;
-    std::unique_ptr<X11Probe> probe;
-    std::vector<std::unique_ptr<ChildProcess>> programs;
+    // Return until the step is stored: a press the program takes before the card can move on does nothing, so
+    // it is pressed again.
+    bool returnUntilStep(const QString &step)
+    {
+        return probe().waitUntil(
+            [&] {
+                probe().pressKeys({XK_Return});
+                return probe().waitUntil([&] { return defaults().value("onboarding.step").toString() == step; }, 2s);
+            },
+            ProgramSession::deadline);
+    }
+
+    // The capture shortcut as stored: {"data": base64 of the binding's JSON}.
+    QJsonObject storedAreaShortcut()
+    {
+        const QByteArray data =
+            QByteArray::fromBase64(defaults().value("hotkey.captureArea").toObject().value("data").toString().toLatin1());
+        return QJsonDocument::fromJson(data).object();
+    }
+
+    std::string autostartEntry() const
+    {
+        std::ifstream file(program.home() + "/.config/autostart/software.vantleworks.screenshot.desktop");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    ProgramSession program{VANTLE_PROGRAM};
 };
 
 }
 
 TEST_F(OnboardingTest, theFirstStartShowsTheGuideInFrontAndTheStepSurvivesAKill)
 {
-    ChildProcess &first = startProgram();
-    const xcb_window_t guide = waitForWindow(guideTitle);
-    EXPECT_TRUE(probe->waitUntil([&] { return probe->activeWindow() == guide; }, deadline)) << "the guide is active";
-    EXPECT_FALSE(probe->skipsTaskbar(guide)) << "the guide is in the taskbar";
+    program.start();
+    const xcb_window_t guide = program.waitForWindow(guideTitle);
+    EXPECT_TRUE(probe().waitUntil([&] { return probe().activeWindow() == guide; }, ProgramSession::deadline))
+        << "the guide is active";
+    EXPECT_FALSE(probe().skipsTaskbar(guide)) << "the guide is in the taskbar";
     pressReturnIn(guide);
     ASSERT_TRUE(waitForStoredStep("permission"));
 
-    ::kill(first.pid(), SIGKILL);
-    ASSERT_TRUE(waitUntilEnded(first));
-    startProgram();
-    const xcb_window_t resumed = waitForWindow(guideTitle);
+    program.kill9();
+    program.start();
+    const xcb_window_t resumed = program.waitForWindow(guideTitle);
     pressReturnIn(resumed);
     EXPECT_TRUE(waitForStoredStep("shortcut")) << "the guide resumed at the permission step";
 }
 
-TEST_F(OnboardingTest, aQuitFromTheTrayLeavesTheGuideUnfinished)
+TEST_F(OnboardingTest, theWholeGuideOnTheKeyboardEndsInTheFirstCapture)
 {
-    ChildProcess &first = startProgram();
-    const xcb_window_t guide = waitForWindow(guideTitle);
-    pressReturnIn(guide);
+    program.start();
+    const xcb_window_t guide = activeGuide();
+    probe().pressKeys({XK_Return});
     ASSERT_TRUE(waitForStoredStep("permission"));
-    ASSERT_TRUE(waitForTrayIcons(1));
-    const ScreenRect icon = probe->geometry(trayIcons().front());
-    // Windows placed without the window manager: the tray menu is one, once it is up.
-    const auto unmanagedWindows = [&] {
-        int count = 0;
-        for (const xcb_window_t window : probe->viewableWindows())
-            count += probe->isOverrideRedirect(window) ? 1 : 0;
-        return count;
-    };
-    // The tray menu's last row is Quit. Keys go only to a menu that is up: sent to the guide, Return would move
-    // it on a step.
-    const bool quit = probe->waitUntil(
-        [&] {
-            const int before = unmanagedWindows();
-            probe->click(icon.x + icon.width / 2, icon.y + icon.height / 2);
-            // Away from the icon, so its tooltip never shows and counts as the menu.
-            probe->moveTo(0, 0);
-            if (!probe->waitUntil([&] { return unmanagedWindows() > before; }, 2s))
-                return false;
-            probe->pressKeys({XK_Up});
-            probe->pressKeys({XK_Return});
-            return probe->waitUntil([&] { return !first.isRunning(); }, 3s);
-        },
-        deadline);
-    ASSERT_TRUE(quit) << "Quit in the tray menu did not end the program";
-    EXPECT_FALSE(defaults().value("onboarding.completed").toBool(false));
-    EXPECT_EQ(defaults().value("onboarding.step").toString(), "permission");
+    probe().pressKeys({XK_Return});
+    ASSERT_TRUE(waitForStoredStep("shortcut"));
 
-    startProgram();
-    waitForWindow(guideTitle);
-}
+    // Return presses "Test it"; the shortcut itself then passes the test and starts no capture.
+    probe().pressKeys({XK_Return});
+    probe().pressKeys({XK_Control_L, XK_Shift_L, XK_2});
+    ASSERT_TRUE(returnUntilStep("launchAtLogin")) << "the press passed the test and Return continued";
+    EXPECT_FALSE(program.screenCover().has_value()) << "the test took the press: no capture overlay";
 
-TEST_F(OnboardingTest, closingTheGuideCompletesItAndTheNextStartShowsNone)
-{
-    ChildProcess &first = startProgram();
-    const xcb_window_t guide = waitForWindow(guideTitle);
-    pressReturnIn(guide);
-    ASSERT_TRUE(waitForStoredStep("permission"));
-    probe->closeWindow(guide);
-    // Two writes: wait for both.
-    EXPECT_TRUE(probe->waitUntil(
+    // No answer yet: Return does nothing. Space picks the focused first row, "Yes"; then Return continues.
+    probe().pressKeys({XK_Return});
+    probe().pressKeys({XK_space});
+    probe().pressKeys({XK_Return});
+    ASSERT_TRUE(waitForStoredStep("firstCapture")) << "Return waited for an answer, then continued";
+    const QJsonObject answered = defaults();
+    EXPECT_TRUE(answered.value("onboarding.launchAtLoginChosen").toBool(false));
+    const std::string entry = autostartEntry();
+    EXPECT_NE(entry.find("Exec="), std::string::npos) << entry;
+    EXPECT_NE(entry.find(std::filesystem::path(VANTLE_PROGRAM).filename().string()), std::string::npos) << entry;
+    EXPECT_NE(entry.find("--launched-at-login"), std::string::npos) << entry;
+
+    probe().pressKeys({XK_Return});
+    EXPECT_TRUE(program.waitUntilHidden(guide)) << "the guide closed";
+    const xcb_window_t overlay = program.waitForOverlay();
+    EXPECT_TRUE(probe().waitUntil(
         [&] {
             const QJsonObject stored = defaults();
             return stored.value("onboarding.completed").toBool(false) && !stored.contains("onboarding.step");
         },
-        deadline))
+        ProgramSession::deadline))
         << "completed, and no step kept";
-    EXPECT_TRUE(probe->waitUntil([&] { return !probe->isViewable(guide); }, deadline));
+    probe().pressKeys({XK_Escape});
+    EXPECT_TRUE(program.waitUntilHidden(overlay)) << "Escape ended the capture";
+}
 
-    ::kill(first.pid(), SIGTERM);
-    ASSERT_TRUE(waitUntilEnded(first));
-    startProgram();
-    ASSERT_TRUE(waitForTrayIcons(1));
-    EXPECT_FALSE(probe->waitUntil([&] { return viewableWindow(guideTitle).has_value(); }, 3s));
+TEST_F(OnboardingTest, aCombinationRecordedInTheGuideIsStoredAndPassesTheTest)
+{
+    program.writeSettings(QJsonObject{{"onboarding.step", "shortcut"}});
+    program.start();
+    activeGuide();
+    // From the first row, Tab reaches "Record your own"; Space picks it and the recorder listens at once.
+    probe().pressKeys({XK_Tab});
+    probe().pressKeys({XK_space});
+    const QJsonObject ctrlAlt3{{"keyCode", 20}, {"carbonModifiers", 2304}};
+    // The recorder takes the first combination it is shown; one sent before it listened is sent again.
+    ASSERT_TRUE(probe().waitUntil(
+        [&] {
+            probe().pressKeys({XK_Control_L, XK_Alt_L, XK_3});
+            return probe().waitUntil([&] { return storedAreaShortcut() == ctrlAlt3; }, 2s);
+        },
+        ProgramSession::deadline))
+        << "hotkey.captureArea holds Ctrl+Alt+3";
+
+    probe().pressKeys({XK_Control_L, XK_Alt_L, XK_3});
+    EXPECT_TRUE(returnUntilStep("launchAtLogin")) << "Ctrl+Alt+3 passed the test";
+    EXPECT_FALSE(program.screenCover().has_value());
+}
+
+TEST_F(OnboardingTest, aQuitFromTheTrayLeavesTheGuideUnfinished)
+{
+    program.start();
+    const xcb_window_t guide = program.waitForWindow(guideTitle);
+    pressReturnIn(guide);
+    ASSERT_TRUE(waitForStoredStep("permission"));
+    // The tray menu's last row is Quit. Keys go only to a menu that is up: sent to the guide, Return would move
+    // it on a step.
+    program.openTrayMenu();
+    probe().pressKeys({XK_Up});
+    probe().pressKeys({XK_Return});
+    ASSERT_TRUE(program.waitForExit().has_value()) << "Quit in the tray menu did not end the program";
+    EXPECT_FALSE(defaults().value("onboarding.completed").toBool(false));
+    EXPECT_EQ(defaults().value("onboarding.step").toString(), "permission");
+
+    program.start();
+    program.waitForWindow(guideTitle);
+}
+
+TEST_F(OnboardingTest, closingTheGuideCompletesItAndTheNextStartShowsNone)
+{
+    program.start();
+    const xcb_window_t guide = program.waitForWindow(guideTitle);
+    pressReturnIn(guide);
+    ASSERT_TRUE(waitForStoredStep("permission"));
+    probe().closeWindow(guide);
+    // Two writes: wait for both.
+    EXPECT_TRUE(probe().waitUntil(
+        [&] {
+            const QJsonObject stored = defaults();
+            return stored.value("onboarding.completed").toBool(false) && !stored.contains("onboarding.step");
+        },
+        ProgramSession::deadline))
+        << "completed, and no step kept";
+    EXPECT_TRUE(program.waitUntilHidden(guide));
+
+    ASSERT_TRUE(program.stop());
+    program.start();
+    program.waitForTrayIcon();
+    EXPECT_FALSE(probe().waitUntil([&] { return program.viewableWindow(guideTitle).has_value(); }, 3s));
 }
 
 TEST_F(OnboardingTest, aRelaunchedCopyWaitsForTheOldOneAndRunsOnWithoutTheAlert)
 {
-    ChildProcess &first = startProgram();
-    waitForWindow(guideTitle);
+    program.start();
+    program.waitForWindow(guideTitle);
     ASSERT_TRUE(waitForTrayIcons(1));
-    ChildProcess &second = startProgram({"--relaunch-after=" + std::to_string(first.pid())});
+    const auto second = program.startAnother({"--relaunch-after=" + std::to_string(program.pid())});
     // While the first runs, the second only waits: no alert, no second icon.
-    EXPECT_FALSE(probe->waitUntil([&] { return alertShown(); }, 2s));
-    EXPECT_EQ(trayIcons().size(), 1u);
-    EXPECT_TRUE(second.isRunning());
+    EXPECT_FALSE(probe().waitUntil([&] { return alertShown(); }, 2s));
+    EXPECT_EQ(program.trayIcons().size(), 1u);
+    EXPECT_TRUE(second->isRunning());
 
-    ::kill(first.pid(), SIGTERM);
-    ASSERT_TRUE(waitUntilEnded(first));
+    ::kill(program.pid(), SIGTERM);
+    ASSERT_TRUE(waitUntilEnded(program.process()));
     EXPECT_TRUE(waitForTrayIcons(1)) << "the relaunched copy shows its tray icon";
-    EXPECT_TRUE(probe->waitUntil([&] { return viewableWindow(guideTitle).has_value(); }, deadline));
-    EXPECT_TRUE(second.isRunning());
+    EXPECT_TRUE(probe().waitUntil([&] { return program.viewableWindow(guideTitle).has_value(); },
+                                  ProgramSession::deadline));
+    EXPECT_TRUE(second->isRunning());
     EXPECT_FALSE(alertShown()) << "no \"already running\" alert";
+    second->stop();
 }
 
 TEST_F(OnboardingTest, aProgramOnAnAwkwardPathRelaunchesFromThatPath)
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(session->home()) / "odd \"dir\" 'with' $HOME and `date`";
+    const fs::path folder = fs::path(program.home()) / "odd \"dir\" 'with' $HOME and `date`";
     fs::create_directories(folder);
     const fs::path copy = folder / "relaunch $driver `x`";
     fs::copy_file(RELAUNCH_DRIVER, copy);
     fs::permissions(copy, fs::perms::owner_all);
-    const fs::path report = fs::path(session->home()) / "relaunched.txt";
+    const fs::path report = fs::path(program.home()) / "relaunched.txt";
 
     const auto started = std::chrono::steady_clock::now();
-    programs.push_back(session->start({"env", "RELAUNCH_REPORT=" + report.string(), copy.string()}, false,
-                                      session->logFile()));
-    ASSERT_TRUE(waitUntilEnded(*programs.back()));
-    ASSERT_TRUE(probe->waitUntil([&] { return fs::exists(report) && fs::file_size(report) > 0; }, deadline));
+    const auto driver = program.session().start({"env", "RELAUNCH_REPORT=" + report.string(), copy.string()}, false,
+                                                program.session().logFile());
+    ASSERT_TRUE(waitUntilEnded(*driver));
+    ASSERT_TRUE(probe().waitUntil([&] { return fs::exists(report) && fs::file_size(report) > 0; },
+                                  ProgramSession::deadline));
     EXPECT_GE(std::chrono::steady_clock::now() - started, 1s) << "the new process waited a second";
 
     std::ifstream lines(report);
@@ -263,5 +278,6 @@ TEST_F(OnboardingTest, aProgramOnAnAwkwardPathRelaunchesFromThatPath)
     ASSERT_GT(relaunched, 0);
     EXPECT_EQ(path, copy.string()) << "started from the copy itself, not the original";
     ::kill(relaunched, SIGTERM);
-    EXPECT_TRUE(probe->waitUntil([&] { return ::kill(relaunched, 0) != 0 && errno == ESRCH; }, deadline));
+    EXPECT_TRUE(probe().waitUntil([&] { return ::kill(relaunched, 0) != 0 && errno == ESRCH; },
+                                  ProgramSession::deadline));
 }

@@ -310,3 +310,11 @@ xcb_window_t ProgramSession::waitForDialogOf(xcb_window_t window)
         throw std::runtime_error("no dialog came up on the window");
     return dialogs.front();
 }
+
+std::unique_ptr<ChildProcess> ProgramSession::startAnother(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), programPath);
+    auto another = desktop->start(arguments, false, home() + "/program.log");
+    groups.push_back(another->pid());
+    return another;
+}

@@ -80,6 +80,10 @@ public:
     // The first of them once one is up; throws when none comes.
     xcb_window_t waitForDialogOf(xcb_window_t window);
 
+    // Another copy of the program beside the one started (a second start meeting the single-copy guard), with
+    // its output in the same log; the caller owns it, and stopAll() still waits for its process group.
+    std::unique_ptr<ChildProcess> startAnother(std::vector<std::string> arguments = {});
+
 private:
     std::string programPath;
     std::unique_ptr<X11Session> desktop;

@@ -1,8 +1,10 @@
 // vantle-gallery OUT.png: renders every design-kit component in the dark and the light palette, toast cards, the
 // canvas backdrop and the editor toolbar with its popovers into one picture, under Qt's offscreen platform, so a review can see the kit at a glance.
+// vantle-gallery --guide OUT.png: every state of the first-run guide's cards instead.
 #include "BlueprintPalette.h"
 #include "EditorSection.h"
 #include "GalleryColumn.h"
+#include "GuideSheet.h"
 #include "ToastCard.h"
 #include "ToolbarSection.h"
 
@@ -13,6 +15,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -77,13 +80,22 @@ QImage backdropImage(const BlueprintPalette &bp, int width)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vantle-gallery OUT.png\n");
+    const bool guide = argc == 3 && std::string_view(argv[1]) == "--guide";
+    if (argc != 2 && !guide) {
+        std::fprintf(stderr, "usage: vantle-gallery [--guide] OUT.png\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
+    const char *output = argv[argc - 1];
+    if (guide) {
+        if (!GuideSheet::render(setDesktopAppearance).save(QString::fromLocal8Bit(output), "PNG")) {
+            std::fprintf(stderr, "vantle-gallery: cannot write %s\n", output);
+            return 1;
+        }
+        return 0;
+    }
 
     const QImage dark = columnImage(true, "Dark palette");
     const QImage light = columnImage(false, "Light palette");

@@ -16,6 +16,7 @@ OnboardingServices GuideFixture::services()
 {
     OnboardingServices result{defaults, clock, permission};
     result.opener = &opener;
+    result.fileReveal = &fileReveal;
     result.onScreenWindowNumbers = [] { return WindowBaseline{1, 2}; };
     result.systemPromptIsUp = [this](const WindowBaseline &baseline, const QString &tag) {
         EXPECT_EQ(baseline, (WindowBaseline{1, 2}));
@@ -32,9 +33,8 @@ OnboardingServices GuideFixture::services()
         return all;
     };
     result.unregisterOtherCopies = [this] { ++unregisterCount; };
-    result.explain = [](const HotKeyBinding &binding) {
-        return HotKeyConflict::Explanation{QStringLiteral("No press of ") + binding.text(),
-                                           HotKeyConflict::Remedy::OpenKeyboardSettings};
+    result.explain = [this](const HotKeyBinding &binding) {
+        return HotKeyConflict::Explanation{QStringLiteral("No press of ") + binding.text(), remedy};
     };
     return result;
 }

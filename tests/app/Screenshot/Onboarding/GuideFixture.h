@@ -6,6 +6,7 @@
 #include "TestApplication.h"
 
 #include "platform/ManualClock.h"
+#include "platform/ManualFileReveal.h"
 #include "platform/ManualScreenPermission.h"
 #include "platform/ManualSettingsOpener.h"
 #include "platform/MemorySettingsStore.h"
@@ -34,6 +35,7 @@ protected:
     vantle::platform::ManualClock clock;
     vantle::platform::ManualScreenPermission permission;
     vantle::platform::ManualSettingsOpener opener;
+    vantle::platform::ManualFileReveal fileReveal;
     std::vector<std::string> calls;
     // The check (1 to 8) at which the desktop's prompt is up; 0 for never.
     int promptUpAtCheck = 0;
@@ -43,4 +45,6 @@ protected:
     // What rebindArea answers, one per call; true once they run out.
     std::vector<bool> rebindAnswers;
     std::function<bool()> sink;
+    // The remedy the clash explanation offers.
+    HotKeyConflict::Remedy remedy = HotKeyConflict::Remedy::OpenKeyboardSettings;
 };

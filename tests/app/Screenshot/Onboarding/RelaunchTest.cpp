@@ -31,8 +31,9 @@ TEST(RelaunchTest, waitsForTheOldProcessWithinTheLimit)
     EXPECT_TRUE(Relaunch::isProcessGone(0));
     EXPECT_FALSE(Relaunch::isProcessGone(getpid()));
 
-    const pid_t shortLived = child(150ms);
+    // Taken before the fork: on a busy machine the child may sleep a while before the parent runs again.
     const auto start = std::chrono::steady_clock::now();
+    const pid_t shortLived = child(150ms);
     EXPECT_TRUE(Relaunch::waitForProcessToEnd(shortLived, 50ms, 5s)) << "an ended, unreaped child counts as gone";
     EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
     waitpid(shortLived, nullptr, 0);

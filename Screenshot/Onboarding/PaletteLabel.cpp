@@ -1,0 +1,28 @@
+#include "PaletteLabel.h"
+
+#include "BlueprintEnvironment.h"
+
+PaletteLabel::PaletteLabel(const QString &text, const QFont &font, Colour colour, bool wraps, QWidget *parent)
+    : QLabel(text, parent)
+    , role(std::move(colour))
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(wraps);
+    setFont(font);
+}
+
+QColor PaletteLabel::colour() const
+{
+    return role(BlueprintEnvironment::palette(this));
+}
+
+void PaletteLabel::paintEvent(QPaintEvent *event)
+{
+    const QColor wanted = colour();
+    if (palette().color(QPalette::WindowText) != wanted) {
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, wanted);
+        setPalette(colours);
+    }
+    QLabel::paintEvent(event);
+}

@@ -1,0 +1,126 @@
+// The guide on the keyboard and in motion, offscreen: each card gives the focus to its first control and Tab
+// runs top to bottom with the footer last; Space presses the focused row or link, and a link reached by Tab
+// draws its focus ring; a change of card cross-fades and the dots ease to the new step.
+#include "GuideFixture.h"
+
+#include "BPButton.h"
+#include "CardCrossFade.h"
+#include "ChoiceRow.h"
+#include "OnboardingView.h"
+#include "ProgressDots.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTest>
+
+using Step = OnboardingStep;
+
+namespace {
+
+class GuideKeyboardTest : public GuideFixture {
+protected:
+    void showView(OnboardingView &view)
+    {
+        view.resize(560, 520);
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+};
+
+QString nameOf(const QWidget *widget)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->text();
+    return widget ? widget->accessibleName() : QStringLiteral("(none)");
+}
+
+// The focused control's name, then the names Tab reaches, until it comes back round.
+QStringList tabWalk()
+{
+    QStringList names{nameOf(QApplication::focusWidget())};
+    const QWidget *first = QApplication::focusWidget();
+    for (int step = 0; step < 12; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == first)
+            break;
+        names << nameOf(QApplication::focusWidget());
+    }
+    return names;
+}
+
+}
+
+TEST_F(GuideKeyboardTest, eachCardFocusesItsFirstControlAndTabEndsInTheFooter)
+{
+    struct Case {
+        Step step;
+        bool answered;
+        QStringList order;
+    } cases[] = {
+        {Step::Welcome, false, {"Get started"}},
+        {Step::Permission, false, {"Continue"}},
+        {Step::Shortcut, false, {"App default", "Record your own", "Skip", "Test it", "Back"}},
+        // A disabled Continue is passed over until there is an answer.
+        {Step::LaunchAtLogin, false, {"Yes", "No", "Back"}},
+        {Step::LaunchAtLogin, true, {"Yes", "No", "Back", "Continue"}},
+        {Step::FirstCapture, false, {"Take your first screenshot", "Back", "I'll try it later"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(OnboardingSteps::rawName(c.step).toStdString());
+        const auto model = makeModel(fullGuide(), c.step);
+        model->enter(c.step);
+        if (c.answered)
+            model->setLaunchAtLogin(true);
+        OnboardingView view(*model);
+        showView(view);
+        EXPECT_EQ(tabWalk(), c.order);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(GuideKeyboardTest, spacePressesTheFocusedRowAndATabbedLinkShowsItsRing)
+{
+    const auto model = makeModel(fullGuide(), Step::LaunchAtLogin);
+    OnboardingView view(*model);
+    showView(view);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("No"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(model->launchAtLogin(), std::optional<bool>(false));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto *back = qobject_cast<BPButton *>(QApplication::focusWidget());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text(), QStringLiteral("Back"));
+    EXPECT_TRUE(back->showsFocusRing());
+    QTest::keyClick(back, Qt::Key_Space);
+    EXPECT_EQ(model->step(), Step::Shortcut);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(GuideKeyboardTest, aChangeOfCardCrossFadesAndTheDotsEaseOut)
+{
+    const auto model = makeModel(fullGuide(), Step::Welcome);
+    OnboardingView view(*model);
+    showView(view);
+    EXPECT_FALSE(view.crossFade()->isRunning());
+    const double welcomeWidth = view.progressDots()->dots().front().rect.width();
+    model->next();
+
+    CardCrossFade *fade = view.crossFade();
+    ASSERT_TRUE(fade->isRunning()) << "the welcome card fades out over the permission card";
+    EXPECT_GT(fade->leavingOpacity(), 0.5);
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(nameOf(view.defaultButton()), QStringLiteral("Continue")) << "the new card answers at once";
+    ProgressDots *dots = view.progressDots();
+    ASSERT_TRUE(dots->isChanging());
+    EXPECT_GT(dots->dots().front().rect.width(), double(ProgressDots::dotWidth)) << "still on its way";
+    EXPECT_LE(dots->dots().front().rect.width(), welcomeWidth);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fade->isRunning() && !dots->isChanging(); }, 5000));
+    EXPECT_TRUE(fade->isHidden());
+    EXPECT_EQ(dots->dots().front().rect.width(), double(ProgressDots::dotWidth));
+    EXPECT_EQ(dots->dots()[1].rect.width(), double(ProgressDots::currentWidth));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
