@@ -79,6 +79,7 @@ public:
 
 private:
     double seconds() const;
+    void remember(const vantle::platform::WindowSystem::OtherWindow &other);
 
     Services services;
     std::optional<Snapshot> remembered;

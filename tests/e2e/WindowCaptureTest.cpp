@@ -59,9 +59,15 @@ protected:
                                             std::to_string(asked.width), std::to_string(asked.height), "0"});
         });
         EXPECT_TRUE(process->readLine(deadline)) << "the pattern window never painted";
-        pattern.client = probe().geometry(pattern.window);
-        probe().click(pattern.client.x + pattern.client.width - 20, pattern.client.y + pattern.client.height - 20);
+        // The window manager may still be placing the window it just mapped: its rectangle is read for the click
+        // and again once the window is active.
+        const ScreenRect placed = probe().geometry(pattern.window);
+        probe().click(placed.x + placed.width - 20, placed.y + placed.height - 20);
+        // Mapped while our editor was active, it may have opened behind the editor, which then took the click.
+        if (!probe().waitUntil([&] { return probe().activeWindow() == pattern.window; }, 5s))
+            desktop->requestActivation(pattern.window);
         EXPECT_TRUE(probe().waitUntil([&] { return probe().activeWindow() == pattern.window; }, deadline));
+        pattern.client = probe().geometry(pattern.window);
         patterns.push_back(std::move(pattern));
         return patterns.back();
     }
