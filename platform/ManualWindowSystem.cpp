@@ -103,6 +103,12 @@ void ManualWindowSystem::giveFocusAwayUnheard(const OtherWindow &window)
     focusGoneUnheard = true;
 }
 
+void ManualWindowSystem::dropFocus()
+{
+    setActive(false);
+    activeOther.reset();
+}
+
 void ManualWindowSystem::activateOtherProgram(const OtherWindow &window)
 {
     activeOther = window;

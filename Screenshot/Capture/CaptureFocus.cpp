@@ -148,7 +148,10 @@ std::optional<CaptureFocus::Snapshot> CaptureFocus::takeSnapshot()
 
 void CaptureFocus::handBack(const Snapshot &snapshot)
 {
-    if (!services.windows.isActive())
+    // Another program in front now: the user has moved on. The window manager is asked rather than the toolkit,
+    // which counts us inactive the moment our overlay lets go of the focus, before the window manager gives it to
+    // our last window.
+    if (services.windows.activeOtherWindow())
         return;
     const auto clients = services.list.stackedClients();
     const auto current = services.list.currentDesktop();

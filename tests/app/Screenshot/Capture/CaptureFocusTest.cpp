@@ -220,3 +220,14 @@ TEST_F(CaptureFocusTest, aSnapshotRightAfterAnotherProgramTookTheFocusNamesItTho
     EXPECT_EQ(snapshot->name, "XTerm");
     EXPECT_EQ(snapshot->windows, std::vector<quint32>{1});
 }
+
+TEST_F(CaptureFocusTest, handBackWhenNoWindowIsActiveRightAfterOurOverlayLetGoOfTheFocus)
+{
+    list.setWindows({client(1, ownPid), client(201, otherPid)});
+    otherProgramThenOurPanel();
+    const auto snapshot = focus.takeSnapshot();
+    ASSERT_TRUE(snapshot);
+    windows.dropFocus();
+    focus.handBack(*snapshot);
+    EXPECT_EQ(windows.requests(), (std::vector<QString>{"activate 201", "restack 1 below 201"}));
+}
