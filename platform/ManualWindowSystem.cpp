@@ -37,6 +37,7 @@ bool ManualWindowSystem::hasCompositor() const
 
 void ManualWindowSystem::setActive(bool newActive)
 {
+    focusGoneUnheard = false;
     const bool resigned = active && !newActive;
     active = newActive;
     if (!resigned)
@@ -76,7 +77,7 @@ void ManualWindowSystem::setFrameExtents(QMargins newExtents)
 
 std::optional<WindowSystem::OtherWindow> ManualWindowSystem::activeOtherWindow()
 {
-    return active ? std::nullopt : activeOther;
+    return active && !focusGoneUnheard ? std::nullopt : activeOther;
 }
 
 std::unique_ptr<WindowSystem::Subscription>
@@ -94,6 +95,18 @@ void ManualWindowSystem::restackBelow(quint32 ours, std::optional<quint32> sibli
 {
     managerRequests.push_back(sibling ? QStringLiteral("restack %1 below %2").arg(ours).arg(*sibling)
                                       : QStringLiteral("restack %1 to bottom").arg(ours));
+}
+
+void ManualWindowSystem::giveFocusAwayUnheard(const OtherWindow &window)
+{
+    activeOther = window;
+    focusGoneUnheard = true;
+}
+
+void ManualWindowSystem::dropFocus()
+{
+    setActive(false);
+    activeOther.reset();
 }
 
 void ManualWindowSystem::activateOtherProgram(const OtherWindow &window)

@@ -34,6 +34,12 @@ public:
 
     // Another program's window becomes active (we resign first when we were active) and the handlers run.
     void activateOtherProgram(const OtherWindow &window);
+    // The window manager has given the focus to another program's window and names it active, but the
+    // application has not heard yet: it still counts itself active and no handler has run.
+    void giveFocusAwayUnheard(const OtherWindow &window);
+    // No window is active: the moment after our own override-redirect window let go of the focus, before the
+    // window manager gives it to another.
+    void dropFocus();
     // What was asked of the manager, in order: "activate W", "restack W below S" or "restack W to bottom".
     const std::vector<QString> &requests() const { return managerRequests; }
 
@@ -54,6 +60,7 @@ private:
     std::vector<ActivationPolicy> changes;
     HandlerList otherHandlers;
     std::optional<OtherWindow> activeOther;
+    bool focusGoneUnheard = false;
     std::vector<QString> managerRequests;
 };
 

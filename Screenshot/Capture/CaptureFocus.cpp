@@ -44,12 +44,12 @@ double CaptureFocus::seconds() const
 
 void CaptureFocus::start()
 {
-    const auto remember = [this](const vantle::platform::WindowSystem::OtherWindow &other) {
-        remembered = Snapshot{other.processId.value_or(0), other.window, other.windowClass, {}};
-    };
     if (const auto other = services.windows.activeOtherWindow())
         remember(*other);
-    subscriptions.push_back(services.windows.onOtherActivated(remember));
+    subscriptions.push_back(
+        services.windows.onOtherActivated([this](const vantle::platform::WindowSystem::OtherWindow &other) {
+            remember(other);
+        }));
     subscriptions.push_back(services.windows.onResignActive([this] { resignedActive(); }));
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -123,9 +123,18 @@ bool CaptureFocus::isRealWindow(const ListedWindow &window)
         && rect->height() >= smallestRealSide;
 }
 
+void CaptureFocus::remember(const vantle::platform::WindowSystem::OtherWindow &other)
+{
+    remembered = Snapshot{other.processId.value_or(0), other.window, other.windowClass, {}};
+}
+
 std::optional<CaptureFocus::Snapshot> CaptureFocus::takeSnapshot()
 {
-    if (services.windows.isActive() && ownFocusIsReal())
+    // The window manager's word comes first: the toolkit counts us active for a moment after the focus went to
+    // another program, and a shortcut pressed right after switching falls into that moment.
+    if (const auto other = services.windows.activeOtherWindow())
+        remember(*other);
+    else if (services.windows.isActive() && ownFocusIsReal())
         return std::nullopt;
     if (!remembered)
         return std::nullopt;
@@ -139,7 +148,10 @@ std::optional<CaptureFocus::Snapshot> CaptureFocus::takeSnapshot()
 
 void CaptureFocus::handBack(const Snapshot &snapshot)
 {
-    if (!services.windows.isActive())
+    // Another program in front now: the user has moved on. The window manager is asked rather than the toolkit,
+    // which counts us inactive the moment our overlay lets go of the focus, before the window manager gives it to
+    // our last window.
+    if (services.windows.activeOtherWindow())
         return;
     const auto clients = services.list.stackedClients();
     const auto current = services.list.currentDesktop();

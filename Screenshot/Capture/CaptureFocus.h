@@ -51,8 +51,8 @@ public:
     void start();
     // Nothing when no hand-back will be wanted: we are active with real focus, or no other program was seen.
     std::optional<Snapshot> takeSnapshot();
-    // Activates the snapshot's window and puts our windows behind it; nothing while we are not active or when
-    // the program has gone.
+    // Activates the snapshot's window and puts our windows behind it; nothing while another program is in
+    // front or when the program has gone.
     void handBack(const Snapshot &snapshot);
 
     // What the tracker notes; start() connects them to the application, and tests call them directly.
@@ -79,6 +79,7 @@ public:
 
 private:
     double seconds() const;
+    void remember(const vantle::platform::WindowSystem::OtherWindow &other);
 
     Services services;
     std::optional<Snapshot> remembered;

@@ -46,7 +46,9 @@ QMessageBox *showCaptureFailedAlert(std::function<void()> closed, std::function<
 {
     QMessageBox *box = informationalAlert(failedMessage, failedDetail);
     QPushButton *ok = box->addButton(QMessageBox::Ok);
-    QPushButton *reopen = box->addButton(quitAndReopenLabel, QMessageBox::AcceptRole);
+    // Doubled, the ampersand shows as one; alone it would make the space after it a mnemonic and vanish.
+    QPushButton *reopen = box->addButton(QString(quitAndReopenLabel).replace(QLatin1Char('&'), QStringLiteral("&&")),
+                                         QMessageBox::AcceptRole);
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
     QObject::connect(box, &QMessageBox::finished, box, [box, reopen, closed, quitAndReopen] {

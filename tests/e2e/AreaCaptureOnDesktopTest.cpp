@@ -3,34 +3,31 @@
 // driver running; a second request is busy; a dialog of another program sends the overlay away until it goes;
 // the screen saver's unlock renews the warm window; a driver killed mid-overlay leaves no grab behind.
 #include "PatternColour.h"
+#include "ProgramSession.h"
 #include "X11Client.h"
-#include "X11Probe.h"
-#include "X11Session.h"
 
 #include <QImage>
 #include <X11/keysym.h>
-#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto deadline = 20s;
+constexpr auto deadline = ProgramSession::deadline;
 constexpr uint32_t ourColour = 0x20e040;
 const ScreenRect patternAsked{60, 40, 700, 500};
 
+// The capture driver stands in for the program: it is started with pipes, as another program of the session.
 class AreaCaptureOnDesktop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        session = std::make_unique<X11Session>();
-        probe = std::make_unique<X11Probe>(session->display());
-        client = std::make_unique<X11Client>(session->display());
-        folder = session->home() + "/captures";
+        desktop = std::make_unique<ProgramSession>(CAPTURE_DRIVER);
+        client = std::make_unique<X11Client>(desktop->session().display());
+        folder = desktop->home() + "/captures";
         std::filesystem::create_directories(folder);
         startDriver();
         startPattern();
@@ -38,38 +35,15 @@ protected:
 
     void TearDown() override
     {
-        std::vector<pid_t> groups;
-        for (auto *process : {driver.get(), pattern.get()}) {
-            if (process)
-                groups.push_back(process->pid());
-        }
-        driver.reset();
-        pattern.reset();
         client.reset();
-        probe.reset();
-        if (session)
-            session->stop();
-        for (const pid_t group : groups)
-            EXPECT_TRUE(waitForGone(group));
-        if (session) {
-            EXPECT_TRUE(session->allStopped());
-        }
+        EXPECT_TRUE(desktop->stopAll()) << "a process of the driver or the desktop was left running";
     }
 
-    static bool waitForGone(pid_t group)
-    {
-        const auto end = std::chrono::steady_clock::now() + 3s;
-        while (std::chrono::steady_clock::now() < end) {
-            if (kill(-group, 0) != 0 && errno == ESRCH)
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
+    X11Probe &probe() { return desktop->probe(); }
 
     void startDriver()
     {
-        driver = session->start({CAPTURE_DRIVER}, true, session->logFile());
+        driver = &desktop->startOther({CAPTURE_DRIVER});
         expectLine("ready");
         // Our own window, so the driver's Ctrl+Q binding can fire, over part of what will be dragged.
         driver->writeLine("window 250 200 300 200");
@@ -79,16 +53,17 @@ protected:
     // The pattern window on top, focused by openbox.
     void startPattern()
     {
-        pattern = session->start({PATTERN_WINDOW, std::to_string(patternAsked.x), std::to_string(patternAsked.y),
-                                  std::to_string(patternAsked.width), std::to_string(patternAsked.height), "0"});
-        ASSERT_TRUE(pattern->readLine(deadline)) << "the pattern window never painted";
+        ChildProcess &pattern =
+            desktop->startOther({PATTERN_WINDOW, std::to_string(patternAsked.x), std::to_string(patternAsked.y),
+                                 std::to_string(patternAsked.width), std::to_string(patternAsked.height), "0"});
+        ASSERT_TRUE(pattern.readLine(deadline)) << "the pattern window never painted";
         std::optional<xcb_window_t> window;
-        ASSERT_TRUE(probe->waitUntil(
-            [&] { return (window = probe->findWindow("Pattern Window")) && probe->isViewable(*window); }, deadline));
+        ASSERT_TRUE(probe().waitUntil(
+            [&] { return (window = probe().findWindow("Pattern Window")) && probe().isViewable(*window); }, deadline));
         patternWindow = *window;
-        patternRect = probe->geometry(patternWindow);
-        probe->click(patternRect.x + patternRect.width - 20, patternRect.y + patternRect.height - 20);
-        ASSERT_TRUE(probe->waitUntil([&] { return probe->activeWindow() == patternWindow; }, deadline));
+        patternRect = probe().geometry(patternWindow);
+        probe().click(patternRect.x + patternRect.width - 20, patternRect.y + patternRect.height - 20);
+        ASSERT_TRUE(probe().waitUntil([&] { return probe().activeWindow() == patternWindow; }, deadline));
     }
 
     std::string expectLine(const std::string &prefix, std::vector<std::string> *passed = nullptr)
@@ -110,24 +85,22 @@ protected:
 
     bool overlayShown()
     {
-        const auto overlay = probe->findWindow("Region Selection");
-        return overlay && probe->isViewable(*overlay);
+        const auto overlay = probe().findWindow("Region Selection");
+        return overlay && probe().isViewable(*overlay);
     }
 
     // Asks for an area capture and waits until the overlay is up and holds the keyboard.
     void requestArea(const std::string &file = "area.png")
     {
-        probe->movePointer(40, 30);
+        probe().movePointer(40, 30);
         driver->writeLine("area " + folder + "/" + file);
         expectLine("log [region] present: picker ordered front + key, awaiting selection");
-        ASSERT_TRUE(probe->waitUntil([&] { return overlayShown() && client->keyboardGrabbedElsewhere(); }, deadline));
+        ASSERT_TRUE(probe().waitUntil([&] { return overlayShown() && client->keyboardGrabbedElsewhere(); }, deadline));
     }
 
-    std::unique_ptr<X11Session> session;
-    std::unique_ptr<X11Probe> probe;
+    std::unique_ptr<ProgramSession> desktop;
     std::unique_ptr<X11Client> client;
-    std::unique_ptr<ChildProcess> pattern;
-    std::unique_ptr<ChildProcess> driver;
+    ChildProcess *driver = nullptr;
     std::string folder;
     xcb_window_t patternWindow = 0;
     ScreenRect patternRect;
@@ -136,7 +109,7 @@ protected:
 TEST_F(AreaCaptureOnDesktop, dragCapturesThePatternThereWithoutOurWindow)
 {
     requestArea();
-    probe->drag(100, 100, 300, 250);
+    probe().drag(100, 100, 300, 250);
 
     EXPECT_EQ(expectLine("area "), "captured");
     const QImage picture(QString::fromStdString(folder + "/area.png"));
@@ -152,7 +125,7 @@ TEST_F(AreaCaptureOnDesktop, dragCapturesThePatternThereWithoutOurWindow)
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(ours, 0);
-    EXPECT_TRUE(probe->waitUntil([&] { return !overlayShown(); }, deadline));
+    EXPECT_TRUE(probe().waitUntil([&] { return !overlayShown(); }, deadline));
 }
 
 TEST_F(AreaCaptureOnDesktop, escapeAndCtrlQCancelAndTheDriverRunsOn)
@@ -161,7 +134,7 @@ TEST_F(AreaCaptureOnDesktop, escapeAndCtrlQCancelAndTheDriverRunsOn)
     for (const auto &keys : cancels) {
         SCOPED_TRACE(keys.size() == 1 ? "Escape" : "Ctrl+Q");
         requestArea();
-        probe->pressKeys(keys);
+        probe().pressKeys(keys);
         std::vector<std::string> lines;
         EXPECT_EQ(expectLine("area ", &lines), "cancelled");
         EXPECT_NE(std::find(lines.begin(), lines.end(), "log [region] resolve: cancelled — unhide + dismiss + resume"),
@@ -169,7 +142,7 @@ TEST_F(AreaCaptureOnDesktop, escapeAndCtrlQCancelAndTheDriverRunsOn)
         EXPECT_NE(std::find(lines.begin(), lines.end(), "changed status "), lines.end());
         EXPECT_EQ(std::find(lines.begin(), lines.end(), "quit by shortcut"), lines.end());
         EXPECT_TRUE(driver->isRunning());
-        EXPECT_TRUE(probe->waitUntil([&] { return !overlayShown() && !client->keyboardGrabbedElsewhere(); }, deadline));
+        EXPECT_TRUE(probe().waitUntil([&] { return !overlayShown() && !client->keyboardGrabbedElsewhere(); }, deadline));
     }
 }
 
@@ -182,7 +155,7 @@ TEST_F(AreaCaptureOnDesktop, requestWhileTheOverlayIsUpIsBusyAndAClickCancels)
     for (const std::string &line : lines)
         EXPECT_NE(line.rfind("changed status", 0), 0u) << line;
 
-    probe->click(400, 300);
+    probe().click(400, 300);
     EXPECT_EQ(expectLine("area "), "cancelled");
 }
 
@@ -192,12 +165,12 @@ TEST_F(AreaCaptureOnDesktop, dialogOfAnotherProgramSendsTheOverlayAwayUntilItGoe
     const xcb_window_t dialog =
         client->window("Authentication", {300, 200, 360, 160}, "_NET_WM_WINDOW_TYPE_DIALOG", false);
     expectLine("changed status waiting for the system dialog…");
-    EXPECT_TRUE(probe->waitUntil([&] { return !overlayShown(); }, deadline));
+    EXPECT_TRUE(probe().waitUntil([&] { return !overlayShown(); }, deadline));
 
     client->unmap(dialog);
     expectLine("changed status select region…");
-    ASSERT_TRUE(probe->waitUntil([&] { return overlayShown() && client->keyboardGrabbedElsewhere(); }, deadline));
-    probe->drag(100, 100, 300, 250);
+    ASSERT_TRUE(probe().waitUntil([&] { return overlayShown() && client->keyboardGrabbedElsewhere(); }, deadline));
+    probe().drag(100, 100, 300, 250);
 
     std::vector<std::string> lines;
     EXPECT_EQ(expectLine("area ", &lines), "captured");
@@ -211,22 +184,21 @@ TEST_F(AreaCaptureOnDesktop, killedDuringTheOverlayLeavesNoGrabAndTheNextDriverC
 {
     requestArea();
     kill(driver->pid(), SIGKILL);
-    EXPECT_TRUE(probe->waitUntil([&] { return !overlayShown() && !client->keyboardGrabbedElsewhere(); }, deadline));
-    driver.reset();
+    EXPECT_TRUE(probe().waitUntil([&] { return !overlayShown() && !client->keyboardGrabbedElsewhere(); }, deadline));
 
     startDriver();
     requestArea();
-    probe->pressKeys({XK_Escape});
+    probe().pressKeys({XK_Escape});
     EXPECT_EQ(expectLine("area "), "cancelled");
 }
 
 TEST_F(AreaCaptureOnDesktop, screenSaverUnlockRenewsTheWarmWindow)
 {
-    auto sender = session->start({"dbus-send", "--session", "--type=signal", "/org/freedesktop/ScreenSaver",
+    auto sender = desktop->session().start({"dbus-send", "--session", "--type=signal", "/org/freedesktop/ScreenSaver",
                                   "org.freedesktop.ScreenSaver.ActiveChanged", "boolean:false"},
-                                 false, session->logFile());
+                                 false, desktop->session().logFile());
     expectLine("log [region] invalidateStale (screenIsUnlocked): retiring warm window + re-warming");
-    EXPECT_TRUE(probe->waitUntil([&] { return !sender->isRunning(); }, deadline));
+    EXPECT_TRUE(probe().waitUntil([&] { return !sender->isRunning(); }, deadline));
 }
 
 }

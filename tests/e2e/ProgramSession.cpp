@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -23,6 +24,29 @@ bool groupIsGone(pid_t group)
     return ::kill(-group, 0) != 0 && errno == ESRCH;
 }
 
+// Gone, or ended and only waiting to be reaped by a parent that is not us.
+bool processIsGone(pid_t process)
+{
+    if (::kill(process, 0) != 0 && errno == ESRCH)
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'Z';
+}
+
+// A process's arguments as /proc tells them; empty once it is gone.
+std::vector<std::string> commandLineOf(pid_t process)
+{
+    std::ifstream file("/proc/" + std::to_string(process) + "/cmdline");
+    std::vector<std::string> arguments;
+    std::string argument;
+    while (std::getline(file, argument, '\0'))
+        arguments.push_back(argument);
+    return arguments;
+}
+
 template <class Item>
 bool contains(const std::vector<Item> &list, const Item &item)
 {
@@ -31,9 +55,9 @@ bool contains(const std::vector<Item> &list, const Item &item)
 
 }
 
-ProgramSession::ProgramSession(std::string program, int width, int height)
+ProgramSession::ProgramSession(std::string program, int width, int height, int depth)
     : programPath(std::move(program))
-    , desktop(std::make_unique<X11Session>(width, height))
+    , desktop(std::make_unique<X11Session>(width, height, depth))
     , x11(std::make_unique<X11Probe>(desktop->display()))
 {
 }
@@ -278,6 +302,21 @@ bool ProgramSession::stopAll()
 {
     bool gone = stop();
     program.reset();
+    for (const auto &other : others) {
+        other->stop();
+        gone = other->groupIsGone() && gone;
+    }
+    others.clear();
+    for (const pid_t copy : relaunched) {
+        ::kill(copy, SIGTERM);
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (!processIsGone(copy) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        if (!processIsGone(copy))
+            ::kill(copy, SIGKILL);
+        gone = processIsGone(copy) && gone;
+    }
+    relaunched.clear();
     x11.reset();
     if (desktop) {
         desktop->stop();
@@ -317,4 +356,106 @@ std::unique_ptr<ChildProcess> ProgramSession::startAnother(std::vector<std::stri
     auto another = desktop->start(arguments, false, home() + "/program.log");
     groups.push_back(another->pid());
     return another;
+}
+
+ChildProcess &ProgramSession::startOther(std::vector<std::string> arguments, bool pipes)
+{
+    others.push_back(desktop->start(std::move(arguments), pipes, desktop->logFile()));
+    return *others.back();
+}
+
+xcb_window_t ProgramSession::waitForNewWindow(const std::function<void()> &start)
+{
+    const std::vector<xcb_window_t> before = x11->stacking();
+    start();
+    xcb_window_t found = 0;
+    const bool mapped = x11->waitUntil(
+        [&] {
+            for (const xcb_window_t window : x11->stacking()) {
+                if (!contains(before, window) && x11->isViewable(window))
+                    found = window;
+            }
+            return found != 0;
+        },
+        deadline);
+    if (!mapped)
+        throw std::runtime_error("no new window came up");
+    return found;
+}
+
+std::vector<uint32_t> ProgramSession::screenPixels(const ScreenRect &rect)
+{
+    std::vector<uint32_t> pixels;
+    if (rect.width <= 0 || rect.height <= 0)
+        return pixels;
+    // A connection of its own: the probe reads one pixel a request, too slow to follow an icon that changes.
+    xcb_connection_t *connection = xcb_connect(desktop->display().c_str(), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(rect.x), int16_t(rect.y),
+                                      uint16_t(rect.width), uint16_t(rect.height), ~0u);
+    if (xcb_get_image_reply_t *reply = xcb_get_image_reply(connection, cookie, nullptr)) {
+        const size_t count = size_t(rect.width) * size_t(rect.height);
+        if (size_t(xcb_get_image_data_length(reply)) >= count * 4) {
+            const auto *data = reinterpret_cast<const uint32_t *>(xcb_get_image_data(reply));
+            for (size_t index = 0; index < count; ++index)
+                pixels.push_back(data[index] & 0xffffff);
+        }
+        free(reply);
+    }
+    xcb_disconnect(connection);
+    return pixels;
+}
+
+void ProgramSession::requestActivation(xcb_window_t window)
+{
+    xcb_connection_t *connection = xcb_connect(desktop->display().c_str(), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const char name[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    if (atom) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom->atom;
+        // Source 2: a pager or taskbar acting for the user.
+        message.data.data32[0] = 2;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&message));
+        free(atom);
+    }
+    // A round trip, so the message has reached the server before the connection closes.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+}
+
+std::optional<pid_t> ProgramSession::waitForRelaunchedCopy()
+{
+    if (!program)
+        return std::nullopt;
+    const std::string option = "--relaunch-after=" + std::to_string(program->pid());
+    pid_t copy = 0;
+    const bool found = x11->waitUntil(
+        [&] {
+            std::error_code error;
+            for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
+                const std::string name = entry.path().filename().string();
+                if (name.find_first_not_of("0123456789") != std::string::npos)
+                    continue;
+                const auto arguments = commandLineOf(pid_t(std::stoi(name)));
+                if (arguments.size() >= 2 && arguments[0] == programPath && contains(arguments, option)) {
+                    copy = pid_t(std::stoi(name));
+                    return true;
+                }
+            }
+            return false;
+        },
+        deadline);
+    if (!found)
+        return std::nullopt;
+    if (!contains(relaunched, copy))
+        relaunched.push_back(copy);
+    return copy;
 }

@@ -9,6 +9,7 @@
 
 #include <QJsonObject>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +20,9 @@ public:
     // Generous: waits end as soon as their condition holds, and the machine may be busy.
     static constexpr std::chrono::seconds deadline{30};
 
+    // `depth` is the screen's bits a pixel, as X11Session takes it.
     explicit ProgramSession(std::string program, int width = X11Session::screenWidth,
-                            int height = X11Session::screenHeight);
+                            int height = X11Session::screenHeight, int depth = 24);
     ~ProgramSession();
     ProgramSession(const ProgramSession &) = delete;
     ProgramSession &operator=(const ProgramSession &) = delete;
@@ -84,10 +86,25 @@ public:
     // its output in the same log; the caller owns it, and stopAll() still waits for its process group.
     std::unique_ptr<ChildProcess> startAnother(std::vector<std::string> arguments = {});
 
+    // Another program in the session (a driver, a window of another program); stopAll ends it with the rest.
+    ChildProcess &startOther(std::vector<std::string> arguments, bool pipes = true);
+    // Runs `start`, then waits for a managed window that was not there before to become viewable; throws when
+    // none comes.
+    xcb_window_t waitForNewWindow(const std::function<void()> &start);
+    // The screen's pixels in the rectangle, row by row, in one request (0xRRGGBB on a 24-bit screen).
+    std::vector<uint32_t> screenPixels(const ScreenRect &rect);
+    // Asks the window manager to activate the window, as a taskbar or pager does (_NET_ACTIVE_WINDOW).
+    void requestActivation(xcb_window_t window);
+    // The copy a "Quit & Reopen" of the last start launched once it runs, by its process id; nothing when none
+    // came by the deadline. It is no child of ours: stopAll ends it with the rest.
+    std::optional<pid_t> waitForRelaunchedCopy();
+
 private:
     std::string programPath;
     std::unique_ptr<X11Session> desktop;
     std::unique_ptr<X11Probe> x11;
     std::unique_ptr<ChildProcess> program;
     std::vector<pid_t> groups;
+    std::vector<std::unique_ptr<ChildProcess>> others;
+    std::vector<pid_t> relaunched;
 };

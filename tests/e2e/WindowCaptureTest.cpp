@@ -1,32 +1,27 @@
 // The real program on a desktop of the tests' own, driven through its shortcuts and tray as a user would: the
 // window picker over two pattern windows picks the frontmost window that is not ours and records its frame as
-// the screen showed it; the keyboard moves to the other; a cancelled capture gives the focus back.
+// the screen showed it; the keyboard moves to the other; a cancelled capture gives the focus back, also when our
+// editor took it while the overlay was up; a capture started in our editor leaves the editor active.
 #include "PatternColour.h"
-#include "X11Probe.h"
-#include "X11Session.h"
+#include "ProgramSession.h"
 
 #include <QImage>
 #include <X11/keysym.h>
-#include <cerrno>
-#include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
+#include <algorithm>
 #include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
 #include <set>
-#include <thread>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// Generous: waits end as soon as their condition holds, and the machine may be busy.
-constexpr auto deadline = 30s;
-const std::string bundle = "software.vantleworks.screenshot";
+constexpr auto deadline = ProgramSession::deadline;
 const std::vector<unsigned> superShift2{XK_Super_L, XK_Shift_L, XK_2};
 
+// The pattern program itself belongs to the session, which ends it.
 struct Pattern {
-    std::unique_ptr<ChildProcess> process;
     xcb_window_t window = 0;
     ScreenRect client;
 };
@@ -36,89 +31,51 @@ class WindowCaptureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        session = std::make_unique<X11Session>();
-        probe = std::make_unique<X11Probe>(session->display());
+        desktop = std::make_unique<ProgramSession>(SCREENSHOT_PROGRAM);
+        desktop->writeSettings(ProgramSession::setUpUser());
     }
 
     void TearDown() override
     {
-        std::vector<pid_t> groups;
-        if (program)
-            groups.push_back(program->pid());
-        for (auto &pattern : patterns)
-            groups.push_back(pattern.process->pid());
-        program.reset();
         patterns.clear();
-        probe.reset();
-        if (session)
-            session->stop();
-        for (const pid_t group : groups)
-            EXPECT_TRUE(waitForGone(group));
-        if (session) {
-            EXPECT_TRUE(session->allStopped());
-        }
+        EXPECT_TRUE(desktop->stopAll()) << "a process of the program or the desktop was left running";
     }
 
-    static bool waitForGone(pid_t group)
-    {
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < end) {
-            if (kill(-group, 0) != 0 && errno == ESRCH)
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-    std::string recentsFolder() const { return session->home() + "/.local/share/" + bundle + "/recents"; }
+    X11Probe &probe() { return desktop->probe(); }
 
     void startProgram(std::vector<std::string> arguments = {})
     {
-        const std::string folder = session->home() + "/.config/" + bundle;
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/defaults.json", std::ios::trunc)
-            << R"({"onboarding.completed": true, "capture.shutterSoundMode": "off", "capture.copyToClipboard": false})";
-        arguments.insert(arguments.begin(), SCREENSHOT_PROGRAM);
-        program = session->start(arguments, false, session->home() + "/program.log");
-        ASSERT_TRUE(probe->waitUntil([&] { return !probe->embeddedWindows().empty(); }, deadline))
-            << "the tray icon never came";
+        desktop->start(std::move(arguments));
+        desktop->waitForTrayIcon();
     }
 
     // A pattern window, on top and focused by openbox.
     Pattern &startPattern(ScreenRect asked)
     {
         Pattern pattern;
-        const std::set<xcb_window_t> before = patternWindows();
-        pattern.process = session->start({PATTERN_WINDOW, std::to_string(asked.x), std::to_string(asked.y),
-                                          std::to_string(asked.width), std::to_string(asked.height), "0"});
-        EXPECT_TRUE(pattern.process->readLine(deadline)) << "the pattern window never painted";
-        EXPECT_TRUE(probe->waitUntil(
-            [&] {
-                for (const xcb_window_t window : patternWindows()) {
-                    if (!before.count(window) && probe->isViewable(window))
-                        pattern.window = window;
-                }
-                return pattern.window != 0;
-            },
-            deadline));
-        pattern.client = probe->geometry(pattern.window);
-        probe->click(pattern.client.x + pattern.client.width - 20, pattern.client.y + pattern.client.height - 20);
-        EXPECT_TRUE(probe->waitUntil([&] { return probe->activeWindow() == pattern.window; }, deadline));
+        ChildProcess *process = nullptr;
+        pattern.window = desktop->waitForNewWindow([&] {
+            process = &desktop->startOther({PATTERN_WINDOW, std::to_string(asked.x), std::to_string(asked.y),
+                                            std::to_string(asked.width), std::to_string(asked.height), "0"});
+        });
+        EXPECT_TRUE(process->readLine(deadline)) << "the pattern window never painted";
+        // The window manager may still be placing the window it just mapped: its rectangle is read for the click
+        // and again once the window is active.
+        const ScreenRect placed = probe().geometry(pattern.window);
+        probe().click(placed.x + placed.width - 20, placed.y + placed.height - 20);
+        // Mapped while our editor was active, it may have opened behind the editor, which then took the click.
+        if (!probe().waitUntil([&] { return probe().activeWindow() == pattern.window; }, 5s))
+            desktop->requestActivation(pattern.window);
+        EXPECT_TRUE(probe().waitUntil([&] { return probe().activeWindow() == pattern.window; }, deadline));
+        pattern.client = probe().geometry(pattern.window);
         patterns.push_back(std::move(pattern));
         return patterns.back();
-    }
-
-    // The managed windows; a new pattern window is the one not there before.
-    std::set<xcb_window_t> patternWindows()
-    {
-        const auto stacking = probe->stacking();
-        return {stacking.begin(), stacking.end()};
     }
 
     // _NET_FRAME_EXTENTS of a window: left, right, top, bottom; empty when the manager set none.
     std::vector<uint32_t> frameExtents(xcb_window_t window)
     {
-        xcb_connection_t *connection = xcb_connect(session->display().c_str(), nullptr);
+        xcb_connection_t *connection = xcb_connect(desktop->session().display().c_str(), nullptr);
         std::vector<uint32_t> words;
         const auto atomCookie = xcb_intern_atom(connection, 0, 18, "_NET_FRAME_EXTENTS");
         if (auto *atom = xcb_intern_atom_reply(connection, atomCookie, nullptr)) {
@@ -137,8 +94,8 @@ protected:
 
     std::optional<xcb_window_t> overlay()
     {
-        const auto window = probe->findWindow("Region Selection");
-        if (window && probe->isViewable(*window))
+        const auto window = probe().findWindow("Region Selection");
+        if (window && probe().isViewable(*window))
             return window;
         return std::nullopt;
     }
@@ -147,7 +104,7 @@ protected:
     {
         std::set<std::string> names;
         std::error_code error;
-        for (const auto &entry : std::filesystem::directory_iterator(recentsFolder(), error)) {
+        for (const auto &entry : std::filesystem::directory_iterator(desktop->recentsFolder(), error)) {
             if (entry.is_directory())
                 names.insert(entry.path().string());
         }
@@ -158,7 +115,7 @@ protected:
     QImage newRecordImage(const std::set<std::string> &before)
     {
         QImage image;
-        probe->waitUntil(
+        probe().waitUntil(
             [&] {
                 for (const std::string &record : records()) {
                     if (!before.count(record) && image.load(QString::fromStdString(record + "/image.png")))
@@ -195,14 +152,12 @@ protected:
     // Presses the window shortcut with the pointer in the picker's margin and waits for the picker.
     void openPicker()
     {
-        probe->movePointer(5, 5);
-        probe->pressKeys(superShift2);
-        ASSERT_TRUE(probe->waitUntil([&] { return overlay().has_value(); }, deadline)) << "no picker came up";
+        probe().movePointer(5, 5);
+        probe().pressKeys(superShift2);
+        ASSERT_TRUE(probe().waitUntil([&] { return overlay().has_value(); }, deadline)) << "no picker came up";
     }
 
-    std::unique_ptr<X11Session> session;
-    std::unique_ptr<X11Probe> probe;
-    std::unique_ptr<ChildProcess> program;
+    std::unique_ptr<ProgramSession> desktop;
     std::deque<Pattern> patterns;
 };
 
@@ -216,19 +171,19 @@ TEST_F(WindowCaptureTest, pickerTakesTheFrontWindowThenTheOtherWithOurEditorOpen
 
     auto before = records();
     ASSERT_NO_FATAL_FAILURE(openPicker());
-    probe->pressKeys({XK_Return});
-    ASSERT_TRUE(probe->waitUntil([&] { return !overlay(); }, deadline));
+    probe().pressKeys({XK_Return});
+    ASSERT_TRUE(probe().waitUntil([&] { return !overlay(); }, deadline));
     const QImage first = newRecordImage(before);
     ASSERT_FALSE(first.isNull()) << "no record of the first pick";
     EXPECT_TRUE(showsPattern(first, front));
 
     // Our editor now shows the first pick; it is not offered.
-    ASSERT_TRUE(probe->waitUntil([&] { return probe->findWindow("Vantle Screenshot").has_value(); }, deadline));
+    ASSERT_TRUE(probe().waitUntil([&] { return probe().findWindow("Vantle Screenshot").has_value(); }, deadline));
     before = records();
     ASSERT_NO_FATAL_FAILURE(openPicker());
-    probe->pressKeys({XK_Right});
-    probe->pressKeys({XK_Return});
-    ASSERT_TRUE(probe->waitUntil([&] { return !overlay(); }, deadline));
+    probe().pressKeys({XK_Right});
+    probe().pressKeys({XK_Return});
+    ASSERT_TRUE(probe().waitUntil([&] { return !overlay(); }, deadline));
     const QImage second = newRecordImage(before);
     ASSERT_FALSE(second.isNull()) << "no record of the second pick";
     EXPECT_TRUE(showsPattern(second, behind));
@@ -238,11 +193,83 @@ TEST_F(WindowCaptureTest, aCancelledAreaCaptureGivesTheFocusBackToTheWindowThatH
 {
     ASSERT_NO_FATAL_FAILURE(startProgram());
     Pattern &pattern = startPattern({60, 80, 420, 300});
-    probe->pressKeys({XK_Control_L, XK_Shift_L, XK_2});
-    ASSERT_TRUE(probe->waitUntil([&] { return overlay().has_value(); }, deadline)) << "no overlay came up";
-    probe->pressKeys({XK_Escape});
-    ASSERT_TRUE(probe->waitUntil([&] { return !overlay(); }, deadline));
+    probe().pressKeys({XK_Control_L, XK_Shift_L, XK_2});
+    ASSERT_TRUE(probe().waitUntil([&] { return overlay().has_value(); }, deadline)) << "no overlay came up";
+    probe().pressKeys({XK_Escape});
+    ASSERT_TRUE(probe().waitUntil([&] { return !overlay(); }, deadline));
     // The overlay takes the keyboard without the window manager's activation, so the window that had the
     // focus keeps or gets it back; either way the user types into it again.
-    EXPECT_TRUE(probe->waitUntil([&] { return probe->activeWindow() == pattern.window; }, deadline));
+    EXPECT_TRUE(probe().waitUntil([&] { return probe().activeWindow() == pattern.window; }, deadline));
+}
+
+namespace {
+
+// The program started with a picture on its command line, which opens in the editor: our own titled window.
+class WindowCaptureFromOurEditorTest : public WindowCaptureTest {
+protected:
+    xcb_window_t startWithEditor()
+    {
+        const std::string picture = desktop->home() + "/picture.png";
+        QImage image(640, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (!image.save(QString::fromStdString(picture)))
+            throw std::runtime_error("cannot write the picture");
+        startProgram({picture});
+        return desktop->waitForWindow("Vantle Screenshot");
+    }
+
+    // Presses the keys, waits for the overlay and cancels it with Escape.
+    void startAndCancel(const std::vector<unsigned> &keys)
+    {
+        probe().movePointer(5, 5);
+        probe().pressKeys(keys);
+        const xcb_window_t cover = desktop->waitForOverlay();
+        probe().pressKeys({XK_Escape});
+        ASSERT_TRUE(desktop->waitUntilHidden(cover)) << "Escape left the overlay up";
+    }
+};
+
+}
+
+TEST_F(WindowCaptureFromOurEditorTest, aCaptureStartedInOurEditorLeavesTheEditorActive)
+{
+    const xcb_window_t editor = startWithEditor();
+    desktop->activate(editor);
+    const struct {
+        const char *name;
+        std::vector<unsigned> keys;
+    } captures[] = {{"area", {XK_Control_L, XK_Shift_L, XK_2}}, {"window", superShift2}};
+    for (const auto &capture : captures) {
+        SCOPED_TRACE(capture.name);
+        ASSERT_NO_FATAL_FAILURE(startAndCancel(capture.keys));
+        EXPECT_TRUE(probe().waitUntil([&] { return probe().activeWindow() == editor; }, deadline))
+            << "the editor is no longer active";
+    }
+}
+
+TEST_F(WindowCaptureFromOurEditorTest, aCancelledCaptureHandsTheFocusBackWhenOurEditorTookItMeanwhile)
+{
+    const xcb_window_t editor = startWithEditor();
+    Pattern &pattern = startPattern({60, 80, 420, 300});
+    probe().pressKeys({XK_Control_L, XK_Shift_L, XK_2});
+    const xcb_window_t cover = desktop->waitForOverlay();
+    // While the overlay is up, a taskbar activates our editor, and the window manager raises it.
+    desktop->requestActivation(editor);
+    ASSERT_TRUE(probe().waitUntil([&] { return probe().activeWindow() == editor; }, deadline))
+        << "the window manager did not activate the editor";
+    // A click without a drag cancels. (Keys now go to the active editor, not to the overlay.)
+    probe().click(700, 600);
+    ASSERT_TRUE(desktop->waitUntilHidden(cover)) << "the click left the overlay up";
+    // The window the user was in when the capture started has the focus again, our editor behind it.
+    EXPECT_TRUE(probe().waitUntil([&] { return probe().activeWindow() == pattern.window; }, deadline))
+        << "the focus stayed with our editor";
+    EXPECT_TRUE(probe().waitUntil(
+        [&] {
+            const auto order = probe().stacking();
+            const auto ours = std::find(order.begin(), order.end(), editor);
+            const auto theirs = std::find(order.begin(), order.end(), pattern.window);
+            return ours != order.end() && theirs != order.end() && ours < theirs;
+        },
+        deadline))
+        << "our editor stayed above the window";
 }

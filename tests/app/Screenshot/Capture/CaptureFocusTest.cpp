@@ -1,7 +1,7 @@
 // Focus around a capture with the window-system double and a fixture window list: when our own focus is real,
-// which windows count as real, the snapshot of the program last in front, the hand-back's activation and the
-// order our windows are put behind its front window, the cases that keep the focus, and the ready notice's
-// state across launches.
+// which windows count as real, the snapshot of the program last in front (also when the window manager moved the
+// focus to it before we heard), the hand-back's activation and the order our windows are put behind its front
+// window, the cases that keep the focus, and the ready notice's state across launches.
 #include "CaptureFocus.h"
 
 #include "Diagnostics.h"
@@ -202,4 +202,32 @@ TEST(CaptureFocusReadyNotice, dueOnceOnTheFirstLaunchWithAccessAfterOneWithout)
     EXPECT_FALSE(CaptureFocus::readyNoticeDue(true, defaults));
     EXPECT_FALSE(CaptureFocus::readyNoticeDue(false, defaults));
     EXPECT_FALSE(CaptureFocus::readyNoticeDue(true, defaults)) << "shown once ever";
+}
+
+TEST_F(CaptureFocusTest, aSnapshotRightAfterAnotherProgramTookTheFocusNamesItThoughWeStillCountAsActive)
+{
+    list.setWindows({client(1, ownPid), client(301, otherPid)});
+    key = KeyWindow::Titled;
+    windows.setActive(true);
+    focus.windowBecameKey(KeyWindow::Titled);
+    EXPECT_FALSE(focus.takeSnapshot()) << "we work in our titled window";
+
+    windows.giveFocusAwayUnheard({301, otherPid, QStringLiteral("XTerm")});
+    const auto snapshot = focus.takeSnapshot();
+    ASSERT_TRUE(snapshot) << "the window manager names another program's window active";
+    EXPECT_EQ(snapshot->window, 301u);
+    EXPECT_EQ(snapshot->processId, otherPid);
+    EXPECT_EQ(snapshot->name, "XTerm");
+    EXPECT_EQ(snapshot->windows, std::vector<quint32>{1});
+}
+
+TEST_F(CaptureFocusTest, handBackWhenNoWindowIsActiveRightAfterOurOverlayLetGoOfTheFocus)
+{
+    list.setWindows({client(1, ownPid), client(201, otherPid)});
+    otherProgramThenOurPanel();
+    const auto snapshot = focus.takeSnapshot();
+    ASSERT_TRUE(snapshot);
+    windows.dropFocus();
+    focus.handBack(*snapshot);
+    EXPECT_EQ(windows.requests(), (std::vector<QString>{"activate 201", "restack 1 below 201"}));
 }

@@ -53,6 +53,10 @@ TEST(CaptureNotices, theFailedAlertClosesAndOnlyQuitAndReopenAsksForTheRelaunch)
         EXPECT_TRUE(box->isVisible());
         QAbstractButton *chosen = button(box, QString::fromUtf8(c.answer));
         ASSERT_NE(chosen, nullptr);
+        // "Quit & Reopen" shows its ampersand: the space after it is not taken as a mnemonic.
+        if (c.reopens) {
+            EXPECT_TRUE(chosen->shortcut().isEmpty()) << chosen->text().toStdString();
+        }
         chosen->click();
         const std::vector<std::string> expected =
             c.reopens ? std::vector<std::string>{"closed", "reopen"} : std::vector<std::string>{"closed"};

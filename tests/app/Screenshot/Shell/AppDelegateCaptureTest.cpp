@@ -1,12 +1,18 @@
 // Capture requests through the delegate: test sinks consume presses, the press only takes the time and posts
 // the work, the gate withdraws the recovery offer and sends a capture without access to the permission flow,
-// outcomes hand focus back or raise one failure alert at a time, and opened files follow their rules.
+// outcomes hand focus back or raise one failure alert at a time, and opened files follow their rules; the
+// delegate's own failure alert quits for a relaunch only on "Quit & Reopen".
 #include "OnboardingController.h"
 #include "ShellFixture.h"
 
 #include "FakeEditor.h"
 #include "RecentsStore.h"
 #include "RecoveryModel.h"
+#include "Relaunch.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 
 using Calls = std::vector<std::string>;
 using Outcome = CaptureService::Outcome;
@@ -257,4 +263,76 @@ TEST_F(AppDelegateCaptureTest, theGuidesCaptureRunsOnALaterPassWithoutASnapshot)
     answer(Outcome::cancelled());
     // Nothing was captured: back to the tray only.
     EXPECT_EQ(windowSystem.activationPolicy(), vantle::platform::ActivationPolicy::Accessory);
+}
+
+namespace {
+
+// The delegate's own capture-failed alert, answered as a user would.
+class AppDelegateFailedAlertTest : public AppDelegateCaptureTest {
+protected:
+    void SetUp() override
+    {
+        ordinaryFailedAlert = true;
+        AppDelegateCaptureTest::SetUp();
+        relaunchAfterQuit = false;
+        windowSystem.setActive(true);
+        windowSystem.setActivationPolicy(vantle::platform::ActivationPolicy::Regular);
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox *>(window))
+                delete window;
+        }
+        relaunchAfterQuit = false;
+    }
+
+    static QMessageBox *shownAlert()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(window);
+            if (box && box->isVisible())
+                return box;
+        }
+        return nullptr;
+    }
+
+    static QAbstractButton *button(QMessageBox *box, const QString &label)
+    {
+        for (QAbstractButton *candidate : box->buttons()) {
+            if (candidate->text().replace(QStringLiteral("&&"), QStringLiteral("&")) == label)
+                return candidate;
+        }
+        return nullptr;
+    }
+};
+
+}
+
+TEST_F(AppDelegateFailedAlertTest, quitAndReopenAsksForTheRelaunchAndQuitsWhileOkOnlyCloses)
+{
+    struct Case {
+        const char *answer;
+        bool reopens;
+    } cases[] = {{"OK", false}, {"Quit & Reopen", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        calls.clear();
+        delegate->captureArea(std::nullopt, std::nullopt);
+        answer(Outcome::failed("capture failed: grab"));
+        QMessageBox *box = shownAlert();
+        ASSERT_NE(box, nullptr) << "no alert after a failed capture";
+        EXPECT_EQ(box->text(), "That capture didn't go through");
+        EXPECT_TRUE(delegate->isCaptureFailedAlertShowing());
+        QAbstractButton *chosen = button(box, QString::fromUtf8(c.answer));
+        ASSERT_NE(chosen, nullptr);
+        chosen->click();
+        EXPECT_FALSE(delegate->isCaptureFailedAlertShowing());
+        EXPECT_EQ(relaunchAfterQuit, c.reopens);
+        EXPECT_EQ(called("relaunch"), c.reopens);
+        EXPECT_EQ(called("exit 0"), c.reopens);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(shownAlert(), nullptr);
+    }
 }

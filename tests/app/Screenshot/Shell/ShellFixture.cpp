@@ -126,10 +126,11 @@ AppDelegate &ShellFixture::makeDelegate(ShellCommandLine commandLine)
     hooks.showRunningToast = [this](const std::optional<QString> &label) {
         calls.push_back("toast " + label.value_or("-").toStdString());
     };
-    hooks.showCaptureFailedAlert = [this](std::function<void()> closed) {
-        calls.push_back("failedAlert");
-        failedAlertClosed = std::move(closed);
-    };
+    if (!ordinaryFailedAlert)
+        hooks.showCaptureFailedAlert = [this](std::function<void()> closed) {
+            calls.push_back("failedAlert");
+            failedAlertClosed = std::move(closed);
+        };
     hooks.captureArea = [this](std::optional<std::chrono::nanoseconds> trigger,
                                std::function<void(CaptureService::Outcome)> completion) {
         calls.push_back("captureArea");

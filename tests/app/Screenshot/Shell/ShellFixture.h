@@ -108,6 +108,8 @@ protected:
     std::vector<std::function<void(CaptureService::Outcome)>> pendingCaptures;
     std::vector<std::optional<std::chrono::nanoseconds>> captureTriggers;
     std::function<void()> failedAlertClosed;
+    // Leaves the capture-failed alert to the delegate's own message box instead of recording it.
+    bool ordinaryFailedAlert = false;
     std::vector<QString> editorShown;
     int exitCode = -1;
 

@@ -1,0 +1,161 @@
+// "Open Image…" in the real program, by keys as a user would: the tray row opens the file panel, a typed path
+// and Return open the picture in the editor, and its record names the file in "source_path"; a file that is no
+// image says "couldn't read <name>" under the tray icon, and nothing opens or is recorded.
+#include "ProgramSession.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <X11/keysym.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string editorTitle = "Vantle Screenshot";
+const std::string panelTitle = "Choose an image to annotate.";
+constexpr uint32_t fixtureColour = 0x2a7fd4;
+const QSize fixtureSize(480, 320);
+
+std::vector<std::filesystem::path> records(const std::string &folder)
+{
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_directory())
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+QJsonObject readJson(const std::filesystem::path &file)
+{
+    QFile text(QString::fromStdString(file.string()));
+    if (!text.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(text.readAll()).object();
+}
+
+// The value under the key anywhere in the object, objects inside it included.
+QJsonValue findKey(const QJsonObject &object, const QString &key)
+{
+    if (object.contains(key))
+        return object.value(key);
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it->isObject()) {
+            const QJsonValue inner = findKey(it->toObject(), key);
+            if (!inner.isUndefined())
+                return inner;
+        }
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+class OpenImageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        desktop = std::make_unique<ProgramSession>(VANTLE_PROGRAM);
+        desktop->writeSettings(ProgramSession::setUpUser());
+        pictures = desktop->home() + "/pictures";
+        std::filesystem::create_directories(pictures);
+        desktop->start();
+        desktop->waitForTrayIcon();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(desktop->stopAll()) << "a process of the program or the desktop was left running";
+    }
+
+    X11Probe &probe() { return desktop->probe(); }
+
+    std::optional<xcb_window_t> shownWindow(const std::string &name)
+    {
+        for (const xcb_window_t window : probe().findWindows(name)) {
+            if (probe().isViewable(window))
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    // Tray → "Open Image…", the fourth row, by keys; the path typed into the panel and Return until it closes.
+    void openFromTheTray(const std::string &path)
+    {
+        desktop->openTrayMenu();
+        for (int step = 0; step < 4; ++step)
+            probe().pressKeys({XK_Down});
+        probe().pressKeys({XK_Return});
+        const xcb_window_t panel = desktop->waitForWindow(panelTitle);
+        if (!probe().waitUntil([&] { return probe().activeWindow() == panel; }, 5s))
+            desktop->activate(panel);
+        probe().typeText(path);
+        // A Return the completion list took is followed by another once it has closed.
+        const bool closed = probe().waitUntil(
+            [&] {
+                probe().pressKeys({XK_Return});
+                return probe().waitUntil([&] { return !probe().isViewable(panel); }, 3s);
+            },
+            ProgramSession::deadline);
+        if (!closed)
+            throw std::runtime_error("the panel stayed open after Return");
+    }
+
+    // How many of the editor's pixels have the fixture's colour, as the screen shows it now.
+    int fixturePixelsIn(xcb_window_t editor)
+    {
+        const auto pixels = desktop->screenPixels(probe().geometry(editor));
+        return int(std::count(pixels.begin(), pixels.end(), fixtureColour));
+    }
+
+    std::unique_ptr<ProgramSession> desktop;
+    std::string pictures;
+};
+
+}
+
+TEST_F(OpenImageTest, aTypedPathOpensThePictureInTheEditorAndItsRecordNamesTheFile)
+{
+    const std::string path = pictures + "/blue-card.png";
+    QImage fixture(fixtureSize, QImage::Format_RGB32);
+    fixture.fill(QColor::fromRgb(fixtureColour));
+    ASSERT_TRUE(fixture.save(QString::fromStdString(path)));
+
+    openFromTheTray(path);
+    const xcb_window_t editor = desktop->waitForWindow(editorTitle);
+    // Shown at any scale, the picture's one colour covers a good part of the window.
+    EXPECT_TRUE(probe().waitUntil([&] { return fixturePixelsIn(editor) > 20000; }, ProgramSession::deadline))
+        << "the editor does not show the picture";
+
+    std::filesystem::path record;
+    ASSERT_TRUE(probe().waitUntil(
+        [&] {
+            const auto found = records(desktop->recentsFolder());
+            if (found.size() != 1 || !std::filesystem::exists(found.front() / "meta.json"))
+                return false;
+            record = found.front();
+            return true;
+        },
+        ProgramSession::deadline))
+        << "no record of the opened picture";
+    EXPECT_EQ(findKey(readJson(record / "meta.json"), "source_path").toString().toStdString(), path);
+    EXPECT_EQ(QImage(QString::fromStdString((record / "image.png").string())).size(), fixtureSize);
+}
+
+TEST_F(OpenImageTest, aFileThatIsNoImageSaysSoAndOpensNothing)
+{
+    const std::string path = pictures + "/corrupt.png";
+    std::ofstream(path) << "\x89PNG\r\n\x1a\n but the rest is not a picture";
+
+    openFromTheTray(path);
+    EXPECT_TRUE(probe().waitUntil([&] { return shownWindow("couldn't read corrupt.png").has_value(); },
+                                  ProgramSession::deadline))
+        << "no notice under the tray icon";
+    EXPECT_FALSE(desktop->viewableWindow(editorTitle).has_value()) << "an editor opened";
+    EXPECT_TRUE(records(desktop->recentsFolder()).empty()) << "a record was added";
+    EXPECT_TRUE(desktop->isRunning());
+}
