@@ -15,19 +15,9 @@
 #include <QFileInfo>
 #include <QWidget>
 
-bool AppDelegate::consumedByTestSink(HotKeySlot slot)
-{
-    const auto found = testSinks.find(slot);
-    if (found == testSinks.end() || !found->second.second)
-        return false;
-    // A copy: the sink may remove itself.
-    const ShortcutEditor::Sink sink = found->second.second;
-    return sink();
-}
-
 void AppDelegate::handleAreaHotKey(Trigger triggeredAt, bool takeSnapshot, std::function<void()> done)
 {
-    if (consumedByTestSink(HotKeySlot::Area)) {
+    if (shortcutSlots.consumedByTestSink(HotKeySlot::Area)) {
         if (done)
             done();
         return;
@@ -46,7 +36,7 @@ void AppDelegate::handleAreaHotKey(Trigger triggeredAt, bool takeSnapshot, std::
 
 void AppDelegate::handleWindowHotKey(Trigger triggeredAt, std::function<void()> done)
 {
-    if (consumedByTestSink(HotKeySlot::Window)) {
+    if (shortcutSlots.consumedByTestSink(HotKeySlot::Window)) {
         if (done)
             done();
         return;
@@ -56,7 +46,7 @@ void AppDelegate::handleWindowHotKey(Trigger triggeredAt, std::function<void()> 
 
 void AppDelegate::handleTimedHotKey()
 {
-    if (consumedByTestSink(HotKeySlot::Timed))
+    if (shortcutSlots.consumedByTestSink(HotKeySlot::Timed))
         return;
     // A second press cancels the countdown.
     if (countdown->remaining()) {
