@@ -153,6 +153,9 @@ private:
     void completeHooks();
     void registerShortcuts();
     std::function<void()> pressClosure(HotKeySlot slot);
+    // Through the gate, then the capture the hook starts; its outcome is handled as long as the delegate lives.
+    void startCapture(const ShellHooks::Capture &capture, Trigger triggeredAt, std::optional<Snapshot> focus,
+                      std::function<void()> done);
     bool hasAccess() const;
     bool defaultsFlag(const char *key) const;
     void startTimedCountdown();

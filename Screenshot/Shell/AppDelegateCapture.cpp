@@ -92,22 +92,16 @@ void AppDelegate::timedCaptureFired(bool hadAccess)
 
 void AppDelegate::captureArea(Trigger triggeredAt, std::optional<Snapshot> focus, std::function<void()> done)
 {
-    if (!captureGate()) {
-        if (done)
-            done();
-        return;
-    }
-    recoveryModel->clearPendingRecord();
-    QPointer<AppDelegate> weak(this);
-    hooks.captureArea(triggeredAt, [weak, focus, done](const Outcome &outcome) {
-        if (weak)
-            weak->handleCaptureOutcome(outcome, focus);
-        if (done)
-            done();
-    });
+    startCapture(hooks.captureArea, triggeredAt, std::move(focus), std::move(done));
 }
 
 void AppDelegate::captureWindow(Trigger triggeredAt, std::optional<Snapshot> focus, std::function<void()> done)
+{
+    startCapture(hooks.captureWindow, triggeredAt, std::move(focus), std::move(done));
+}
+
+void AppDelegate::startCapture(const ShellHooks::Capture &capture, Trigger triggeredAt,
+                               std::optional<Snapshot> focus, std::function<void()> done)
 {
     if (!captureGate()) {
         if (done)
@@ -116,7 +110,7 @@ void AppDelegate::captureWindow(Trigger triggeredAt, std::optional<Snapshot> foc
     }
     recoveryModel->clearPendingRecord();
     QPointer<AppDelegate> weak(this);
-    hooks.captureWindow(triggeredAt, [weak, focus, done](const Outcome &outcome) {
+    capture(triggeredAt, [weak, focus, done](const Outcome &outcome) {
         if (weak)
             weak->handleCaptureOutcome(outcome, focus);
         if (done)
