@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -179,6 +180,9 @@ public:
     // nothing on cancel. The dialog deletes itself when it closes.
     static void presentOpenPanel(std::function<void(std::optional<QString>)> completion, QWidget *parent = nullptr);
     static constexpr const char *openPanelTitle = "Choose an image to annotate.";
+    // The open dialog's filters: "All images" with every readable type first (chosen when the dialog opens),
+    // then one filter per type, WebP only where the system knows its type.
+    static QStringList openPanelNameFilters();
 
     static std::optional<QByteArray> pngData(const CapturedImage &image);
     void copyToPasteboard(const CapturedImage &image);

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeDatabase>
 #include <QScreen>
 #include <QUrl>
 
@@ -40,6 +41,22 @@ void CaptureService::openImage(const std::optional<QString> &path)
     setCaptured(*picture);
 }
 
+QStringList CaptureService::openPanelNameFilters()
+{
+    const QMimeDatabase types;
+    QStringList perType;
+    QStringList everyPattern;
+    for (const char *name : {"image/png", "image/jpeg", "image/bmp", "image/gif", "image/webp"}) {
+        const QMimeType type = types.mimeTypeForName(QString::fromLatin1(name));
+        if (!type.isValid() || type.globPatterns().isEmpty())
+            continue;
+        perType.append(type.filterString());
+        everyPattern.append(type.globPatterns());
+    }
+    // One type at a time would hide every file but the PNGs until the user changes the filter.
+    return QStringList{QStringLiteral("All images (%1)").arg(everyPattern.join(QLatin1Char(' ')))} + perType;
+}
+
 void CaptureService::presentOpenPanel(std::function<void(std::optional<QString>)> completion, QWidget *parent)
 {
     auto *dialog = new QFileDialog(parent, QString::fromLatin1(openPanelTitle));
@@ -47,8 +64,9 @@ void CaptureService::presentOpenPanel(std::function<void(std::optional<QString>)
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
-    dialog->setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/bmp"),
-                                QStringLiteral("image/gif"), QStringLiteral("image/webp")});
+    const QStringList filters = openPanelNameFilters();
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.value(0));
     // One answer, whichever way the dialog closes.
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
         const QString file = result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();

@@ -58,33 +58,7 @@ ShortcutEditor::Hooks ShortcutsSettingsTab::hooks() const
 {
     // The delegate is looked up on each call; without one the answers are "not live" and "switched".
     const SettingsDelegateLookup lookup = services.delegate;
-    const auto owner = [lookup]() -> ShortcutHooks * { return lookup ? lookup() : nullptr; };
-    ShortcutEditor::Hooks hooks;
-    hooks.rebind = [owner](HotKeySlot slot, HotKeyBinding binding) {
-        ShortcutHooks *delegate = owner();
-        return delegate && delegate->rebind(slot, binding);
-    };
-    hooks.setEnabled = [owner](HotKeySlot slot, bool on) {
-        ShortcutHooks *delegate = owner();
-        return !delegate || delegate->setShortcutEnabled(slot, on);
-    };
-    hooks.installSink = [owner](HotKeySlot slot, QUuid id, ShortcutEditor::Sink sink) {
-        if (ShortcutHooks *delegate = owner())
-            delegate->installSink(slot, id, std::move(sink));
-    };
-    hooks.removeSink = [owner](HotKeySlot slot, QUuid id) {
-        if (ShortcutHooks *delegate = owner())
-            delegate->removeTestSink(slot, id);
-    };
-    hooks.suspendHotKeys = [owner](QUuid id) {
-        if (ShortcutHooks *delegate = owner())
-            delegate->suspendHotKeys(id);
-    };
-    hooks.resumeHotKeys = [owner](QUuid id) {
-        if (ShortcutHooks *delegate = owner())
-            delegate->resumeHotKeys(id);
-    };
-    return hooks;
+    return ShortcutHooks::editorHooks([lookup]() -> ShortcutHooks * { return lookup ? lookup() : nullptr; });
 }
 
 void ShortcutsSettingsTab::followActivation()

@@ -70,9 +70,8 @@ AppDelegate::AppDelegate(const ShellServices &platformServices, ShellHooks shell
     , countdown(std::make_unique<CaptureTimer>(services.clock))
     , recentsStore(std::make_unique<RecentsStore>(services.clock, services.dispatcher))
     , recoveryModel(std::make_unique<RecoveryModel>())
+    , shortcutSlots(services.hotKeys, services.defaults)
 {
-    for (const HotKeySlot slot : HotKeySlots::all)
-        hotKeys[static_cast<size_t>(slot)] = std::make_unique<GlobalHotKey>(services.hotKeys, HotKeySlots::id(slot));
     completeHooks();
     if (services.cursor != nullptr && services.dialogs != nullptr)
         captureService->setOverlayServices(*services.cursor, *services.dialogs);
@@ -262,12 +261,7 @@ void AppDelegate::runStartup()
 
 void AppDelegate::registerShortcuts()
 {
-    for (const HotKeySlot slot : HotKeySlots::all)
-        hotKey(slot).registerBinding(HotKeySlots::storedBinding(slot, services.defaults), pressClosure(slot));
-    for (const HotKeySlot slot : HotKeySlots::all) {
-        if (!HotKeyBinding::isEnabled(HotKeySlots::storageKey(slot), services.defaults))
-            hotKey(slot).drop();
-    }
+    shortcutSlots.registerAll([this](HotKeySlot slot) { return pressClosure(slot); });
 }
 
 std::function<void()> AppDelegate::pressClosure(HotKeySlot slot)

@@ -6,6 +6,7 @@
 
 #include "CaptureFocus.h"
 #include "CaptureService.h"
+#include "GlobalHotKeySet.h"
 #include "HotKeySlot.h"
 #include "OnboardingServices.h"
 #include "OnboardingStep.h"
@@ -18,14 +19,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
-#include <array>
-#include <map>
 #include <memory>
-#include <set>
 
 class AppSettings;
 class CaptureTimer;
-class GlobalHotKey;
 class OnboardingController;
 class RecentsStore;
 class RecoveryModel;
@@ -62,7 +59,7 @@ public:
     CaptureTimer &captureTimer() { return *countdown; }
     RecentsStore &recents() { return *recentsStore; }
     RecoveryModel &recovery() { return *recoveryModel; }
-    GlobalHotKey &hotKey(HotKeySlot slot) { return *hotKeys[static_cast<size_t>(slot)]; }
+    GlobalHotKey &hotKey(HotKeySlot slot) { return shortcutSlots.hotKey(slot); }
     OnboardingController *onboarding() const { return guide.get(); }
     // Follows the focus for the hand-back; null without a window list.
     CaptureFocus *captureFocus() const { return focusTracker.get(); }
@@ -104,14 +101,17 @@ public:
     void openURLs(const QStringList &paths);
 
     // Shortcuts and the guide.
-    bool rebind(HotKeySlot slot, const HotKeyBinding &binding);
-    bool setShortcutEnabled(HotKeySlot slot, bool on);
-    void installTestSink(HotKeySlot slot, QUuid owner, ShortcutEditor::Sink sink);
-    void removeTestSink(HotKeySlot slot, QUuid owner);
-    bool hasTestSink(HotKeySlot slot) const { return testSinks.count(slot) != 0; }
-    void suspendHotKeys(QUuid owner);
-    void resumeHotKeys(QUuid owner);
-    bool areHotKeysSuspended() const { return !hotKeySuspenders.empty(); }
+    bool rebind(HotKeySlot slot, const HotKeyBinding &binding) override { return shortcutSlots.rebind(slot, binding); }
+    bool setShortcutEnabled(HotKeySlot slot, bool on) override { return shortcutSlots.setShortcutEnabled(slot, on); }
+    void installTestSink(HotKeySlot slot, QUuid owner, ShortcutEditor::Sink sink)
+    {
+        shortcutSlots.installSink(slot, owner, std::move(sink));
+    }
+    void removeTestSink(HotKeySlot slot, QUuid owner) override { shortcutSlots.removeTestSink(slot, owner); }
+    bool hasTestSink(HotKeySlot slot) const { return shortcutSlots.hasTestSink(slot); }
+    void suspendHotKeys(QUuid owner) override { shortcutSlots.suspendHotKeys(owner); }
+    void resumeHotKeys(QUuid owner) override { shortcutSlots.resumeHotKeys(owner); }
+    bool areHotKeysSuspended() const { return shortcutSlots.isSuspended(); }
     std::optional<QString> areaShortcutLabel() const;
     void showOnboarding(std::optional<OnboardingStep> step);
     // Where a guide opened without a step to move to begins.
@@ -123,7 +123,10 @@ public:
 
     // The settings window's side (AppDelegateSettings.cpp); rebind, setShortcutEnabled, removeTestSink,
     // suspendHotKeys and resumeHotKeys above answer it too.
-    void installSink(HotKeySlot slot, QUuid owner, ShortcutEditor::Sink sink) override;
+    void installSink(HotKeySlot slot, QUuid owner, ShortcutEditor::Sink sink) override
+    {
+        installTestSink(slot, owner, std::move(sink));
+    }
     void showOnboarding() override;
     RecentsStore *openRecentsStore() override;
     RecoveryModel *recoveryOffer() override;
@@ -150,7 +153,9 @@ private:
     void completeHooks();
     void registerShortcuts();
     std::function<void()> pressClosure(HotKeySlot slot);
-    bool consumedByTestSink(HotKeySlot slot);
+    // Through the gate, then the capture the hook starts; its outcome is handled as long as the delegate lives.
+    void startCapture(const ShellHooks::Capture &capture, Trigger triggeredAt, std::optional<Snapshot> focus,
+                      std::function<void()> done);
     bool hasAccess() const;
     bool defaultsFlag(const char *key) const;
     void startTimedCountdown();
@@ -180,13 +185,11 @@ private:
     std::unique_ptr<CaptureTimer> countdown;
     std::unique_ptr<RecentsStore> recentsStore;
     std::unique_ptr<RecoveryModel> recoveryModel;
-    std::array<std::unique_ptr<GlobalHotKey>, 3> hotKeys;
+    GlobalHotKeySet shortcutSlots;
 
     std::shared_ptr<OnboardingController> guide;
-    std::map<HotKeySlot, std::pair<QUuid, ShortcutEditor::Sink>> testSinks;
     bool guideActive = false;
     bool lastCaptureDisabled = false;
-    std::set<QUuid> hotKeySuspenders;
     bool launched = false;
     std::optional<QString> openAtLaunch;
     double didFinishMediaTime = 0;

@@ -15,19 +15,9 @@
 #include <QFileInfo>
 #include <QWidget>
 
-bool AppDelegate::consumedByTestSink(HotKeySlot slot)
-{
-    const auto found = testSinks.find(slot);
-    if (found == testSinks.end() || !found->second.second)
-        return false;
-    // A copy: the sink may remove itself.
-    const ShortcutEditor::Sink sink = found->second.second;
-    return sink();
-}
-
 void AppDelegate::handleAreaHotKey(Trigger triggeredAt, bool takeSnapshot, std::function<void()> done)
 {
-    if (consumedByTestSink(HotKeySlot::Area)) {
+    if (shortcutSlots.consumedByTestSink(HotKeySlot::Area)) {
         if (done)
             done();
         return;
@@ -46,7 +36,7 @@ void AppDelegate::handleAreaHotKey(Trigger triggeredAt, bool takeSnapshot, std::
 
 void AppDelegate::handleWindowHotKey(Trigger triggeredAt, std::function<void()> done)
 {
-    if (consumedByTestSink(HotKeySlot::Window)) {
+    if (shortcutSlots.consumedByTestSink(HotKeySlot::Window)) {
         if (done)
             done();
         return;
@@ -56,7 +46,7 @@ void AppDelegate::handleWindowHotKey(Trigger triggeredAt, std::function<void()> 
 
 void AppDelegate::handleTimedHotKey()
 {
-    if (consumedByTestSink(HotKeySlot::Timed))
+    if (shortcutSlots.consumedByTestSink(HotKeySlot::Timed))
         return;
     // A second press cancels the countdown.
     if (countdown->remaining()) {
@@ -102,22 +92,16 @@ void AppDelegate::timedCaptureFired(bool hadAccess)
 
 void AppDelegate::captureArea(Trigger triggeredAt, std::optional<Snapshot> focus, std::function<void()> done)
 {
-    if (!captureGate()) {
-        if (done)
-            done();
-        return;
-    }
-    recoveryModel->clearPendingRecord();
-    QPointer<AppDelegate> weak(this);
-    hooks.captureArea(triggeredAt, [weak, focus, done](const Outcome &outcome) {
-        if (weak)
-            weak->handleCaptureOutcome(outcome, focus);
-        if (done)
-            done();
-    });
+    startCapture(hooks.captureArea, triggeredAt, std::move(focus), std::move(done));
 }
 
 void AppDelegate::captureWindow(Trigger triggeredAt, std::optional<Snapshot> focus, std::function<void()> done)
+{
+    startCapture(hooks.captureWindow, triggeredAt, std::move(focus), std::move(done));
+}
+
+void AppDelegate::startCapture(const ShellHooks::Capture &capture, Trigger triggeredAt,
+                               std::optional<Snapshot> focus, std::function<void()> done)
 {
     if (!captureGate()) {
         if (done)
@@ -126,7 +110,7 @@ void AppDelegate::captureWindow(Trigger triggeredAt, std::optional<Snapshot> foc
     }
     recoveryModel->clearPendingRecord();
     QPointer<AppDelegate> weak(this);
-    hooks.captureWindow(triggeredAt, [weak, focus, done](const Outcome &outcome) {
+    capture(triggeredAt, [weak, focus, done](const Outcome &outcome) {
         if (weak)
             weak->handleCaptureOutcome(outcome, focus);
         if (done)

@@ -5,11 +5,6 @@
 #include "RecentsStore.h"
 #include "RecoveryModel.h"
 
-void AppDelegate::installSink(HotKeySlot slot, QUuid owner, ShortcutEditor::Sink sink)
-{
-    installTestSink(slot, owner, std::move(sink));
-}
-
 void AppDelegate::showOnboarding()
 {
     showOnboarding(std::nullopt);

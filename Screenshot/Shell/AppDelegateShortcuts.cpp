@@ -4,7 +4,6 @@
 
 #include "AppSettings.h"
 #include "CaptureTimer.h"
-#include "GlobalHotKey.h"
 #include "AppCopies.h"
 #include "HotKeyConflict.h"
 #include "OnboardingController.h"
@@ -17,75 +16,6 @@
 
 #include <vector>
 
-namespace {
-
-QString switchKey(HotKeySlot slot)
-{
-    return HotKeySlots::storageKey(slot) + QStringLiteral(".enabled");
-}
-
-}
-
-bool AppDelegate::rebind(HotKeySlot slot, const HotKeyBinding &binding)
-{
-    // Registered even while suspended; the caller stores the binding itself.
-    services.defaults.setBoolean(switchKey(slot), true);
-    GlobalHotKey &key = hotKey(slot);
-    key.setBound(binding);
-    return key.registerBound();
-}
-
-bool AppDelegate::setShortcutEnabled(HotKeySlot slot, bool on)
-{
-    services.defaults.setBoolean(switchKey(slot), on);
-    // Resuming applies the switch.
-    if (areHotKeysSuspended())
-        return true;
-    GlobalHotKey &key = hotKey(slot);
-    if (!on) {
-        key.drop();
-        return true;
-    }
-    if (key.isLive())
-        return true;
-    if (!key.bound())
-        return false;
-    return key.registerBound();
-}
-
-void AppDelegate::installTestSink(HotKeySlot slot, QUuid owner, ShortcutEditor::Sink sink)
-{
-    testSinks[slot] = {owner, std::move(sink)};
-}
-
-void AppDelegate::removeTestSink(HotKeySlot slot, QUuid owner)
-{
-    const auto found = testSinks.find(slot);
-    if (found != testSinks.end() && found->second.first == owner)
-        testSinks.erase(found);
-}
-
-void AppDelegate::suspendHotKeys(QUuid owner)
-{
-    const bool wasEmpty = hotKeySuspenders.empty();
-    hotKeySuspenders.insert(owner);
-    if (!wasEmpty)
-        return;
-    for (const HotKeySlot slot : HotKeySlots::all)
-        hotKey(slot).drop();
-}
-
-void AppDelegate::resumeHotKeys(QUuid owner)
-{
-    if (hotKeySuspenders.erase(owner) == 0 || !hotKeySuspenders.empty())
-        return;
-    for (const HotKeySlot slot : HotKeySlots::all) {
-        GlobalHotKey &key = hotKey(slot);
-        if (HotKeyBinding::isEnabled(HotKeySlots::storageKey(slot), services.defaults) && !key.isLive() && key.bound())
-            key.registerBound();
-    }
-}
-
 std::optional<QString> AppDelegate::areaShortcutLabel() const
 {
     if (!HotKeyBinding::isEnabled(HotKeySlots::storageKey(HotKeySlot::Area), services.defaults))
@@ -97,26 +27,7 @@ std::optional<QString> AppDelegate::areaShortcutLabel() const
 ShortcutEditor::Hooks AppDelegate::shortcutHooks()
 {
     QPointer<AppDelegate> weak(this);
-    ShortcutEditor::Hooks hooks;
-    hooks.rebind = [weak](HotKeySlot slot, HotKeyBinding binding) { return weak && weak->rebind(slot, binding); };
-    hooks.setEnabled = [weak](HotKeySlot slot, bool on) { return weak && weak->setShortcutEnabled(slot, on); };
-    hooks.installSink = [weak](HotKeySlot slot, QUuid owner, ShortcutEditor::Sink sink) {
-        if (weak)
-            weak->installTestSink(slot, owner, std::move(sink));
-    };
-    hooks.removeSink = [weak](HotKeySlot slot, QUuid owner) {
-        if (weak)
-            weak->removeTestSink(slot, owner);
-    };
-    hooks.suspendHotKeys = [weak](QUuid owner) {
-        if (weak)
-            weak->suspendHotKeys(owner);
-    };
-    hooks.resumeHotKeys = [weak](QUuid owner) {
-        if (weak)
-            weak->resumeHotKeys(owner);
-    };
-    return hooks;
+    return ShortcutHooks::editorHooks([weak]() -> ShortcutHooks * { return weak.data(); });
 }
 
 OnboardingStep AppDelegate::onboardingStartStep(std::optional<OnboardingStep> asked) const

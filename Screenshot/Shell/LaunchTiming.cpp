@@ -1,5 +1,8 @@
 #include "LaunchTiming.h"
 
+#include "platform/SystemClock.h"
+
+#include <QDateTime>
 #include <QFile>
 #include <QStringList>
 #include <unistd.h>
@@ -47,6 +50,13 @@ std::optional<qulonglong> bootTime(const QByteArray &stat)
     return std::nullopt;
 }
 
+}
+
+void takeAppInitStamps()
+{
+    vantle::platform::SystemClock stamps;
+    appInitMediaTime = std::chrono::duration<double>(stamps.preciseNow()).count();
+    appInitWallTime = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
 }
 
 std::optional<QString> line(double initMedia, double initWall, double processStart, double didFinishMedia, double now)

@@ -12,6 +12,9 @@ namespace LaunchTiming {
 inline double appInitMediaTime = 0;
 inline double appInitWallTime = 0;
 
+// Sets both stamps to now.
+void takeAppInitStamps();
+
 // The launch line, or none when the monotonic stamp is not positive. All times in seconds; `processStart` and
 // `initWall` are wall-clock times, the others monotonic ones. A pre-main part below 0 counts as 0.
 std::optional<QString> line(double initMedia, double initWall, double processStart, double didFinishMedia,

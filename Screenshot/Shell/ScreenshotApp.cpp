@@ -4,49 +4,31 @@
 #include "AppDelegate.h"
 #include "CanvasServices.h"
 #include "ColorPanelLink.h"
+#include "DesktopServices.h"
 #include "EditorHooks.h"
 #include "EditorWindow.h"
-#include "LaunchTiming.h"
 #include "MainMenu.h"
 #include "MenuBarContent.h"
 #include "MenuBarLabel.h"
 #include "RecentsStore.h"
 #include "SettingsWindow.h"
-#include "ShutterSound.h"
-#include "SystemDialogs.h"
 #include "ToolState.h"
 #include "TrayToast.h"
-#include "WindowPresentation.h"
 
 #include "platform/ApplicationRegistry.h"
 #include "platform/AutostartEntry.h"
-#include "platform/CanberraEventSound.h"
-#include "platform/DBusSessionEvents.h"
-#include "platform/DispatchHooks.h"
 #include "platform/GnomeSystemShortcuts.h"
 #include "platform/JsonSettingsStore.h"
 #include "platform/LocalSingleInstance.h"
-#include "platform/QtClipboard.h"
-#include "platform/QtTaskDispatcher.h"
 #include "platform/SettingsOpener.h"
 #include "platform/SyslogLog.h"
-#include "platform/SystemClock.h"
-#include "platform/X11CursorVisibility.h"
-#include "platform/X11HotKeys.h"
 #include "platform/X11KeyState.h"
-#include "platform/X11MonitorProvider.h"
-#include "platform/X11OwnWindowHider.h"
-#include "platform/X11ScreenGrabber.h"
-#include "platform/X11ScreenPermission.h"
-#include "platform/X11WindowList.h"
-#include "platform/X11WindowSystem.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QLayout>
 #include <QMenuBar>
 #include <QShortcut>
-#include <QDateTime>
 #include <QSystemTrayIcon>
 #include <QThreadPool>
 
@@ -65,31 +47,27 @@ bool worthAToast(const QString &status)
 struct ScreenshotApp::Parts {
     explicit Parts(ScreenshotApp &owner, const ShellCommandLine &commandLine)
         : defaults(vantle::platform::JsonSettingsStore::standardPath(), log)
-        , clipboard(dispatcher)
-        , hotKeys(log)
         , instance(log)
-        , presentation(windowSystem, clock)
-        , dialogs(windowList, QCoreApplication::applicationPid())
-        , shutter(sound, dispatcher)
-        , toast(windowSystem, clock, [this] { return label ? label->trayIcon().geometry() : QRect(); })
+        , desktop({log, defaults, loginItem, instance})
+        , toast(desktop.windowSystem, desktop.clock,
+                [this] { return label ? label->trayIcon().geometry() : QRect(); })
         , delegate(services(), ShellHooks{}, commandLine)
     {
-        vantle::platform::DispatchHooks::install(&dispatcher);
+        desktop.setProcessWide(true);
         // The one colour dialog keeps its frame in the settings and is placed with the window manager's border.
         ColorPanelLink::shared().setFrameStore(&defaults);
-        ColorPanelLink::shared().setWindowSystem(&windowSystem);
-        installShutterSound(&shutter);
+        ColorPanelLink::shared().setWindowSystem(&desktop.windowSystem);
         label = std::make_unique<MenuBarLabel>(delegate.capture(), delegate.captureTimer(),
                                                [&owner] { owner.showEditor(); });
         MenuBarHooks hooks;
         hooks.showAbout = [] { AboutPanel::showAboutPanel(); };
         hooks.openImage = [this] { presentOpenPanel(); };
         hooks.openSettings = [this] { SettingsWindow::showOrRaise(settingsServices()); };
-        content = std::make_unique<MenuBarContent>(delegate, presentation, defaults, clock, hooks);
+        content = std::make_unique<MenuBarContent>(delegate, desktop.presentation, defaults, desktop.clock, hooks);
         mainMenu = std::make_unique<MainMenu>(mainMenuHooks());
         QObject::connect(&delegate.capture(), &CaptureService::statusChanged, &toast, [this] {
             const QString status = delegate.capture().status();
-            if (worthAToast(status) && !presentation.hasVisibleEditorWindow())
+            if (worthAToast(status) && !desktop.presentation.hasVisibleEditorWindow())
                 toast.showToast(status, QString());
         });
         delegate.installTerminationSignals();
@@ -108,22 +86,21 @@ struct ScreenshotApp::Parts {
             panel.dialog()->hide();
         panel.setFrameStore(nullptr);
         panel.setWindowSystem(nullptr);
-        installShutterSound(nullptr);
         // The closing editor's last thumbnail is still being encoded; its completion hands the file to the record
         // store, which goes with the delegate below. It runs now, on this thread: once the hooks are gone it would
         // run on the encoding thread, after the store.
-        dispatcher.finishPending();
-        vantle::platform::DispatchHooks::install(nullptr);
+        desktop.dispatcher.finishPending();
+        desktop.setProcessWide(false);
     }
 
     MainMenuHooks mainMenuHooks()
     {
         MainMenuHooks hooks;
         hooks.showAbout = [this] {
-            presentation.applyAppIcon();
-            presentation.bringToFront([] { AboutPanel::showAboutPanel(); });
+            desktop.presentation.applyAppIcon();
+            desktop.presentation.bringToFront([] { AboutPanel::showAboutPanel(); });
         };
-        hooks.openImage = [this] { presentation.bringToFront([this] { presentOpenPanel(); }); };
+        hooks.openImage = [this] { desktop.presentation.bringToFront([this] { presentOpenPanel(); }); };
         hooks.save = [this] { runEditorCommand(&ToolState::saveImage); };
         hooks.saveAs = [this] { runEditorCommand(&ToolState::saveImageAs); };
         hooks.closeAllWindows = [] { MainMenu::closeWindows(ownWindows()); };
@@ -152,44 +129,34 @@ struct ScreenshotApp::Parts {
 
     ShellServices services()
     {
-        return ShellServices{clock,        dispatcher, defaults, loginItem, windowSystem, hotKeys, instance,
-                             presentation, CaptureServices{monitors, grabber, hider, permission, clipboard,
-                                                           dispatcher, clock},
-                             &cursor,      &dialogs,   &sessionEvents, &windowList, &settingsOpener,
-                             &desktopShortcuts, &applications, &toast};
+        ShellServices made = desktop.shellServices();
+        made.settingsOpener = &settingsOpener;
+        made.desktopShortcuts = &desktopShortcuts;
+        made.applications = &applications;
+        made.toast = &toast;
+        return made;
     }
 
     SettingsServices settingsServices()
     {
-        return SettingsServices{delegate.settings(), presentation,      windowSystem,
-                                clock,               desktopShortcuts, settingsOpener,
+        return SettingsServices{delegate.settings(),
+                                desktop.presentation,
+                                desktop.windowSystem,
+                                desktop.clock,
+                                desktopShortcuts,
+                                settingsOpener,
                                 []() -> SettingsDelegate * { return AppDelegate::shared(); }};
     }
 
     vantle::platform::SyslogLog log;
-    vantle::platform::SystemClock clock;
-    vantle::platform::QtTaskDispatcher dispatcher;
     vantle::platform::JsonSettingsStore defaults;
     vantle::platform::AutostartEntry loginItem;
-    vantle::platform::X11WindowSystem windowSystem;
-    vantle::platform::QtClipboard clipboard;
-    vantle::platform::X11HotKeys hotKeys;
     vantle::platform::LocalSingleInstance instance;
-    vantle::platform::X11MonitorProvider monitors;
-    vantle::platform::X11ScreenGrabber grabber;
-    vantle::platform::X11OwnWindowHider hider;
-    vantle::platform::X11ScreenPermission permission;
-    vantle::platform::X11CursorVisibility cursor;
-    vantle::platform::X11WindowList windowList;
-    vantle::platform::DBusSessionEvents sessionEvents;
-    vantle::platform::CanberraEventSound sound;
+    DesktopServices desktop;
     vantle::platform::X11KeyState keyState;
     vantle::platform::DesktopSettingsOpener settingsOpener;
     vantle::platform::GnomeSystemShortcuts desktopShortcuts;
     vantle::platform::XdgApplicationRegistry applications;
-    WindowPresentation presentation;
-    SystemDialogs dialogs;
-    ShutterSound shutter;
     TrayToast toast;
     AppDelegate delegate;
     std::unique_ptr<MenuBarLabel> label;
@@ -197,13 +164,6 @@ struct ScreenshotApp::Parts {
     std::unique_ptr<MainMenu> mainMenu;
     std::unique_ptr<EditorWindow> editor;
 };
-
-void ScreenshotApp::takeLaunchStamps()
-{
-    vantle::platform::SystemClock stamps;
-    LaunchTiming::appInitMediaTime = std::chrono::duration<double>(stamps.preciseNow()).count();
-    LaunchTiming::appInitWallTime = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
-}
 
 ScreenshotApp::ScreenshotApp(const ShellCommandLine &commandLine)
     : parts(std::make_unique<Parts>(*this, commandLine))
@@ -223,16 +183,16 @@ void ScreenshotApp::start()
 void ScreenshotApp::showEditor()
 {
     Parts &p = *parts;
-    p.presentation.bringToFront([&p] {
+    p.desktop.presentation.bringToFront([&p] {
         if (!p.editor) {
             EditorHooks hooks;
             hooks.registerEditorTools = [&p](ToolState *tools) { p.delegate.editorTools = tools; };
             hooks.showOnboarding = [&p] { p.delegate.showOnboarding(OnboardingStep::Permission); };
-            CanvasServices canvas{p.clock, p.defaults, p.log, p.windowSystem};
-            canvas.clipboard = &p.clipboard;
+            CanvasServices canvas{p.desktop.clock, p.defaults, p.log, p.desktop.windowSystem};
+            canvas.clipboard = &p.desktop.clipboard;
             canvas.keyState = &p.keyState;
             p.editor = std::make_unique<EditorWindow>(p.delegate.capture(), p.delegate.recents(),
-                                                      p.delegate.settings(), p.presentation, canvas, hooks);
+                                                      p.delegate.settings(), p.desktop.presentation, canvas, hooks);
             // The main menu takes over Save and Save As from the window's own keys.
             const auto keys = p.editor->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly);
             for (QShortcut *key : keys)

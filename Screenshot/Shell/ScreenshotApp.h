@@ -11,9 +11,6 @@ class QWidget;
 
 class ScreenshotApp {
 public:
-    // The launch stamps: taken first, before anything else is made.
-    static void takeLaunchStamps();
-
     explicit ScreenshotApp(const ShellCommandLine &commandLine);
     ~ScreenshotApp();
 

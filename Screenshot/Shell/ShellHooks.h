@@ -43,8 +43,9 @@ struct ShellHooks {
     std::function<void(std::function<void()> closed)> showCaptureFailedAlert;
 
     // Captures.
-    std::function<void(Trigger, std::function<void(Outcome)>)> captureArea;
-    std::function<void(Trigger, std::function<void(Outcome)>)> captureWindow;
+    using Capture = std::function<void(Trigger, std::function<void(Outcome)>)>;
+    Capture captureArea;
+    Capture captureWindow;
     std::function<std::optional<CapturedImage>(const QString &path)> loadImage;
     std::function<std::optional<CaptureFocus::Snapshot>()> takeSnapshot;
     std::function<void(const CaptureFocus::Snapshot &)> handBack;

@@ -1,5 +1,6 @@
 // The program: X11 only, one running copy, a tray icon and the editor window it opens.
 #include "AppResources.h"
+#include "LaunchTiming.h"
 #include "Relaunch.h"
 #include "ScreenshotApp.h"
 
@@ -24,7 +25,8 @@ bool canReachDisplay()
 
 int main(int argc, char **argv)
 {
-    ScreenshotApp::takeLaunchStamps();
+    // The launch stamps: taken first, before anything else is made.
+    LaunchTiming::takeAppInitStamps();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     // Without a display Qt would abort with its own message; say plainly what is needed instead.

@@ -7,6 +7,7 @@
 #include "ShortcutEditor.h"
 
 #include <QUuid>
+#include <functional>
 
 class ShortcutHooks {
 public:
@@ -19,4 +20,8 @@ public:
     virtual void removeTestSink(HotKeySlot slot, QUuid owner) = 0;
     virtual void suspendHotKeys(QUuid owner) = 0;
     virtual void resumeHotKeys(QUuid owner) = 0;
+
+    // Hooks for a shortcut editor that look the owner up on each call; without one the answers are "not live"
+    // and "switched".
+    static ShortcutEditor::Hooks editorHooks(std::function<ShortcutHooks *()> owner);
 };

@@ -2,8 +2,7 @@
 // window was, never our window; our window comes back as it was; a crop finishes with its status and timing
 // line; copy on capture puts PNG and BMP on the real clipboard; a scaled Qt still freezes the whole root.
 #include "PatternColour.h"
-#include "X11Probe.h"
-#include "X11Session.h"
+#include "DriverDesktopTest.h"
 
 #include "platform/X11ScreenGrabber.h"
 
@@ -20,56 +19,26 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto deadline = 20s;
 constexpr uint32_t ourColour = 0x20e040;
 constexpr uint32_t trayColour = 0xd03070;
 const ScreenRect patternAsked{100, 100, 600, 400};
 
-class CaptureTest : public ::testing::Test {
+class CaptureTest : public DriverDesktopTest {
 protected:
     void SetUp() override
     {
-        session = std::make_unique<X11Session>();
-        probe = std::make_unique<X11Probe>(session->display());
+        DriverDesktopTest::SetUp();
         folder = session->home() + "/captures";
         std::filesystem::create_directories(folder);
     }
 
-    void TearDown() override
-    {
-        std::vector<pid_t> groups;
-        for (auto *process : {driver.get(), pattern.get()}) {
-            if (process)
-                groups.push_back(process->pid());
-        }
-        driver.reset();
-        pattern.reset();
-        probe.reset();
-        if (session)
-            session->stop();
-        for (const pid_t group : groups)
-            EXPECT_TRUE(waitForGone(group));
-        if (session) {
-            EXPECT_TRUE(session->allStopped());
-        }
-    }
-
-    static bool waitForGone(pid_t group)
-    {
-        const auto end = std::chrono::steady_clock::now() + 3s;
-        while (std::chrono::steady_clock::now() < end) {
-            if (kill(-group, 0) != 0 && errno == ESRCH)
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
     void startPattern(int repaintDelayMilliseconds)
     {
-        pattern = session->start({PATTERN_WINDOW, std::to_string(patternAsked.x), std::to_string(patternAsked.y),
-                                  std::to_string(patternAsked.width), std::to_string(patternAsked.height),
-                                  std::to_string(repaintDelayMilliseconds)});
+        processes.push_back(session->start({PATTERN_WINDOW, std::to_string(patternAsked.x),
+                                            std::to_string(patternAsked.y), std::to_string(patternAsked.width),
+                                            std::to_string(patternAsked.height),
+                                            std::to_string(repaintDelayMilliseconds)}));
+        pattern = processes.back().get();
         ASSERT_TRUE(pattern->readLine(deadline)) << "the pattern window never painted";
         std::optional<xcb_window_t> window;
         ASSERT_TRUE(probe->waitUntil(
@@ -111,23 +80,6 @@ protected:
         if (!painted)
             throw std::runtime_error("our window never painted");
         return *window;
-    }
-
-    std::string expectLine(const std::string &prefix, std::vector<std::string> *passed = nullptr)
-    {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (std::chrono::steady_clock::now() < end) {
-            const auto line = driver->readLine(
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
-            if (!line)
-                break;
-            if (line->rfind(prefix, 0) == 0)
-                return line->substr(prefix.size());
-            if (passed)
-                passed->push_back(*line);
-        }
-        ADD_FAILURE() << "the driver did not report \"" << prefix << "\"";
-        return {};
     }
 
     QImage freeze(std::vector<std::string> *passed = nullptr)
@@ -199,10 +151,8 @@ protected:
         return mismatches;
     }
 
-    std::unique_ptr<X11Session> session;
-    std::unique_ptr<X11Probe> probe;
-    std::unique_ptr<ChildProcess> pattern;
-    std::unique_ptr<ChildProcess> driver;
+    // The pattern window's program, among the processes once started.
+    ChildProcess *pattern = nullptr;
     std::string folder;
     ScreenRect patternRect;
 };

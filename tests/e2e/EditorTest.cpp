@@ -1,7 +1,6 @@
 // A capture opening in the editor window on a real desktop: the window maps once, already at its final size,
 // inside the work area, with the capture fitted and drawn; the capture becomes a record of recent captures.
-#include "X11Probe.h"
-#include "X11Session.h"
+#include "DriverDesktopTest.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto deadline = 20s;
 // The colour in the middle of the driver's made-up captures.
 constexpr unsigned captureCentre = 0xFAC828;
 
@@ -75,58 +73,20 @@ bool holdsArrow(const std::string &scene)
         || scene.find("\"kind\":\"arrow\"") != std::string::npos;
 }
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public DriverDesktopTest {
 protected:
     void SetUp() override
     {
-        session = std::make_unique<X11Session>();
-        probe = std::make_unique<X11Probe>(session->display());
+        DriverDesktopTest::SetUp();
         driver = session->start({EDITOR_DRIVER});
         window = xcb_window_t(std::stoul(expectLine("ready ")));
         probe->watchStructure(window);
     }
 
-    void TearDown() override
+    void beforeStop() override
     {
-        const pid_t driverGroup = driver ? driver->pid() : 0;
         if (driver && driver->isRunning())
             driver->writeLine("quit");
-        driver.reset();
-        probe.reset();
-        if (session)
-            session->stop();
-        if (driverGroup > 0) {
-            EXPECT_TRUE(waitForGone(driverGroup));
-        }
-        if (session) {
-            EXPECT_TRUE(session->allStopped());
-        }
-    }
-
-    static bool waitForGone(pid_t group)
-    {
-        const auto end = std::chrono::steady_clock::now() + 3s;
-        while (std::chrono::steady_clock::now() < end) {
-            if (kill(-group, 0) != 0 && errno == ESRCH)
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-    std::string expectLine(const std::string &prefix)
-    {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (std::chrono::steady_clock::now() < end) {
-            const auto line = driver->readLine(std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now()));
-            if (!line)
-                break;
-            if (line->rfind(prefix, 0) == 0)
-                return line->substr(prefix.size());
-        }
-        ADD_FAILURE() << "the driver did not report \"" << prefix << "\"";
-        return {};
     }
 
     // Loads a capture and waits until the window shows it; returns its record id.
@@ -164,9 +124,6 @@ protected:
         return int(std::count_if(events.begin(), events.end(), [kind](const auto &event) { return event.kind == kind; }));
     }
 
-    std::unique_ptr<X11Session> session;
-    std::unique_ptr<X11Probe> probe;
-    std::unique_ptr<ChildProcess> driver;
     xcb_window_t window = 0;
 };
 

@@ -4,8 +4,7 @@
 //
 // Every press is checked by the driver's next report line: the X server keeps the order of key events, so a
 // second report of one press would come before the report of the press that follows it.
-#include "X11Probe.h"
-#include "X11Session.h"
+#include "DriverDesktopTest.h"
 
 #include <X11/keysym.h>
 #include <cerrno>
@@ -18,49 +17,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Generous: waits end as soon as their condition holds, and the machine may be busy.
-constexpr auto deadline = 20s;
 const std::string recorderTitle = "Shortcut recorder";
 
 const std::vector<unsigned> ctrlShift2{XK_Control_L, XK_Shift_L, XK_2};
 const std::vector<unsigned> superShift2{XK_Super_L, XK_Shift_L, XK_2};
 const std::vector<unsigned> ctrlAltShift2{XK_Control_L, XK_Alt_L, XK_Shift_L, XK_2};
 
-class HotKeyTest : public ::testing::Test {
+class HotKeyTest : public DriverDesktopTest {
 protected:
     void SetUp() override
     {
-        session = std::make_unique<X11Session>();
-        probe = std::make_unique<X11Probe>(session->display());
+        DriverDesktopTest::SetUp();
         driver = session->start({HOTKEY_DRIVER});
         expectNext("ready");
-    }
-
-    // Runs also after a failed test, and after a SetUp that threw part-way.
-    void TearDown() override
-    {
-        const pid_t driverGroup = driver ? driver->pid() : 0;
-        driver.reset();
-        probe.reset();
-        if (session)
-            session->stop();
-        if (driverGroup > 0) {
-            EXPECT_TRUE(waitForGone(driverGroup));
-        }
-        if (session) {
-            EXPECT_TRUE(session->allStopped());
-        }
-    }
-
-    static bool waitForGone(pid_t group)
-    {
-        const auto end = std::chrono::steady_clock::now() + 3s;
-        while (std::chrono::steady_clock::now() < end) {
-            if (kill(-group, 0) != 0 && errno == ESRCH)
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
     }
 
     // The driver's next report line must be exactly this.
@@ -72,16 +41,6 @@ protected:
     }
 
     void toggle(unsigned lockKeysym) { probe->pressKeys({lockKeysym}); }
-
-    xcb_window_t waitForWindow(const std::string &title)
-    {
-        std::optional<xcb_window_t> window;
-        const bool found = probe->waitUntil(
-            [&] { return (window = probe->findWindow(title)) && probe->isViewable(*window); }, deadline);
-        if (!found)
-            throw std::runtime_error("no window \"" + title + "\" came up");
-        return *window;
-    }
 
     // A click on a spot of the window where nothing reacts to it, until the window manager makes it active.
     void focus(xcb_window_t window)
@@ -105,9 +64,6 @@ protected:
         focus(waitForWindow(recorderTitle));
     }
 
-    std::unique_ptr<X11Session> session;
-    std::unique_ptr<X11Probe> probe;
-    std::unique_ptr<ChildProcess> driver;
 };
 
 }

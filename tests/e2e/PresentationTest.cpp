@@ -1,8 +1,7 @@
 // The tray toast and the taskbar policy on a real desktop: the toast shows under the tray icon and goes away on
 // a click or after its time; bringing a window to the front activates it and puts our windows in the taskbar;
 // once the editor window is closed they leave the taskbar again.
-#include "X11Probe.h"
-#include "X11Session.h"
+#include "DriverDesktopTest.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
@@ -17,63 +16,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Generous: waits end as soon as their condition holds, and the machine may be busy.
-constexpr auto deadline = 20s;
 const std::string editorTitle = "Vantle Screenshot";
 const std::string settingsTitle = "Settings";
 
-class PresentationTest : public ::testing::Test {
+class PresentationTest : public DriverDesktopTest {
 protected:
     void SetUp() override
     {
-        session = std::make_unique<X11Session>();
-        probe = std::make_unique<X11Probe>(session->display());
+        DriverDesktopTest::SetUp();
         driver = session->start({PRESENTATION_DRIVER, "--toast-milliseconds", "1500"});
         expectLine("ready");
-    }
-
-    // Runs also after a failed test, and after a SetUp that threw part-way.
-    void TearDown() override
-    {
-        const pid_t driverGroup = driver ? driver->pid() : 0;
-        driver.reset();
-        probe.reset();
-        if (session)
-            session->stop();
-        // Nothing we started may be left running.
-        if (driverGroup > 0) {
-            EXPECT_TRUE(waitForGone(driverGroup));
-        }
-        if (session) {
-            EXPECT_TRUE(session->allStopped());
-        }
-    }
-
-    static bool waitForGone(pid_t group)
-    {
-        const auto end = std::chrono::steady_clock::now() + 3s;
-        while (std::chrono::steady_clock::now() < end) {
-            if (kill(-group, 0) != 0 && errno == ESRCH)
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-    // Reads the driver's report lines until one starts with the prefix; returns the rest of that line.
-    std::string expectLine(const std::string &prefix)
-    {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (std::chrono::steady_clock::now() < end) {
-            const auto line = driver->readLine(std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now()));
-            if (!line)
-                break;
-            if (line->rfind(prefix, 0) == 0)
-                return line->substr(prefix.size());
-        }
-        ADD_FAILURE() << "the driver did not report \"" << prefix << "\"";
-        return {};
     }
 
     ScreenRect reportedIcon()
@@ -97,16 +49,6 @@ protected:
         return icon;
     }
 
-    xcb_window_t waitForWindow(const std::string &title)
-    {
-        std::optional<xcb_window_t> window;
-        const bool found = probe->waitUntil(
-            [&] { return (window = probe->findWindow(title)) && probe->isViewable(*window); }, deadline);
-        if (!found)
-            throw std::runtime_error("no window \"" + title + "\" came up");
-        return *window;
-    }
-
     bool waitForActive(xcb_window_t window)
     {
         return probe->waitUntil([&] { return probe->activeWindow() == window; }, deadline);
@@ -127,9 +69,6 @@ protected:
             deadline);
     }
 
-    std::unique_ptr<X11Session> session;
-    std::unique_ptr<X11Probe> probe;
-    std::unique_ptr<ChildProcess> driver;
 };
 
 }

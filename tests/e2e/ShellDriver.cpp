@@ -16,33 +16,18 @@
 #include "CanvasState.h"
 #include "CanvasView.h"
 #include "CropBarState.h"
+#include "DesktopServices.h"
 #include "Diagnostics.h"
 #include "LaunchTiming.h"
 #include "RecentsStore.h"
 #include "RegionSelectWindow.h"
-#include "ShutterSound.h"
-#include "SystemDialogs.h"
 #include "ToolState.h"
 #include "WindowPresentation.h"
 
-#include "platform/CanberraEventSound.h"
-#include "platform/DBusSessionEvents.h"
-#include "platform/DispatchHooks.h"
 #include "platform/LocalSingleInstance.h"
 #include "platform/MemoryLog.h"
 #include "platform/MemoryLoginItem.h"
 #include "platform/MemorySettingsStore.h"
-#include "platform/QtClipboard.h"
-#include "platform/QtTaskDispatcher.h"
-#include "platform/SystemClock.h"
-#include "platform/X11CursorVisibility.h"
-#include "platform/X11HotKeys.h"
-#include "platform/X11MonitorProvider.h"
-#include "platform/X11OwnWindowHider.h"
-#include "platform/X11ScreenGrabber.h"
-#include "platform/X11ScreenPermission.h"
-#include "platform/X11WindowList.h"
-#include "platform/X11WindowSystem.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,21 +47,16 @@ void report(const QString &line)
 class Shell {
 public:
     explicit Shell(const ShellCommandLine &commandLine)
-        : clipboard(dispatcher)
-        , hotKeys(log)
-        , instance(log)
-        , presentation(windowSystem, clock)
-        , dialogs(windowList, QCoreApplication::applicationPid())
-        , shutter(sound, dispatcher)
-        , delegate(services(), hooks(), commandLine)
-        , readout(clock)
+        : instance(log)
+        , desktop({log, defaults, loginItem, instance})
+        , delegate(desktop.shellServices(), hooks(), commandLine)
+        , readout(desktop.clock)
         , tools(defaults)
-        , container(CanvasServices{clock, defaults, log, windowSystem},
+        , container(CanvasServices{desktop.clock, defaults, log, desktop.windowSystem},
                     CanvasContainer::Models{state, tools, readout, cropBar, &delegate.recents()})
         , input(STDIN_FILENO, QSocketNotifier::Read)
     {
-        vantle::platform::DispatchHooks::install(&dispatcher);
-        installShutterSound(&shutter);
+        desktop.setProcessWide(true);
         // Setup is finished: start-up goes straight to its notices, and a capture makes no sound or copy.
         defaults.setBoolean("onboarding.completed", true);
         delegate.settings().setShutterSoundMode(AppSettings::ShutterSoundMode::Off);
@@ -100,11 +80,7 @@ public:
         delegate.installTerminationSignals();
     }
 
-    ~Shell()
-    {
-        installShutterSound(nullptr);
-        vantle::platform::DispatchHooks::install(nullptr);
-    }
+    ~Shell() { desktop.setProcessWide(false); }
 
     void start()
     {
@@ -114,14 +90,6 @@ public:
     }
 
 private:
-    ShellServices services()
-    {
-        return ShellServices{clock,        dispatcher, defaults, loginItem, windowSystem, hotKeys, instance,
-                             presentation, CaptureServices{monitors, grabber, hider, permission, clipboard,
-                                                           dispatcher, clock},
-                             &cursor,      &dialogs,   &sessionEvents};
-    }
-
     ShellHooks hooks()
     {
         ShellHooks shellHooks;
@@ -167,25 +135,10 @@ private:
     }
 
     vantle::platform::MemoryLog log;
-    vantle::platform::SystemClock clock;
-    vantle::platform::QtTaskDispatcher dispatcher;
     vantle::platform::MemorySettingsStore defaults;
     vantle::platform::MemoryLoginItem loginItem;
-    vantle::platform::X11WindowSystem windowSystem;
-    vantle::platform::QtClipboard clipboard;
-    vantle::platform::X11HotKeys hotKeys;
     vantle::platform::LocalSingleInstance instance;
-    vantle::platform::X11MonitorProvider monitors;
-    vantle::platform::X11ScreenGrabber grabber;
-    vantle::platform::X11OwnWindowHider hider;
-    vantle::platform::X11ScreenPermission permission;
-    vantle::platform::X11CursorVisibility cursor;
-    vantle::platform::X11WindowList windowList;
-    vantle::platform::DBusSessionEvents sessionEvents;
-    vantle::platform::CanberraEventSound sound;
-    WindowPresentation presentation;
-    SystemDialogs dialogs;
-    ShutterSound shutter;
+    DesktopServices desktop;
     AppDelegate delegate;
     CanvasState state;
     CanvasReadout readout;
@@ -202,9 +155,7 @@ private:
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    vantle::platform::SystemClock stamps;
-    LaunchTiming::appInitMediaTime = std::chrono::duration<double>(stamps.preciseNow()).count();
-    LaunchTiming::appInitWallTime = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+    LaunchTiming::takeAppInitStamps();
     int result = 0;
     {
         Shell shell(ShellCommandLine::parse(application.arguments().mid(1), QDir::currentPath()));

@@ -2,8 +2,7 @@
 // first keeps its marker and shortcuts; a second start with a file hands it over silently; a capture annotated
 // and ended by SIGTERM at once leaves its arrow in the record and no running marker; a Wayland session says that
 // capturing needs X11 and maps no overlay.
-#include "X11Probe.h"
-#include "X11Session.h"
+#include "DriverDesktopTest.h"
 
 #include <X11/keysym.h>
 #include <cerrno>
@@ -18,52 +17,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Generous: waits end as soon as their condition holds, and the machine may be busy.
-constexpr auto deadline = 30s;
 const std::string alertTitle = "Vantle Screenshot";
 const std::vector<unsigned> ctrlShift2{XK_Control_L, XK_Shift_L, XK_2};
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public DriverDesktopTest {
 protected:
-    void SetUp() override
-    {
-        session = std::make_unique<X11Session>();
-        probe = std::make_unique<X11Probe>(session->display());
-    }
-
-    void TearDown() override
-    {
-        std::vector<pid_t> groups;
-        for (auto &driver : drivers)
-            groups.push_back(driver->pid());
-        drivers.clear();
-        probe.reset();
-        if (session)
-            session->stop();
-        for (const pid_t group : groups) {
-            EXPECT_TRUE(waitForGone(group));
-        }
-        if (session) {
-            EXPECT_TRUE(session->allStopped());
-        }
-    }
-
-    static bool waitForGone(pid_t group)
-    {
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < end) {
-            if (kill(-group, 0) != 0 && errno == ESRCH)
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
     ChildProcess &startDriver(std::vector<std::string> arguments = {})
     {
         arguments.insert(arguments.begin(), SHELL_DRIVER);
-        drivers.push_back(session->start(arguments));
-        return *drivers.back();
+        processes.push_back(session->start(arguments));
+        return *processes.back();
     }
 
     // Reads the driver's lines until one starts with `prefix`; every line read is kept in `seen`.
@@ -79,16 +42,6 @@ protected:
                 return *line;
         }
         throw std::runtime_error("the driver did not report \"" + prefix + "\"");
-    }
-
-    xcb_window_t waitForWindow(const std::string &title)
-    {
-        std::optional<xcb_window_t> window;
-        const bool found = probe->waitUntil(
-            [&] { return (window = probe->findWindow(title)) && probe->isViewable(*window); }, deadline);
-        if (!found)
-            throw std::runtime_error("no window \"" + title + "\" came up");
-        return *window;
     }
 
     // Return on the alert, once the window manager has made it active.
@@ -129,9 +82,6 @@ protected:
                            [&](const std::string &line) { return line.rfind(prefix, 0) == 0; });
     }
 
-    std::unique_ptr<X11Session> session;
-    std::unique_ptr<X11Probe> probe;
-    std::vector<std::unique_ptr<ChildProcess>> drivers;
     std::vector<std::string> seen;
 };
 
@@ -202,8 +152,8 @@ TEST_F(ShellTest, anArrowDrawnJustBeforeSigtermIsInTheRecord)
 
 TEST_F(ShellTest, underWaylandCapturingIsRefusedWithTheAlert)
 {
-    drivers.push_back(session->start({"env", "XDG_SESSION_TYPE=wayland", SHELL_DRIVER}));
-    ChildProcess &shell = *drivers.back();
+    processes.push_back(session->start({"env", "XDG_SESSION_TYPE=wayland", SHELL_DRIVER}));
+    ChildProcess &shell = *processes.back();
     waitForLine(shell, "ready");
     dismissAlert();
     probe->pressKeys(ctrlShift2);

@@ -3,53 +3,27 @@
 // program makes it wait, freeze again once, or give up after 120 s or when the dialog comes back.
 #include "AreaCapture.h"
 
-#include "Diagnostics.h"
 #include "InputEvents.h"
-#include "RegionSelectWindow.h"
-
-#include "platform/CountingCursorVisibility.h"
-#include "platform/FixtureWindowList.h"
-#include "platform/ManualClock.h"
-#include "platform/MemoryLog.h"
+#include "OverlayBed.h"
 
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 using Outcome = CaptureService::Outcome;
 using vantle::platform::Monitor;
-using vantle::platform::ListedWindow;
 
 namespace {
 
 const QRect monitor(0, 0, 400, 300);
 const Monitor captureScreen{1, QStringLiteral("DP-1"), monitor, monitor, 1.0};
 
-ListedWindow dialogWindow()
-{
-    ListedWindow window;
-    window.number = 0x2200007;
-    window.processId = 99;
-    window.windowClass = QStringLiteral("Zenity");
-    window.types = {QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")};
-    window.bounds = QRect(50, 50, 200, 100);
-    return window;
-}
-
 // Public state, so the table's rows can arrange and act on it.
-class AreaCaptureTest : public ::testing::Test {
+class AreaCaptureTest : public OverlayBed {
 public:
     void SetUp() override
     {
-        setDiagnosticLog(&log);
-        RegionSelectWindow::setClock(&clock);
-        capture.setOverlayVisibilityProbe([this](const RegionSelectWindow *) { return overlayOnScreen; });
-    }
-    void TearDown() override
-    {
-        RegionSelectWindow::shutDown();
-        RegionSelectWindow::setClock(nullptr);
-        setDiagnosticLog(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OverlayBed::SetUp();
+        capture.setOverlayVisibilityProbe(onScreenProbe());
     }
 
     AreaCapture::Service service()
@@ -103,26 +77,6 @@ public:
         capture.captureArea(triggeredAt, [this](Outcome outcome) { outcomes.push_back(outcome); });
     }
 
-    QWidget *view() const
-    {
-        RegionSelectWindow *window = RegionSelectWindow::warmWindow();
-        return window ? window->contentView() : nullptr;
-    }
-
-    void dragAndRelease(QPointF from, QPointF to)
-    {
-        QWidget *target = view();
-        ASSERT_NE(target, nullptr);
-        sendMouse(target, QEvent::MouseButtonPress, from);
-        sendMouse(target, QEvent::MouseMove, to);
-        sendMouse(target, QEvent::MouseButtonRelease, to);
-    }
-
-    vantle::platform::ManualClock clock;
-    vantle::platform::MemoryLog log;
-    vantle::platform::CountingCursorVisibility cursor;
-    vantle::platform::FixtureWindowList windows;
-    SystemDialogs dialogs{windows, 1};
     AreaCapture capture{clock, cursor, dialogs, service()};
 
     bool capturing = false;
@@ -132,7 +86,6 @@ public:
     QString freezeError;
     bool permissionDenied = false;
     bool cropFails = false;
-    bool overlayOnScreen = true;
     std::function<void(int)> onFreeze;
     int freezes = 0;
     int shutters = 0;

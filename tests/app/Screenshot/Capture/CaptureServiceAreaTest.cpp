@@ -3,22 +3,16 @@
 // failure, and a request without the overlay's services answered at once.
 #include "CaptureService.h"
 
-#include "Diagnostics.h"
 #include "InputEvents.h"
-#include "RegionSelectWindow.h"
+#include "OverlayBed.h"
 
-#include "platform/CountingCursorVisibility.h"
-#include "platform/FixtureWindowList.h"
-#include "platform/ManualClock.h"
 #include "platform/ManualMonitorProvider.h"
 #include "platform/ManualOwnWindowHider.h"
 #include "platform/ManualScreenGrabber.h"
 #include "platform/ManualScreenPermission.h"
 #include "platform/ManualTaskDispatcher.h"
 #include "platform/MemoryClipboard.h"
-#include "platform/MemoryLog.h"
 #include "platform/MemorySettingsStore.h"
-#include "SystemDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -40,21 +34,13 @@ QImage desktop()
     return image;
 }
 
-class CaptureServiceAreaTest : public ::testing::Test {
+class CaptureServiceAreaTest : public OverlayBed {
 protected:
     void SetUp() override
     {
-        setDiagnosticLog(&log);
-        RegionSelectWindow::setClock(&clock);
+        OverlayBed::SetUp();
         monitors.setMonitors({left, right}, 0);
         grabber.setScreen(desktop());
-    }
-    void TearDown() override
-    {
-        RegionSelectWindow::shutDown();
-        RegionSelectWindow::setClock(nullptr);
-        setDiagnosticLog(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void request()
@@ -62,8 +48,6 @@ protected:
         service.captureArea(std::nullopt, [this](Outcome outcome) { outcomes.push_back(outcome); });
     }
 
-    vantle::platform::ManualClock clock;
-    vantle::platform::MemoryLog log;
     vantle::platform::ManualMonitorProvider monitors;
     vantle::platform::ManualScreenGrabber grabber;
     vantle::platform::ManualOwnWindowHider hider;
@@ -71,9 +55,6 @@ protected:
     vantle::platform::MemoryClipboard clipboard;
     vantle::platform::ManualTaskDispatcher dispatcher;
     vantle::platform::MemorySettingsStore defaults;
-    vantle::platform::CountingCursorVisibility cursor;
-    vantle::platform::FixtureWindowList windows;
-    SystemDialogs dialogs{windows, 1};
     CaptureService service{{monitors, grabber, hider, permission, clipboard, dispatcher, clock}, defaults};
     std::vector<Outcome> outcomes;
 };
@@ -88,10 +69,7 @@ TEST_F(CaptureServiceAreaTest, dragOnTheMonitorUnderThePointerPublishesItsCrop)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->geometry(), right.frame);
 
-    QWidget *view = window->contentView();
-    sendMouse(view, QEvent::MouseButtonPress, {10, 20});
-    sendMouse(view, QEvent::MouseMove, {110, 70});
-    sendMouse(view, QEvent::MouseButtonRelease, {110, 70});
+    dragAndRelease({10, 20}, {110, 70});
 
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0], Outcome::captured());

@@ -3,16 +3,9 @@
 // rebuilt and then abandoned, and in every case the pointer is hidden and shown once and the next pass works.
 #include "RegionSelectController.h"
 
-#include "Diagnostics.h"
-#include "RegionSelectView.h"
-#include "RegionSelectWindow.h"
 #include "InputEvents.h"
-#include "TestApplication.h"
-
-#include "platform/CountingCursorVisibility.h"
-#include "platform/FixtureWindowList.h"
-#include "platform/ManualClock.h"
-#include "platform/MemoryLog.h"
+#include "OverlayBed.h"
+#include "RegionSelectView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,12 +13,10 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using vantle::platform::ListedWindow;
 
 namespace {
 
 const QRect monitor(0, 0, 400, 300);
-constexpr qint64 ownPid = 1;
 
 CapturedImage frozenScreen()
 {
@@ -34,67 +25,27 @@ CapturedImage frozenScreen()
     return CapturedImage(image, 1);
 }
 
-ListedWindow dialogWindow(quint32 number)
-{
-    ListedWindow window;
-    window.number = number;
-    window.processId = 99;
-    window.windowClass = QStringLiteral("Zenity");
-    window.types = {QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")};
-    window.bounds = QRect(50, 50, 200, 100);
-    return window;
-}
-
-class RegionSelectControllerTest : public ::testing::Test {
+class RegionSelectControllerTest : public OverlayBed {
 protected:
-    void SetUp() override
-    {
-        ensureApplication();
-        setDiagnosticLog(&log);
-        RegionSelectWindow::setClock(&clock);
-    }
     void TearDown() override
     {
         controller.reset();
-        RegionSelectWindow::shutDown();
-        RegionSelectWindow::setClock(nullptr);
-        setDiagnosticLog(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OverlayBed::TearDown();
     }
 
     void present(WindowBaseline baseline = {})
     {
         results.clear();
         controller = std::make_unique<RegionSelectController>(
-            RegionSelectController::Services{clock, cursor, dialogs,
-                                             [this](const RegionSelectWindow *) { return overlayOnScreen; }},
-            frozenScreen(), monitor, std::move(baseline));
+            RegionSelectController::Services{clock, cursor, dialogs, onScreenProbe()}, frozenScreen(), monitor,
+            std::move(baseline));
         controller->present([this](std::optional<QRect> rectangle) { results.push_back(rectangle); });
     }
 
-    QWidget *view() const
-    {
-        RegionSelectWindow *window = controller->window();
-        return window ? window->contentView() : nullptr;
-    }
+    RegionSelectWindow *overlayWindow() const override { return controller->window(); }
 
-    void dragAndRelease(QPointF from, QPointF to)
-    {
-        QWidget *target = view();
-        ASSERT_NE(target, nullptr);
-        sendMouse(target, QEvent::MouseButtonPress, from);
-        sendMouse(target, QEvent::MouseMove, to);
-        sendMouse(target, QEvent::MouseButtonRelease, to);
-    }
-
-    vantle::platform::ManualClock clock;
-    vantle::platform::MemoryLog log;
-    vantle::platform::CountingCursorVisibility cursor;
-    vantle::platform::FixtureWindowList windows;
-    SystemDialogs dialogs{windows, ownPid};
     std::unique_ptr<RegionSelectController> controller;
     std::vector<std::optional<QRect>> results;
-    bool overlayOnScreen = true;
 };
 
 TEST_F(RegionSelectControllerTest, dragResolvesOnceWithTheRectangle)

@@ -2,14 +2,11 @@
 // log lines; and Ctrl+Q taken at the shortcut override as the content view's cancel.
 #include "RegionSelectWindow.h"
 
-#include "Diagnostics.h"
 #include "InputEvents.h"
-#include "TestApplication.h"
+#include "OverlayBed.h"
 
-#include "platform/ManualClock.h"
 #include "platform/ManualMonitorProvider.h"
 #include "platform/ManualSessionEvents.h"
-#include "platform/MemoryLog.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,22 +29,13 @@ public:
     int cancels = 0;
 };
 
-class RegionSelectWindowTest : public ::testing::Test {
+class RegionSelectWindowTest : public OverlayBed {
 protected:
     void SetUp() override
     {
-        ensureApplication();
-        setDiagnosticLog(&log);
-        RegionSelectWindow::setClock(&clock);
+        OverlayBed::SetUp();
         monitors.setMonitors(desk, 0);
         RegionSelectWindow::installInvalidationObservers(events, monitors);
-    }
-    void TearDown() override
-    {
-        RegionSelectWindow::shutDown();
-        RegionSelectWindow::setClock(nullptr);
-        setDiagnosticLog(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QStringList takeLines()
@@ -57,8 +45,6 @@ protected:
         return lines;
     }
 
-    vantle::platform::ManualClock clock;
-    vantle::platform::MemoryLog log;
     vantle::platform::ManualMonitorProvider monitors;
     vantle::platform::ManualSessionEvents events;
 };

@@ -4,23 +4,15 @@
 // the capture service is given deletes its controller once it has answered.
 #include "WindowPickerController.h"
 
-#include "Diagnostics.h"
 #include "InputEvents.h"
-#include "TestApplication.h"
+#include "OverlayBed.h"
 #include "WindowPickerView.h"
-
-#include "platform/FixtureWindowList.h"
-#include "platform/ManualClock.h"
-#include "platform/MemoryLog.h"
 
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using vantle::platform::ListedWindow;
 
 namespace {
-
-constexpr qint64 ownPid = 1;
 
 CaptureService::PickerRequest request(bool withBackdrop = true)
 {
@@ -39,55 +31,25 @@ CaptureService::PickerRequest request(bool withBackdrop = true)
     return made;
 }
 
-ListedWindow dialogWindow(quint32 number)
-{
-    ListedWindow window;
-    window.number = number;
-    window.processId = 99;
-    window.windowClass = QStringLiteral("Zenity");
-    window.types = {QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")};
-    window.bounds = QRect(50, 50, 200, 100);
-    return window;
-}
-
-class WindowPickerControllerTest : public ::testing::Test {
+class WindowPickerControllerTest : public OverlayBed {
 protected:
-    void SetUp() override
-    {
-        ensureApplication();
-        setDiagnosticLog(&log);
-        RegionSelectWindow::setClock(&clock);
-    }
     void TearDown() override
     {
         controller.reset();
-        RegionSelectWindow::shutDown();
-        RegionSelectWindow::setClock(nullptr);
-        setDiagnosticLog(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OverlayBed::TearDown();
     }
 
     void present(CaptureService::PickerRequest made = request())
     {
         controller = std::make_unique<WindowPickerController>(
-            WindowPickerController::Services{clock, dialogs, [this](const RegionSelectWindow *) { return onScreen; }},
-            std::move(made));
+            WindowPickerController::Services{clock, dialogs, onScreenProbe()}, std::move(made));
         controller->present([this](CaptureService::PickerResult result) { results.push_back(result); });
     }
 
-    QWidget *view() const
-    {
-        RegionSelectWindow *window = controller->window();
-        return window ? window->contentView() : nullptr;
-    }
+    RegionSelectWindow *overlayWindow() const override { return controller->window(); }
 
-    vantle::platform::ManualClock clock;
-    vantle::platform::MemoryLog log;
-    vantle::platform::FixtureWindowList windows;
-    SystemDialogs dialogs{windows, ownPid};
     std::unique_ptr<WindowPickerController> controller;
     std::vector<CaptureService::PickerResult> results;
-    bool onScreen = true;
 };
 
 }
@@ -136,7 +98,7 @@ TEST_F(WindowPickerControllerTest, aDialogAlreadyUpYieldsAndABackdropThatIsNoIma
 
 TEST_F(WindowPickerControllerTest, anOverlayNeverOnScreenIsRebuiltWithTheSameViewThenAborted)
 {
-    onScreen = false;
+    overlayOnScreen = false;
     present();
     QWidget *firstView = view();
     QKeyEvent right = keyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
