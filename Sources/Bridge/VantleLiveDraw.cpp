@@ -97,8 +97,6 @@ void draw_live(VantleDocHandle& doc, cairo_t* canvas, cairo_surface_t* base_imag
   editor.set_zoom(params.zoom);
   editor.set_image_size(doc.image_width, doc.image_height);
   const Snapshot& snapshot = doc.history.current();
-  // A frame that fails halfway leaves pixels nobody knows: the next one is whole.
-  doc.drawn_frame.forget();
 
   LiveScene scene;
   describe_scene(doc, params.zoom, scene);
@@ -118,7 +116,15 @@ void draw_live(VantleDocHandle& doc, cairo_t* canvas, cairo_surface_t* base_imag
 
 void live_draw_callback(cairo_t* canvas, cairo_surface_t* base_image, const ViewFrameParams& params, void* context) {
   auto* doc = static_cast<VantleDocHandle*>(context);
-  guarded([&] { draw_live(*doc, canvas, base_image, params); });
+  guarded([&] {
+    try {
+      draw_live(*doc, canvas, base_image, params);
+    } catch (...) {
+      // A frame that failed halfway left pixels nobody knows: the next one is whole.
+      doc->drawn_frame.forget();
+      throw;
+    }
+  });
 }
 
 }  // namespace vantle::bridge

@@ -128,6 +128,14 @@ FrameDamage::Drawn FrameDamage::drawn_of(const Snapshot& snapshot, const RenderO
 }
 
 void FrameDamage::record(const Snapshot& snapshot, const RenderOptions& options, const Rect& window) {
+  settling_.clear();
+  if (drawn_) {
+    const auto old_index = index_of(drawn_->shapes);
+    for (const Shape& shape : snapshot.shapes) {
+      const auto it = old_index.find(shape.id);
+      if (it == old_index.end() || !(drawn_->shapes[it->second] == shape)) settling_.push_back(shape.id);
+    }
+  }
   drawn_ = drawn_of(snapshot, options, window);
 }
 
@@ -171,6 +179,9 @@ FrameChange FrameDamage::since_drawn(const Snapshot& snapshot, const RenderOptio
   for (const Shape& shape : now.shapes) {
     const auto it = old_index.find(shape.id);
     if (it == old_index.end() || !(before.shapes[it->second] == shape)) add(change, drawn_area(shape, options));
+  }
+  for (const uint64_t id : settling_) {
+    if (const Shape* shape = snapshot.find_shape(id)) add(change, drawn_area(*shape, options));
   }
   add_decoration_change(change, before.selected_id, now.selected_id, before.shapes, snapshot, old_options, options);
   add_decoration_change(change, before.hovered_id, now.hovered_id, before.shapes, snapshot, old_options, options);

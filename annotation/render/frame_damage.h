@@ -26,7 +26,10 @@ class FrameDamage {
   // scene was aligned to.
   void record(const Snapshot& snapshot, const RenderOptions& options, const Rect& window);
   // Forgets it: the next frame is whole.
-  void forget() { drawn_.reset(); }
+  void forget() {
+    drawn_.reset();
+    settling_.clear();
+  }
   FrameChange since_drawn(const Snapshot& snapshot, const RenderOptions& options, const Rect& window) const;
 
  private:
@@ -52,6 +55,9 @@ class FrameDamage {
   };
   static Drawn drawn_of(const Snapshot& snapshot, const RenderOptions& options, const Rect& window);
   std::optional<Drawn> drawn_;
+  // The shapes that had changed in the frame recorded: their shadows and outlines were quick results, which
+  // the next frame replaces with full ones wherever the shape is, changed or not.
+  std::vector<uint64_t> settling_;
 };
 
 // The area a shape may ink with its stroke, shadow, outline, selection handles and hover mark.

@@ -182,9 +182,14 @@ TEST_F(VantleRender, FrameDamageCoversWhatChanged) {
   EXPECT_GE(area.x + area.w, 60 + 4);
   EXPECT_GE(area.y + area.h, 30 + 4);
   draw(2);
+  // The frame after a change draws the shape once more, where it now is: its shadow was a quick one.
+  ASSERT_EQ(vantle_doc_get_frame_damage(doc.get(), 1, &area), VantleDamageArea);
+  EXPECT_GT(area.x, 10 - 80) << "not where it was";
+  EXPECT_GE(area.x + area.w, 60 + 4);
+  draw(3);
   EXPECT_EQ(vantle_doc_get_frame_damage(doc.get(), 1, &area), VantleDamageNone);
   vantle_doc_pointer_up(doc.get(), 40, 20, 0);
-  draw(3);
+  draw(4);
 
   // A text edit may grow its box anywhere: whole frames while it is open.
   vantle_doc_set_tool(doc.get(), VantleToolText);
@@ -192,7 +197,7 @@ TEST_F(VantleRender, FrameDamageCoversWhatChanged) {
   vantle_doc_pointer_up(doc.get(), 60, 60, 0);
   ASSERT_TRUE(vantle_text_is_editing(doc.get()));
   EXPECT_EQ(vantle_doc_get_frame_damage(doc.get(), 1, &area), VantleDamageWhole);
-  draw(4);
+  draw(5);
   EXPECT_EQ(vantle_doc_get_frame_damage(doc.get(), 1, &area), VantleDamageWhole);
   EXPECT_EQ(vantle_doc_get_frame_damage(nullptr, 1, &area), VantleDamageWhole);
 }
