@@ -369,14 +369,22 @@ void CanvasView::drawFrame()
     frameState.width = frame.width();
     frameState.height = frame.height();
     frameState.stride = qint32(frame.bytesPerLine());
+    const RenderKey key = *drawnKey;
+    const std::optional<QRect> area = changedArea(key);
     QElapsedTimer timer;
     timer.start();
-    vantle_render_draw_frame(viewRenderer, &frameState);
+    if (!area)
+        vantle_render_draw_frame(viewRenderer, &frameState);
+    else if (!area->isEmpty())
+        vantle_render_draw_frame_area(viewRenderer, &frameState, area->x(), area->y(), area->width(), area->height());
     latestTiming.drawMs = elapsedMs(timer);
+    bufferKey = key;
+    bufferUploads = uploadCount;
     ++frameCount;
     if (hiddenForFit && !pendingFit && !fitting)
         finishHiddenFit();
-    present();
+    lastDrawnArea = area.value_or(frame.rect());
+    present(lastDrawnArea);
     scheduleCaretBlink(frameState.time);
     scheduleSettleFrame();
 }
@@ -390,6 +398,7 @@ bool CanvasView::ensureDrawable()
     if (width < 1 || height < 1 || width > largestDrawableSide || height > largestDrawableSide)
         return false;
     if (frame.width() != width || frame.height() != height) {
+        bufferKey.reset();
         // RGB32 is the backing store's own format here: the frame is opaque, so presenting is a row copy.
         frame = opaqueFrame(width, height);
         if (frame.isNull())
@@ -399,11 +408,42 @@ bool CanvasView::ensureDrawable()
     return true;
 }
 
-void CanvasView::present()
+// Where the buffer must be drawn anew, in its pixels: all of it (none) unless it holds the frame before, drawn
+// at this zoom, pan and size over the same base image, and only the document changed since; then the part the
+// engine reports changed, empty when nothing did.
+std::optional<QRect> CanvasView::changedArea(const RenderKey &key) const
+{
+    if (!annotationDoc || !bufferKey || bufferUploads != uploadCount || vantle_render_get_debug_overlay(viewRenderer))
+        return std::nullopt;
+    RenderKey sameDocument = key;
+    sameDocument.viewGeneration = bufferKey->viewGeneration;
+    if (!(sameDocument == *bufferKey))
+        return std::nullopt;
+    VantleRect damage{};
+    switch (vantle_doc_get_frame_damage(annotationDoc, float(key.scale), &damage)) {
+    case VantleDamageNone:
+        return QRect();
+    case VantleDamageArea:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const ViewTransform transform = state ? state->transform() : ViewTransform{};
+    const QRectF drawable = transform.toDrawable(QRectF(damage.x, damage.y, damage.w, damage.h).translated(-baseOrigin));
+    // A pixel more on each side for the rounding of the document's place.
+    return drawable.toAlignedRect().adjusted(-2, -2, 2, 2) & frame.rect();
+}
+
+// Shows the drawn part of the buffer in the window at once.
+void CanvasView::present(const QRect &area)
 {
     QElapsedTimer timer;
     timer.start();
-    repaint();
+    if (!area.isEmpty()) {
+        const double ratio = frame.devicePixelRatio();
+        const QRectF points(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio);
+        repaint(points.toAlignedRect());
+    }
     latestTiming.presentMs = elapsedMs(timer);
 }
 

@@ -144,6 +144,8 @@ public:
     // The drawable the frames are drawn into: device pixels, opaque.
     const QImage &drawable() const { return frame; }
     quint64 framesDrawn() const { return frameCount; }
+    // The part of the drawable the latest frame drew anew (all of it, or what changed; empty when nothing did).
+    QRect lastFrameArea() const { return lastDrawnArea; }
     quint64 baseImageUploads() const { return uploadCount; }
     FrameTiming lastFrameTiming() const { return latestTiming; }
 
@@ -250,7 +252,8 @@ private:
     void updatePausedState();
     void drawFrame();
     bool ensureDrawable();
-    void present();
+    std::optional<QRect> changedArea(const RenderKey &key) const;
+    void present(const QRect &area);
     void syncToolState();
     void syncCropBar();
     void hideWindowForFit();
@@ -382,6 +385,10 @@ private:
     quint64 redrawGen = 0;
     std::optional<RenderKey> observedKey;
     std::optional<RenderKey> drawnKey;
+    // What the buffer holds: the key and base image of the frame last drawn into it, none when unknown.
+    std::optional<RenderKey> bufferKey;
+    quint64 bufferUploads = 0;
+    QRect lastDrawnArea;
     QMetaObject::Connection loopConnection;
     QPointer<QWidget> observedWindow;
     QPointer<QWindow> observedHandle;

@@ -8,6 +8,7 @@
 #include "annotation/document/color.h"
 #include "annotation/document/editor.h"
 #include "annotation/document/history.h"
+#include "annotation/render/frame_damage.h"
 
 struct VantleDocHandle {
   VantleDocHandle(float width, float height);
@@ -28,6 +29,8 @@ struct VantleDocHandle {
   uint64_t blink_change_count = 0;
   uint64_t render_revision = 0;
   float display_scale = 1;
+  // What the live view last drew of the document.
+  vantle::annotation::FrameDamage drawn_frame;
 };
 
 namespace vantle::bridge {

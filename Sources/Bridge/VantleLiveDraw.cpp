@@ -6,7 +6,9 @@
 
 #include "Sources/Bridge/VantleBoundary.h"
 #include "Sources/Bridge/VantleDocument.h"
+#include "Sources/Bridge/VantleExpect.h"
 #include "Sources/Bridge/VantleExportGeometry.h"
+#include "Sources/Bridge/VantleRenderBridge.h"
 #include "annotation/render/render_options.h"
 #include "annotation/render/scene_renderer.h"
 
@@ -41,14 +43,26 @@ TextEditOverlay text_overlay(const TextEditState& edit, bool visible) {
   return overlay;
 }
 
-void draw_live(VantleDocHandle& doc, cairo_t* canvas, cairo_surface_t* base_image, const ViewFrameParams& params) {
-  Editor& editor = doc.editor;
-  editor.set_zoom(params.zoom);
-  editor.set_image_size(doc.image_width, doc.image_height);
-  const Snapshot& snapshot = doc.history.current();
+// The scene as the live view draws it: the options and the records they point at, which live as long as
+// this does.
+struct LiveScene {
+  LiveScene() = default;
+  LiveScene(const LiveScene&) = delete;
+  LiveScene& operator=(const LiveScene&) = delete;
 
   RenderOptions options;
-  options.zoom = params.zoom;
+  Rect window;
+  Rect canvas_rect;
+  TextEditOverlay overlay;
+  CropOverlay crop;
+};
+
+// Everything but the text edit, whose caret depends on the frame's time.
+void describe_scene(VantleDocHandle& doc, float zoom, LiveScene& scene) {
+  Editor& editor = doc.editor;
+  const Snapshot& snapshot = doc.history.current();
+  RenderOptions& options = scene.options;
+  options.zoom = zoom;
   options.display_scale = doc.display_scale;
   options.selected_id = editor.selected_id();
   options.hovered_id = editor.hovered_id();
@@ -58,44 +72,59 @@ void draw_live(VantleDocHandle& doc, cairo_t* canvas, cairo_surface_t* base_imag
   options.text_outline_mode = doc.text_outline_mode;
   options.shape_shadow_mode = doc.shape_shadow_mode;
 
-  const Rect window = clamped_crop_window(snapshot, static_cast<int32_t>(doc.image_width),
-                                          static_cast<int32_t>(doc.image_height));
-  Rect canvas_rect;
+  scene.window = clamped_crop_window(snapshot, static_cast<int32_t>(doc.image_width),
+                                     static_cast<int32_t>(doc.image_height));
   if ((doc.margin_fill >> 24) != 0) {
-    canvas_rect = export_canvas_bounds(snapshot, window);
+    scene.canvas_rect = export_canvas_bounds(snapshot, scene.window);
     options.margin_fill = doc.margin_fill;
-    options.canvas_rect = &canvas_rect;
-    options.image_rect = &window;
-  }
-
-  TextEditOverlay overlay;
-  if (const TextEditState* edit = editor.text_edit()) {
-    overlay = text_overlay(*edit, caret_visible(doc, *edit, params.time));
-    options.text_edit = &overlay;
+    options.canvas_rect = &scene.canvas_rect;
+    options.image_rect = &scene.window;
   }
   if (editor.angle_label()) options.angle_label = &*editor.angle_label();
   if (!editor.guides().empty()) {
     options.guides = editor.guides().data();
     options.guide_count = editor.guides().size();
   }
-  CropOverlay crop;
   if (editor.crop_state() && editor.crop_state()->live) {
-    crop.live = *editor.crop_state()->live;
-    crop.bounds = editor.crop_state()->bounds;
-    options.crop_overlay = &crop;
+    scene.crop.live = *editor.crop_state()->live;
+    scene.crop.bounds = editor.crop_state()->bounds;
+    options.crop_overlay = &scene.crop;
+  }
+}
+
+void draw_live(VantleDocHandle& doc, cairo_t* canvas, cairo_surface_t* base_image, const ViewFrameParams& params) {
+  Editor& editor = doc.editor;
+  editor.set_zoom(params.zoom);
+  editor.set_image_size(doc.image_width, doc.image_height);
+  const Snapshot& snapshot = doc.history.current();
+
+  LiveScene scene;
+  describe_scene(doc, params.zoom, scene);
+  if (const TextEditState* edit = editor.text_edit()) {
+    scene.overlay = text_overlay(*edit, caret_visible(doc, *edit, params.time));
+    scene.options.text_edit = &scene.overlay;
   }
 
   cairo_save(canvas);
-  align_scene_to_window(canvas, snapshot, window);
-  SceneRenderer::draw(snapshot, options, canvas, base_image);
+  align_scene_to_window(canvas, snapshot, scene.window);
+  SceneRenderer::draw(snapshot, scene.options, canvas, base_image);
   cairo_restore(canvas);
+  doc.drawn_frame.record(snapshot, scene.options, scene.window);
 }
 
 }  // namespace
 
 void live_draw_callback(cairo_t* canvas, cairo_surface_t* base_image, const ViewFrameParams& params, void* context) {
   auto* doc = static_cast<VantleDocHandle*>(context);
-  guarded([&] { draw_live(*doc, canvas, base_image, params); });
+  guarded([&] {
+    try {
+      draw_live(*doc, canvas, base_image, params);
+    } catch (...) {
+      // A frame that failed halfway left pixels nobody knows: the next one is whole.
+      doc->drawn_frame.forget();
+      throw;
+    }
+  });
 }
 
 }  // namespace vantle::bridge
@@ -103,4 +132,23 @@ void live_draw_callback(cairo_t* canvas, cairo_surface_t* base_image, const View
 extern "C" double vantle_text_time_to_next_blink(VantleDoc doc, double now) {
   if (!doc->editor.text_edit()) return -1;
   return 0.5 - std::fmod(now - doc->blink_origin_s, 0.5);
+}
+
+extern "C" int32_t vantle_doc_get_frame_damage(VantleDoc doc, float zoom, VantleRect* area) {
+  VANTLE_EXPECT(area);
+  *area = VantleRect{};
+  if (!doc) return VantleDamageWhole;
+  return vantle::bridge::guarded<int32_t>(VantleDamageWhole, [&]() -> int32_t {
+    vantle::bridge::LiveScene scene;
+    vantle::bridge::describe_scene(*doc, zoom, scene);
+    // The edit's overlay only has to be there: any text edit redraws everything.
+    TextEditOverlay edit;
+    if (doc->editor.text_edit()) scene.options.text_edit = &edit;
+    const FrameChange change = doc->drawn_frame.since_drawn(doc->history.current(), scene.options, scene.window);
+    if (change.whole) return VantleDamageWhole;
+    if (change.area.empty()) return VantleDamageNone;
+    const Rect rect = change.area.rect();
+    *area = VantleRect{rect.x, rect.y, rect.w, rect.h};
+    return VantleDamageArea;
+  });
 }

@@ -38,6 +38,15 @@ ViewFrameParams frame_params(const VantleFrameState& state) {
   return params;
 }
 
+DrawableBuffer drawable_of(const VantleFrameState& state) {
+  DrawableBuffer drawable;
+  drawable.pixels = state.pixels;
+  drawable.width = state.width;
+  drawable.height = state.height;
+  drawable.stride = state.stride;
+  return drawable;
+}
+
 }  // namespace
 
 extern "C" VantleRenderer vantle_render_create(void) {
@@ -89,14 +98,17 @@ extern "C" void vantle_doc_attach_renderer(VantleDoc doc, VantleRenderer rendere
 extern "C" void vantle_render_draw_frame(VantleRenderer renderer, const VantleFrameState* state) {
   VANTLE_EXPECT(state);
   if (!renderer || !state->pixels) return;
-  DrawableBuffer drawable;
-  drawable.pixels = state->pixels;
-  drawable.width = state->width;
-  drawable.height = state->height;
-  drawable.stride = state->stride;
-  guarded([&] { renderer->renderer.draw_frame(drawable, frame_params(*state)); });
+  guarded([&] { renderer->renderer.draw_frame(drawable_of(*state), frame_params(*state)); });
 }
 
 extern "C" bool vantle_render_has_provisional_results(void) {
   return guarded(false, [] { return adaptive_refresh_pending(); });
+}
+
+extern "C" void vantle_render_draw_frame_area(VantleRenderer renderer, const VantleFrameState* state, int32_t x,
+                                              int32_t y, int32_t width, int32_t height) {
+  VANTLE_EXPECT(state);
+  if (!renderer || !state->pixels) return;
+  const DrawableArea area{x, y, width, height};
+  guarded([&] { renderer->renderer.draw_frame_area(drawable_of(*state), frame_params(*state), area); });
 }

@@ -61,6 +61,24 @@ bool vantle_render_get_debug_overlay(VantleRenderer renderer);
 void vantle_doc_attach_renderer(VantleDoc doc, VantleRenderer renderer);
 /* Draws one frame into the state's drawable; nothing happens for a null renderer or drawable. */
 void vantle_render_draw_frame(VantleRenderer renderer, const VantleFrameState *state);
+/* Draws one frame like vantle_render_draw_frame but changes only the pixels inside the rectangle (drawable
+ * pixels, cut to the drawable), which come out exactly as a whole frame would draw them; the rest of the
+ * drawable is left as it is. */
+void vantle_render_draw_frame_area(VantleRenderer renderer, const VantleFrameState *state, int32_t x, int32_t y,
+                                   int32_t width, int32_t height);
+
+/* Where the document's next frame would differ from the one the live view last drew of it. */
+typedef enum VantleDamage {
+  VantleDamageNone = 0,  /* nowhere */
+  VantleDamageArea = 1,  /* within the area written out, in document pixels (the shapes' coordinates) */
+  VantleDamageWhole = 2  /* anywhere: before a first frame, for a null document, or after a change whose reach is
+                            not known (zoom, crop, drawing modes, margin, a text edit, a new stacking order) */
+} VantleDamage;
+/* The document's damage at this zoom (drawable pixels per document pixel) as a VantleDamage; the area is zero
+ * unless the answer is VantleDamageArea. Changes outside the document (pan, drawable, backdrop, base image) are
+ * the caller's to know. */
+int32_t vantle_doc_get_frame_damage(VantleDoc doc, float zoom, VantleRect *area);
+
 /* True while outlines and shadows hold quick results made during a drag; the canvas then draws one more
  * frame shortly, which replaces them with full analyses. */
 bool vantle_render_has_provisional_results(void);

@@ -26,6 +26,7 @@ namespace vantle::annotation {
 struct AngleLabel {
   Point position;       // the end of the line being dragged
   int32_t degrees = 0;  // whole degrees, 0 to 359
+  friend bool operator==(const AngleLabel&, const AngleLabel&) = default;
 };
 
 class Editor {

@@ -30,6 +30,21 @@ double device_scale(cairo_t* cr) {
   return std::sqrt(std::abs(matrix.xx * matrix.yy - matrix.xy * matrix.yx));
 }
 
+namespace {
+
+// Whole pixels covering the box; nothing when it is empty or has no place in 32-bit coordinates.
+std::optional<DeviceRect> whole_pixels(double x0, double y0, double x1, double y1) {
+  if (!(x1 > x0 && y1 > y0)) return std::nullopt;
+  const double left = std::floor(x0), top = std::floor(y0);
+  const double width = std::ceil(x1) - left, height = std::ceil(y1) - top;
+  const bool placeable = std::abs(left) < 1e9 && std::abs(top) < 1e9 && width < 1e9 && height < 1e9;
+  if (!placeable) return std::nullopt;
+  return DeviceRect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width),
+                    static_cast<int32_t>(height)};
+}
+
+}  // namespace
+
 std::optional<DeviceRect> device_layer_rect(cairo_t* cr, const DeviceBox& ink, double dx, double dy, double sigma) {
   double cx0, cy0, cx1, cy1;
   cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
@@ -41,13 +56,15 @@ std::optional<DeviceRect> device_layer_rect(cairo_t* cr, const DeviceBox& ink, d
   const double y0 = std::max(std::min(ink.y0, ink.y0 + dy) - reach, clip.y0 - spill);
   const double x1 = std::min(std::max(ink.x1, ink.x1 + dx) + reach, clip.x1 + spill);
   const double y1 = std::min(std::max(ink.y1, ink.y1 + dy) + reach, clip.y1 + spill);
-  if (!(x1 > x0 && y1 > y0)) return std::nullopt;
-  const double left = std::floor(x0), top = std::floor(y0);
-  const double width = std::ceil(x1) - left, height = std::ceil(y1) - top;
-  const bool placeable = std::abs(left) < 1e9 && std::abs(top) < 1e9 && width < 1e9 && height < 1e9;
-  if (!placeable || !raster_size_ok(static_cast<int64_t>(width), static_cast<int64_t>(height))) return std::nullopt;
-  return DeviceRect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width),
-                    static_cast<int32_t>(height)};
+  const std::optional<DeviceRect> rect = whole_pixels(x0, y0, x1, y1);
+  if (!rect || !raster_size_ok(rect->width, rect->height)) return std::nullopt;
+  return rect;
+}
+
+std::optional<DeviceRect> unclipped_layer_rect(const DeviceBox& ink, double dx, double dy, double sigma) {
+  const double reach = blur_extent(static_cast<float>(sigma)) + 1.0;
+  return whole_pixels(std::min(ink.x0, ink.x0 + dx) - reach, std::min(ink.y0, ink.y0 + dy) - reach,
+                      std::max(ink.x1, ink.x1 + dx) + reach, std::max(ink.y1, ink.y1 + dy) + reach);
 }
 
 DeviceLayer make_device_layer(const DeviceRect& rect) {

@@ -36,6 +36,9 @@ double device_scale(cairo_t* cr);
 // The device rectangle the ink, moved by (dx, dy) and blurred by sigma (all device units), can
 // reach near the clip; nothing when that is empty or past the raster limit.
 std::optional<DeviceRect> device_layer_rect(cairo_t* cr, const DeviceBox& ink, double dx, double dy, double sigma);
+// The same rectangle wherever the clip lies: all the ink can reach; nothing when that is empty or has
+// no place in 32-bit device coordinates (it may be far past the raster limit).
+std::optional<DeviceRect> unclipped_layer_rect(const DeviceBox& ink, double dx, double dy, double sigma);
 
 // A transparent layer over that rectangle; no surface when it is empty, past the raster limit or
 // cannot be allocated.

@@ -134,13 +134,21 @@ void draw_tile(cairo_t* cr, const DeviceRect& rect, const DeviceRect& core, int6
   composite_layer_within(cr, tile, core);
 }
 
-void draw_tiled(cairo_t* cr, const DeviceRect& rect, int64_t halo, const LayerPass& pass) {
+// The tiles of the whole layer that meet the visible part, laid from the whole layer's corner: each tile is
+// worked over the same pixels however the clip cuts the layer, so a frame drawn in parts matches one drawn
+// at once to the bit.
+void draw_tiled(cairo_t* cr, const DeviceRect& whole, const DeviceRect& visible, int64_t halo, const LayerPass& pass) {
   TileBuffers buffers;
-  for (int64_t top = rect.y; top < int64_t{rect.y} + rect.height; top += kTileSide) {
-    for (int64_t left = rect.x; left < int64_t{rect.x} + rect.width; left += kTileSide) {
+  const auto first = [](int64_t origin, int64_t from) {
+    return origin + std::max<int64_t>(0, (from - origin) / kTileSide) * kTileSide;
+  };
+  const int64_t right = std::min(int64_t{whole.x} + whole.width, int64_t{visible.x} + visible.width);
+  const int64_t bottom = std::min(int64_t{whole.y} + whole.height, int64_t{visible.y} + visible.height);
+  for (int64_t top = first(whole.y, visible.y); top < bottom; top += kTileSide) {
+    for (int64_t left = first(whole.x, visible.x); left < right; left += kTileSide) {
       const DeviceRect core = intersect(
-          {static_cast<int32_t>(left), static_cast<int32_t>(top), int32_t{kTileSide}, int32_t{kTileSide}}, rect);
-      draw_tile(cr, rect, core, halo, pass, buffers);
+          {static_cast<int32_t>(left), static_cast<int32_t>(top), int32_t{kTileSide}, int32_t{kTileSide}}, whole);
+      draw_tile(cr, whole, core, halo, pass, buffers);
     }
   }
 }
@@ -148,14 +156,17 @@ void draw_tiled(cairo_t* cr, const DeviceRect& rect, int64_t halo, const LayerPa
 }  // namespace
 
 bool draw_layer_pass(cairo_t* cr, const DeviceBox& ink, double dx, double dy, double sigma, const LayerPass& pass) {
-  const std::optional<DeviceRect> rect = device_layer_rect(cr, ink, dx, dy, sigma);
-  if (!rect) return false;
-  if (int64_t{rect->width} * rect->height <= kWholeLayerPixels) return draw_whole(cr, *rect, pass);
+  const std::optional<DeviceRect> visible = device_layer_rect(cr, ink, dx, dy, sigma);
+  if (!visible) return false;
+  // The layer is placed by the ink alone wherever it fits, so the clip never changes what a pixel comes to.
+  std::optional<DeviceRect> whole = unclipped_layer_rect(ink, dx, dy, sigma);
+  if (!whole) whole = visible;
+  if (int64_t{whole->width} * whole->height <= kWholeLayerPixels) return draw_whole(cr, *whole, pass);
   // What the filter reads for a pixel: the blur's reach, one more for rounding, and the offset with the
   // extra pixel a fractional offset samples.
   const double offset = std::min(std::ceil(std::max(std::abs(dx), std::abs(dy))), double(kMaxRasterSide));
   const int64_t halo = blur_extent(static_cast<float>(sigma)) + 1 + static_cast<int64_t>(offset) + 1;
-  draw_tiled(cr, *rect, halo, pass);
+  draw_tiled(cr, *whole, *visible, halo, pass);
   return true;
 }
 

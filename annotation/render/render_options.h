@@ -30,6 +30,7 @@ struct TextEditOverlay {
 struct CropOverlay {
   Rect live;
   Rect bounds;
+  friend bool operator==(const CropOverlay&, const CropOverlay&) = default;
 };
 
 // How many arrowhead styles there are; any other value draws style 0.

@@ -25,7 +25,8 @@ namespace {
 struct ShapeShadowEntry {
   // The mask and what it was made for.
   uint64_t key = 0;
-  int32_t mask_width = 0, mask_height = 0;
+  int32_t mask_width = 0, mask_height = 0;  // in cells of mask_scale × mask_scale image pixels
+  int32_t mask_scale = 1;
   int64_t offset_x = 0, offset_y = 0;  // of the mask rectangle inside the sampling rectangle
   std::vector<uint8_t> mask;
   uint64_t mask_generation = 0;
@@ -115,11 +116,25 @@ void resize_with_room(std::vector<uint8_t>& bytes, size_t size) {
   bytes.resize(size);
 }
 
-// Draws the shape's ink onto an A8 raster of the mask rectangle, grows a copy by the shadow's reach into ring
-// and keeps only the part outside the ink. False when the raster cannot be made.
-bool shadow_ring_mask(const Shape& shape, uint8_t arrow_head_style, const PixelRect& mask_rect, float ox, float oy,
-                      int32_t reach, std::vector<uint8_t>& ring) {
-  const auto width = static_cast<int32_t>(mask_rect.w), height = static_cast<int32_t>(mask_rect.h);
+// While a large shape moves, its ring is drawn on cells of several image pixels and sampled once a cell, so
+// a quick result costs about what this many cells cost; the full analysis follows once the shape stops.
+constexpr double kQuickCells = 256.0 * 256.0;
+
+int32_t quick_scale(const PixelRect& mask_rect) {
+  const double pixels = double(mask_rect.w) * double(mask_rect.h);
+  if (!(pixels > kQuickCells)) return 1;
+  return static_cast<int32_t>(std::min(std::ceil(std::sqrt(pixels / kQuickCells)), 64.0));
+}
+
+int64_t cells(int64_t pixels, int32_t scale) { return (pixels + scale - 1) / scale; }
+
+// Draws the shape's ink onto an A8 raster of the mask rectangle in cells of scale pixels, grows a copy by the
+// shadow's reach into ring and keeps only the part outside the ink. False when the raster cannot be made.
+bool shadow_ring_mask(const Shape& shape, uint8_t arrow_head_style, const PixelRect& mask_rect, int32_t scale,
+                      float ox, float oy, int32_t reach, std::vector<uint8_t>& ring) {
+  const auto width = static_cast<int32_t>(cells(mask_rect.w, scale));
+  const auto height = static_cast<int32_t>(cells(mask_rect.h, scale));
+  reach = static_cast<int32_t>(cells(reach, scale));
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
   if (stride <= 0) return false;
   std::vector<uint8_t>& ink = ink_scratch();
@@ -129,6 +144,7 @@ bool shadow_ring_mask(const Shape& shape, uint8_t arrow_head_style, const PixelR
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
   {
     CairoContext cr(cairo_create(surface.get()));
+    cairo_scale(cr.get(), 1.0 / scale, 1.0 / scale);
     cairo_translate(cr.get(), -(double{ox} + double(mask_rect.x)), -(double{oy} + double(mask_rect.y)));
     draw_stroked_shape(cr.get(), shape, arrow_head_style, ShadowParams{});
   }
@@ -184,44 +200,48 @@ ShadowParams adaptive_shadow(const Shape& shape, const RenderOptions& options, c
 
   const uint64_t key = geometry_key(shape, options.arrow_head_style, bounds);
   ShapeShadowEntry& entry = cache().use(shape.id);
-  const int64_t offset_x = mask_rect.x - sampling.x, offset_y = mask_rect.y - sampling.y;
-  if (entry.mask.empty() || entry.key != key || entry.mask_width != mask_rect.w || entry.mask_height != mask_rect.h ||
-      entry.offset_x != offset_x || entry.offset_y != offset_y) {
-    if (!shadow_ring_mask(shape, options.arrow_head_style, mask_rect, ox, oy, static_cast<int32_t>(reach),
-                          entry.mask)) {
-      entry.mask.clear();
-      return fixed;
-    }
-    entry.key = key;
-    entry.mask_width = static_cast<int32_t>(mask_rect.w);
-    entry.mask_height = static_cast<int32_t>(mask_rect.h);
-    entry.offset_x = offset_x;
-    entry.offset_y = offset_y;
-    ++entry.mask_generation;
-  }
-
   bool moving = entry.has_previous && (entry.previous_key != key || entry.previous_x != sampling.x ||
                                        entry.previous_y != sampling.y);
   entry.has_previous = true;
   entry.previous_key = key;
   entry.previous_x = sampling.x;
   entry.previous_y = sampling.y;
-
   const uint32_t color = shape.color.to_word();
-  bool analyse = false;
-  if (!entry.has_analysis || entry.image_id != base->id || entry.color != color) {
-    // A new picture or colour is judged at full quality at once, even mid-drag.
-    moving = false;
-    analyse = true;
-  } else {
-    analyse = entry.analysis_generation != entry.mask_generation || entry.analysis_x != mask_rect.x ||
-              entry.analysis_y != mask_rect.y || (entry.provisional && !moving);
+  // A new picture or colour is judged at full quality at once, even mid-drag.
+  const bool judged = entry.has_analysis && entry.image_id == base->id && entry.color == color;
+  if (!judged) moving = false;
+
+  const int32_t scale = moving ? quick_scale(mask_rect) : 1;
+  const int64_t offset_x = mask_rect.x - sampling.x, offset_y = mask_rect.y - sampling.y;
+  if (entry.mask.empty() || entry.key != key || entry.mask_scale != scale ||
+      entry.mask_width != cells(mask_rect.w, scale) || entry.mask_height != cells(mask_rect.h, scale) ||
+      entry.offset_x != offset_x || entry.offset_y != offset_y) {
+    if (!shadow_ring_mask(shape, options.arrow_head_style, mask_rect, scale, ox, oy, static_cast<int32_t>(reach),
+                          entry.mask)) {
+      entry.mask.clear();
+      return fixed;
+    }
+    entry.key = key;
+    entry.mask_scale = scale;
+    entry.mask_width = static_cast<int32_t>(cells(mask_rect.w, scale));
+    entry.mask_height = static_cast<int32_t>(cells(mask_rect.h, scale));
+    entry.offset_x = offset_x;
+    entry.offset_y = offset_y;
+    ++entry.mask_generation;
   }
+
+  const bool analyse = !judged || entry.analysis_generation != entry.mask_generation ||
+                       entry.analysis_x != mask_rect.x || entry.analysis_y != mask_rect.y ||
+                       (entry.provisional && !moving);
   if (analyse) {
-    const MaskPlacement placement{entry.mask.data(), entry.mask_width, entry.mask_height,
-                                  static_cast<int32_t>(mask_rect.x), static_cast<int32_t>(mask_rect.y)};
-    entry.analysis =
-        analyze_background(base->pixels, base->row_bytes, base->width, base->height, placement, color, moving ? 2 : 1);
+    const MaskPlacement placement{entry.mask.data(),
+                                  entry.mask_width,
+                                  entry.mask_height,
+                                  static_cast<int32_t>(mask_rect.x),
+                                  static_cast<int32_t>(mask_rect.y),
+                                  entry.mask_scale};
+    entry.analysis = analyze_background(base->pixels, base->row_bytes, base->width, base->height, placement, color,
+                                        moving ? std::max(2, scale) : 1);
     entry.has_analysis = true;
     entry.analysis_generation = entry.mask_generation;
     entry.analysis_x = mask_rect.x;

@@ -60,11 +60,29 @@ void ViewRenderer::set_draw_callback(DrawCallback callback, void* context) {
 }
 
 bool ViewRenderer::draw_frame(const DrawableBuffer& drawable, const ViewFrameParams& params) {
+  return draw(drawable, params, nullptr);
+}
+
+bool ViewRenderer::draw_frame_area(const DrawableBuffer& drawable, const ViewFrameParams& params,
+                                   const DrawableArea& area) {
+  return draw(drawable, params, &area);
+}
+
+bool ViewRenderer::draw(const DrawableBuffer& drawable, const ViewFrameParams& params, const DrawableArea* area) {
   if (!drawable_usable(drawable)) return false;
   CairoSurface target(cairo_image_surface_create_for_data(drawable.pixels, CAIRO_FORMAT_ARGB32, drawable.width,
                                                           drawable.height, drawable.stride));
   if (cairo_surface_status(target.get()) != CAIRO_STATUS_SUCCESS) return false;
   CairoContext canvas(cairo_create(target.get()));
+  if (area != nullptr) {
+    const int64_t x0 = std::max<int64_t>(area->x, 0), y0 = std::max<int64_t>(area->y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t{area->x} + area->width, drawable.width);
+    const int64_t y1 = std::min<int64_t>(int64_t{area->y} + area->height, drawable.height);
+    if (x1 <= x0 || y1 <= y0) return true;
+    // Whole pixels: the clip has no partly covered edge, so every pixel inside is drawn as in a whole frame.
+    cairo_rectangle(canvas.get(), double(x0), double(y0), double(x1 - x0), double(y1 - y0));
+    cairo_clip(canvas.get());
+  }
   if (!backdrop_opaque(params)) {
     cairo_set_operator(canvas.get(), CAIRO_OPERATOR_CLEAR);
     cairo_paint(canvas.get());

@@ -20,6 +20,14 @@ struct DrawableBuffer {
   int32_t stride = 0;
 };
 
+// A rectangle of the drawable in its pixels.
+struct DrawableArea {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
 class ViewRenderer {
  public:
   // Replaces the base image with a copy of the pixels; false keeps the previous image.
@@ -36,6 +44,9 @@ class ViewRenderer {
   // Draws one frame. False, drawing nothing and counting no frame, when the drawable has no size,
   // no pixels, or a stride Cairo cannot use (below 4 × width or not a multiple of 4).
   bool draw_frame(const DrawableBuffer& drawable, const ViewFrameParams& params);
+  // The same frame drawn only inside the area (cut to the drawable): its pixels come out as a whole
+  // frame draws them, those outside are left alone. An area outside the drawable draws nothing.
+  bool draw_frame_area(const DrawableBuffer& drawable, const ViewFrameParams& params, const DrawableArea& area);
 
   bool nearest_sampling() const { return nearest_sampling_; }
   const FrameRateMeter& frame_rate() const { return frame_rate_; }
@@ -45,6 +56,8 @@ class ViewRenderer {
  private:
   BackdropCache backdrop_;
   ViewImage image_;
+  bool draw(const DrawableBuffer& drawable, const ViewFrameParams& params, const DrawableArea* area);
+
   bool nearest_sampling_ = false;
   FrameRateMeter frame_rate_;
   bool stats_overlay_ = false;

@@ -2,6 +2,7 @@
 // document, and the caret blink that tells the canvas when to draw next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -155,6 +156,82 @@ TEST_F(VantleRender, MarginIsFilledOnlyWithANonZeroAlpha) {
   EXPECT_NE(0, std::memcmp(&clear[(5 * 120 + 10) * 4], frame.at(10, 5), 4));
   const uint8_t red[4] = {0x00, 0x00, 0xFF, 0xFF};
   EXPECT_EQ(0, std::memcmp(frame.at(10, 5), red, 4));
+}
+
+// The damage the canvas asks for before each frame: whole before a first frame and after changes whose reach
+// is not known, nothing for an unchanged document, else an area that covers the shape where it was and where
+// it is now, with room for its shadow.
+TEST_F(VantleRender, FrameDamageCoversWhatChanged) {
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), R"({"format_version": 1, "shapes": [{"kind": "rect", "id": 1,
+      "x": 10, "y": 10, "w": 20, "h": 20, "color": "#00FF00FF", "stroke_width": 2, "shadow": true},
+      {"kind": "rect", "id": 2, "x": 80, "y": 50, "w": 10, "h": 10, "color": "#0000FFFF", "stroke_width": 2}]})"));
+  VantleRect area{1, 1, 1, 1};
+  EXPECT_EQ(vantle_doc_get_frame_damage(doc.get(), 1, &area), VantleDamageWhole);
+  EXPECT_EQ(area.w, 0);
+  draw(1);
+  EXPECT_EQ(vantle_doc_get_frame_damage(doc.get(), 1, &area), VantleDamageNone);
+  EXPECT_EQ(vantle_doc_get_frame_damage(doc.get(), 2, &area), VantleDamageWhole);
+
+  // The first rectangle moved 30 pixels right: both places and the shadow's reach, not the other one.
+  vantle_doc_set_tool(doc.get(), VantleToolNone);
+  vantle_doc_pointer_down(doc.get(), 10, 20, 0);
+  vantle_doc_pointer_dragged(doc.get(), 40, 20, 0);
+  ASSERT_EQ(vantle_doc_get_frame_damage(doc.get(), 1, &area), VantleDamageArea);
+  EXPECT_LE(area.x, 10 - 4);
+  EXPECT_LE(area.y, 10 - 4);
+  EXPECT_GE(area.x + area.w, 60 + 4);
+  EXPECT_GE(area.y + area.h, 30 + 4);
+  draw(2);
+  // The frame after a change draws the shape once more, where it now is: its shadow was a quick one.
+  ASSERT_EQ(vantle_doc_get_frame_damage(doc.get(), 1, &area), VantleDamageArea);
+  EXPECT_GT(area.x, 10 - 80) << "not where it was";
+  EXPECT_GE(area.x + area.w, 60 + 4);
+  draw(3);
+  EXPECT_EQ(vantle_doc_get_frame_damage(doc.get(), 1, &area), VantleDamageNone);
+  vantle_doc_pointer_up(doc.get(), 40, 20, 0);
+  draw(4);
+
+  // A text edit may grow its box anywhere: whole frames while it is open.
+  vantle_doc_set_tool(doc.get(), VantleToolText);
+  vantle_doc_pointer_down(doc.get(), 60, 60, 0);
+  vantle_doc_pointer_up(doc.get(), 60, 60, 0);
+  ASSERT_TRUE(vantle_text_is_editing(doc.get()));
+  EXPECT_EQ(vantle_doc_get_frame_damage(doc.get(), 1, &area), VantleDamageWhole);
+  draw(5);
+  EXPECT_EQ(vantle_doc_get_frame_damage(doc.get(), 1, &area), VantleDamageWhole);
+  EXPECT_EQ(vantle_doc_get_frame_damage(nullptr, 1, &area), VantleDamageWhole);
+}
+
+// An area draws exactly what a whole frame draws there and leaves the rest of the buffer as it was.
+TEST_F(VantleRender, AreaFrameMatchesTheWholeFrameInsideAndKeepsTheRest) {
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), R"({"format_version": 1, "shapes": [{"kind": "rect", "id": 1,
+      "x": 20, "y": 15, "w": 50, "h": 40, "color": "#FF2020FF", "stroke_width": 6, "shadow": true}]})"));
+  vantle_doc_set_shape_shadow_mode(doc.get(), 1);
+  for (const float zoom : {1.0f, 0.5f, 1.7f}) {
+    SCOPED_TRACE(zoom);
+    Frame whole(1);
+    whole.state.zoom = zoom;
+    whole.state.offset_x = 3.5f;
+    vantle_render_draw_frame(renderer.get(), &whole.state);
+    Frame part(1);
+    part.state.zoom = zoom;
+    part.state.offset_x = 3.5f;
+    std::fill(part.pixels.begin(), part.pixels.end(), uint8_t{0x7F});
+    vantle_render_draw_frame_area(renderer.get(), &part.state, 30, 20, 50, 40);
+    for (int32_t y = 0; y < part.height; ++y) {
+      for (int32_t x = 0; x < part.width; ++x) {
+        const bool inside = x >= 30 && x < 80 && y >= 20 && y < 60;
+        const uint8_t grey[4] = {0x7F, 0x7F, 0x7F, 0x7F};
+        ASSERT_EQ(0, std::memcmp(part.at(x, y), inside ? whole.at(x, y) : grey, 4)) << x << "," << y;
+      }
+    }
+  }
+  // An area outside the drawable draws nothing.
+  Frame outside(1);
+  std::fill(outside.pixels.begin(), outside.pixels.end(), uint8_t{0x7F});
+  const std::vector<uint8_t> untouched = outside.pixels;
+  vantle_render_draw_frame_area(renderer.get(), &outside.state, 200, 0, 20, 20);
+  EXPECT_EQ(outside.pixels, untouched);
 }
 
 }  // namespace

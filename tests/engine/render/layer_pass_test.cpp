@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <tuple>
 
@@ -111,6 +112,43 @@ TEST(LayerPass, TiledLayerMatchesTheWholeLayer) {
   const Difference d = difference(whole, tiled);
   EXPECT_LE(d.largest, 16) << "no seams: each tile's halo holds what its core reads";
   EXPECT_LT(d.over_two, size_t{kSide} * kSide / 200) << "differences only at antialiased edges";
+}
+
+// A pass drawn under a clip gives the pixels inside it to the bit as the pass drawn without one: the tiles
+// are laid from the ink's own layer, so the clip never changes what a tile works over. Small and tiled.
+TEST(LayerPass, ClippedPassMatchesTheUnclippedOneInsideTheClip) {
+  const LayerPass pass{fill_ink, filter_shadow};
+  for (const int side : {500, kSide}) {
+    SCOPED_TRACE(side);
+    TestCanvas whole(kSide, kSide, 0xFFFFFF), clipped(kSide, kSide, 0xFFFFFF);
+    cairo_scale(whole.cr(), double(side) / kSide, double(side) / kSide);
+    cairo_scale(clipped.cr(), double(side) / kSide, double(side) / kSide);
+    ASSERT_TRUE(draw_layer_pass(whole.cr(), ink_box(whole.cr()), kShadow.dx, kShadow.dy, kShadow.sigma, pass));
+    // A clip with odd corners, far from the tile grid, across an edge of ink.
+    const int x0 = side * 3 / 10 + 7, y0 = side / 5 + 3, x1 = side * 7 / 10 - 5, y1 = side * 6 / 10 + 1;
+    cairo_save(clipped.cr());
+    cairo_identity_matrix(clipped.cr());
+    cairo_rectangle(clipped.cr(), x0, y0, x1 - x0, y1 - y0);
+    cairo_restore(clipped.cr());
+    cairo_clip(clipped.cr());
+    ASSERT_TRUE(draw_layer_pass(clipped.cr(), ink_box(clipped.cr()), kShadow.dx, kShadow.dy, kShadow.sigma, pass));
+    cairo_surface_flush(whole.surface());
+    cairo_surface_flush(clipped.surface());
+    const unsigned char* pw = cairo_image_surface_get_data(whole.surface());
+    const unsigned char* pc = cairo_image_surface_get_data(clipped.surface());
+    const int stride = cairo_image_surface_get_stride(whole.surface());
+    int differing = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        if (std::memcmp(pw + y * stride + x * 4, pc + y * stride + x * 4, 4) != 0) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    // The first disc lies outside the clip: drawn in one canvas, untouched in the other.
+    const int dx = 300 * side / kSide, dy = 260 * side / kSide;
+    EXPECT_LT(whole.at(dx, dy).r, 200);
+    EXPECT_EQ(clipped.at(dx, dy).r, 255);
+  }
 }
 
 TEST(LayerPass, TilesWithoutInkAreNeverFiltered) {

@@ -155,6 +155,44 @@ TEST_F(ShapeShadows, DragFramesAreProvisionalUntilTheFirstStillFrame) {
   }
 }
 
+// A shape far larger than the quick budget is judged on coarse cells while it grows: the drag frames stay
+// provisional and close to the full judgement, and the first still frame gives exactly the full one.
+TEST_F(ShapeShadows, LargeShapeIsJudgedCoarselyWhileItGrowsThenInFull) {
+  TestCanvas base(1200, 900, kDark);
+  {
+    // A light half, so the ring sees two lightnesses in a proportion the cells must keep.
+    cairo_t* cr = base.cr();
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 0, 0, 600, 900);
+    cairo_fill(cr);
+  }
+  Snapshot scene;
+  const uint64_t id = scene.add_shape(RectShape{100, 100, 900, 600, false}, kBlue, 8);
+  frame(scene, base);
+  BackgroundStats full{};
+  ASSERT_TRUE(shape_shadow_analysis(id, &full));
+  for (int step = 0; step < 3; ++step) {
+    scene.find_shape(id)->kind.as<RectShape>()->w += 20;
+    frame(scene, base);
+    EXPECT_TRUE(adaptive_refresh_pending()) << "drag frame " << step;
+    BackgroundStats quick{};
+    ASSERT_TRUE(shape_shadow_analysis(id, &quick));
+    EXPECT_EQ(quick.valid, 1);
+    EXPECT_NEAR(quick.mean_lightness, full.mean_lightness, 8.0f);
+  }
+  frame(scene, base);
+  EXPECT_FALSE(adaptive_refresh_pending());
+  BackgroundStats settled{};
+  ASSERT_TRUE(shape_shadow_analysis(id, &settled));
+  clear_render_caches();
+  frame(scene, base);
+  BackgroundStats fresh{};
+  ASSERT_TRUE(shape_shadow_analysis(id, &fresh));
+  EXPECT_EQ(settled.mean_lightness, fresh.mean_lightness);
+  EXPECT_EQ(settled.similar_share, fresh.similar_share);
+  EXPECT_EQ(settled.edge_density, fresh.edge_density);
+}
+
 TEST_F(ShapeShadows, ColourChangeMidDragIsAnalysedInFull) {
   TestCanvas base(160, 120, kWhite);
   Snapshot scene;

@@ -1,0 +1,204 @@
+// The comparison of two frames' inputs. Each shape is matched by id: one that changed, appeared or
+// went marks where it was and where it is, grown by all its ink can reach, so the region redrawn
+// covers every pixel whose colour may differ.
+#include "annotation/render/frame_damage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "annotation/render/text_shaper.h"
+
+namespace vantle::annotation {
+namespace {
+
+// How far beyond a shape's stroke its ink may go, in document pixels: the shadow grows with the
+// stroke width (three blur radii and the offset stay below four widths), a text's outline, glow and
+// shadow with its size, and a little more for antialiasing.
+constexpr float kShadowReachPerWidth = 4.0f;
+constexpr float kInkReach = 48.0f;
+// The selection handles, hover mark and editing frame are sized in points.
+constexpr float kDecorationPoints = 32.0f;
+// The snapping guides are thin lines; the angle label a box of about 24-point text beside the line's end.
+constexpr float kGuidePoints = 8.0f;
+constexpr float kAngleLabelPoints = 160.0f;
+
+bool finite(const Rect& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+// Adds the rectangle, or asks for the whole frame when it has no finite place.
+void add(FrameChange& change, const Rect& area) {
+  if (!finite(area)) {
+    change.whole = true;
+    return;
+  }
+  change.area.add(area);
+}
+
+Rect guide_area(const SnapGuide& guide, const RenderOptions& options) {
+  const float lo = std::min(guide.start, guide.end);
+  const float length = std::abs(guide.end - guide.start);
+  const Rect line = guide.vertical ? Rect{guide.position, lo, 0, length} : Rect{lo, guide.position, length, 0};
+  return line.grown(points(options, kGuidePoints));
+}
+
+Rect angle_label_area(const AngleLabel& label, const RenderOptions& options) {
+  return Rect{label.position.x, label.position.y, 0, 0}.grown(points(options, kAngleLabelPoints));
+}
+
+// The margin's strips: the canvas outside the image.
+void add_margin(FrameChange& change, const Rect& canvas, const Rect& image) {
+  const Rect strips[] = {
+      {canvas.x, canvas.y, canvas.w, image.y - canvas.y},
+      {canvas.x, image.bottom(), canvas.w, canvas.bottom() - image.bottom()},
+      {canvas.x, image.y, image.x - canvas.x, image.h},
+      {image.right(), image.y, canvas.right() - image.right(), image.h},
+  };
+  for (const Rect& strip : strips) {
+    if (!finite(strip)) {
+      change.whole = true;
+    } else if (strip.w > 0 && strip.h > 0) {
+      change.area.add(strip.grown(1));
+    }
+  }
+}
+
+const Shape* find(const std::vector<Shape>& shapes, uint64_t id) {
+  if (id == 0) return nullptr;
+  const auto it = std::find_if(shapes.begin(), shapes.end(), [id](const Shape& s) { return s.id == id; });
+  return it == shapes.end() ? nullptr : &*it;
+}
+
+// The ids both lists hold, in the order of the first.
+std::vector<uint64_t> common_order(const std::vector<Shape>& shapes, const std::unordered_map<uint64_t, size_t>& other) {
+  std::vector<uint64_t> ids;
+  ids.reserve(shapes.size());
+  for (const Shape& shape : shapes) {
+    if (other.count(shape.id) != 0) ids.push_back(shape.id);
+  }
+  return ids;
+}
+
+std::unordered_map<uint64_t, size_t> index_of(const std::vector<Shape>& shapes) {
+  std::unordered_map<uint64_t, size_t> index;
+  index.reserve(shapes.size());
+  for (size_t i = 0; i < shapes.size(); ++i) index.emplace(shapes[i].id, i);
+  return index;
+}
+
+// Marks the decorated shape's area in both frames when the decoration moved to another shape.
+void add_decoration_change(FrameChange& change, uint64_t before, uint64_t now, const std::vector<Shape>& old_shapes,
+                           const Snapshot& snapshot, const RenderOptions& old_options,
+                           const RenderOptions& options) {
+  if (before == now) return;
+  if (const Shape* shape = find(old_shapes, before)) add(change, drawn_area(*shape, old_options));
+  if (const Shape* shape = snapshot.find_shape(now)) add(change, drawn_area(*shape, options));
+}
+
+}  // namespace
+
+Rect drawn_area(const Shape& shape, const RenderOptions& options) {
+  float reach = kShadowReachPerWidth * std::abs(shape.stroke_width) + kInkReach + points(options, kDecorationPoints);
+  if (const auto* text = shape.kind.as<TextShape>()) reach += std::abs(text->font_size);
+  return shape.outer_bounds(measure_text_run, nullptr).grown(reach);
+}
+
+FrameDamage::Drawn FrameDamage::drawn_of(const Snapshot& snapshot, const RenderOptions& options, const Rect& window) {
+  Drawn drawn;
+  drawn.shapes = snapshot.shapes;
+  drawn.window = window;
+  drawn.zoom = options.zoom;
+  drawn.display_scale = options.display_scale;
+  drawn.selected_id = options.selected_id;
+  drawn.hovered_id = options.hovered_id;
+  drawn.text_edit = options.text_edit != nullptr;
+  if (options.angle_label) drawn.angle_label = *options.angle_label;
+  if (options.guides) drawn.guides.assign(options.guides, options.guides + options.guide_count);
+  if (options.crop_overlay) drawn.crop_overlay = *options.crop_overlay;
+  drawn.show_text_masks = options.show_text_masks;
+  drawn.arrow_head_style = options.arrow_head_style;
+  drawn.arrow_shadows = options.arrow_shadows;
+  drawn.text_outline_mode = options.text_outline_mode;
+  drawn.shape_shadow_mode = options.shape_shadow_mode;
+  drawn.margin_fill = options.margin_fill;
+  if (options.canvas_rect) drawn.canvas_rect = *options.canvas_rect;
+  if (options.image_rect) drawn.image_rect = *options.image_rect;
+  return drawn;
+}
+
+void FrameDamage::record(const Snapshot& snapshot, const RenderOptions& options, const Rect& window) {
+  settling_.clear();
+  if (drawn_) {
+    const auto old_index = index_of(drawn_->shapes);
+    for (const Shape& shape : snapshot.shapes) {
+      const auto it = old_index.find(shape.id);
+      if (it == old_index.end() || !(drawn_->shapes[it->second] == shape)) settling_.push_back(shape.id);
+    }
+  }
+  drawn_ = drawn_of(snapshot, options, window);
+}
+
+FrameChange FrameDamage::since_drawn(const Snapshot& snapshot, const RenderOptions& options,
+                                     const Rect& window) const {
+  FrameChange change;
+  const Drawn now = drawn_of(snapshot, options, window);
+  if (!drawn_) {
+    change.whole = true;
+    return change;
+  }
+  const Drawn& before = *drawn_;
+  // What reaches beyond single shapes: the view's scale, the modes every shape is drawn with, the crop
+  // and the margin, crop mode's dimming, and a text edit, whose box follows text the snapshot lacks.
+  const bool global_change =
+      !(before.window == now.window) || before.zoom != now.zoom || before.display_scale != now.display_scale ||
+      before.text_edit || now.text_edit || before.crop_overlay != now.crop_overlay ||
+      before.show_text_masks != now.show_text_masks || before.arrow_head_style != now.arrow_head_style ||
+      before.arrow_shadows != now.arrow_shadows || before.text_outline_mode != now.text_outline_mode ||
+      before.shape_shadow_mode != now.shape_shadow_mode || before.margin_fill != now.margin_fill ||
+      before.image_rect != now.image_rect || before.canvas_rect.has_value() != now.canvas_rect.has_value();
+  if (global_change) {
+    change.whole = true;
+    return change;
+  }
+  RenderOptions old_options = options;
+  old_options.zoom = before.zoom;
+  old_options.display_scale = before.display_scale;
+
+  const auto old_index = index_of(before.shapes);
+  const auto new_index = index_of(now.shapes);
+  // Shapes that swapped places change what shows wherever they overlap.
+  if (common_order(before.shapes, new_index) != common_order(now.shapes, old_index)) {
+    change.whole = true;
+    return change;
+  }
+  for (const Shape& shape : before.shapes) {
+    const auto it = new_index.find(shape.id);
+    if (it == new_index.end() || !(now.shapes[it->second] == shape)) add(change, drawn_area(shape, old_options));
+  }
+  for (const Shape& shape : now.shapes) {
+    const auto it = old_index.find(shape.id);
+    if (it == old_index.end() || !(before.shapes[it->second] == shape)) add(change, drawn_area(shape, options));
+  }
+  for (const uint64_t id : settling_) {
+    if (const Shape* shape = snapshot.find_shape(id)) add(change, drawn_area(*shape, options));
+  }
+  add_decoration_change(change, before.selected_id, now.selected_id, before.shapes, snapshot, old_options, options);
+  add_decoration_change(change, before.hovered_id, now.hovered_id, before.shapes, snapshot, old_options, options);
+  if (before.guides != now.guides) {
+    for (const SnapGuide& guide : before.guides) add(change, guide_area(guide, old_options));
+    for (const SnapGuide& guide : now.guides) add(change, guide_area(guide, options));
+  }
+  if (before.canvas_rect != now.canvas_rect) {
+    add_margin(change, *before.canvas_rect, *before.image_rect);
+    add_margin(change, *now.canvas_rect, *now.image_rect);
+  }
+  if (before.angle_label != now.angle_label) {
+    if (before.angle_label) add(change, angle_label_area(*before.angle_label, old_options));
+    if (now.angle_label) add(change, angle_label_area(*now.angle_label, options));
+  }
+  if (change.whole) change.area = Extent{};
+  return change;
+}
+
+}  // namespace vantle::annotation

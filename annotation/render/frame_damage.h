@@ -1,0 +1,66 @@
+// What the live view last drew of a document, kept so that the next frame can tell where it would
+// differ: a shape that moved, appeared or went, a changed selection or hover, the snapping guides and
+// the angle label. Anything whose reach is not known this way (zoom, drawing modes, crop, margin, an
+// open text edit, a reordering) asks for the whole frame.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "annotation/document/editor.h"
+#include "annotation/document/snapping.h"
+#include "annotation/document/snapshot.h"
+#include "annotation/render/render_options.h"
+
+namespace vantle::annotation {
+
+// Where the next frame differs from the last one, in document pixels.
+struct FrameChange {
+  bool whole = false;  // everything may differ
+  Extent area;         // else this; empty when nothing differs
+};
+
+class FrameDamage {
+ public:
+  // Remembers the frame just drawn: the document version, the options and the crop window the
+  // scene was aligned to.
+  void record(const Snapshot& snapshot, const RenderOptions& options, const Rect& window);
+  // Forgets it: the next frame is whole.
+  void forget() {
+    drawn_.reset();
+    settling_.clear();
+  }
+  FrameChange since_drawn(const Snapshot& snapshot, const RenderOptions& options, const Rect& window) const;
+
+ private:
+  struct Drawn {
+    std::vector<Shape> shapes;
+    Rect window;
+    float zoom = 1;
+    float display_scale = 1;
+    uint64_t selected_id = 0;
+    uint64_t hovered_id = 0;
+    bool text_edit = false;
+    std::optional<AngleLabel> angle_label;
+    std::vector<SnapGuide> guides;
+    std::optional<CropOverlay> crop_overlay;
+    uint8_t show_text_masks = 0;
+    uint8_t arrow_head_style = 1;
+    uint8_t arrow_shadows = 1;
+    uint8_t text_outline_mode = 0;
+    uint8_t shape_shadow_mode = 0;
+    uint32_t margin_fill = 0;
+    std::optional<Rect> canvas_rect;
+    std::optional<Rect> image_rect;
+  };
+  static Drawn drawn_of(const Snapshot& snapshot, const RenderOptions& options, const Rect& window);
+  std::optional<Drawn> drawn_;
+  // The shapes that had changed in the frame recorded: their shadows and outlines were quick results, which
+  // the next frame replaces with full ones wherever the shape is, changed or not.
+  std::vector<uint64_t> settling_;
+};
+
+// The area a shape may ink with its stroke, shadow, outline, selection handles and hover mark.
+Rect drawn_area(const Shape& shape, const RenderOptions& options);
+
+}  // namespace vantle::annotation
