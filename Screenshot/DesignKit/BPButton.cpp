@@ -1,5 +1,5 @@
 // Size from the label and the style's padding; painting at the style's opacity for the enabled state, with a ring
-// inside the edge while the button has the keyboard focus.
+// inside the edge while the button has the keyboard focus it was given by Tab.
 #include "BPButton.h"
 
 #include "BlueprintEnvironment.h"
@@ -43,7 +43,7 @@ void BPButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(BPButtonStyle::opacity(isEnabled()));
     style->paintBackground(painter, QRectF(rect()), bp, pressed);
-    if (hasFocus()) {
+    if (ringShown && hasFocus()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(style->focusRingColor(bp), focusRingWidth));
         const double inside = focusRingWidth / 2;
@@ -53,13 +53,6 @@ void BPButton::paintEvent(QPaintEvent *)
     painter.setFont(style->font());
     painter.setPen(style->labelColor(bp, pressed));
     painter.drawText(QRectF(rect()).marginsRemoved(style->padding()), Qt::AlignCenter | Qt::TextSingleLine, text());
-    if (ringShown && hasFocus()) {
-        painter.setOpacity(1);
-        // In the label's colour, which shows on every style's own background.
-        painter.setPen(QPen(style->labelColor(bp, false), 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    }
 }
 
 void BPButton::focusInEvent(QFocusEvent *event)
