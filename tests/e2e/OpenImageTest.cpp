@@ -93,10 +93,13 @@ protected:
         const xcb_window_t panel = desktop->waitForWindow(panelTitle);
         if (!probe().waitUntil([&] { return probe().activeWindow() == panel; }, 5s))
             desktop->activate(panel);
-        probe().typeText(path);
-        // A Return the completion list took is followed by another once it has closed.
+        // A Return the completion list took is followed by another once it has closed. On a busy desktop the
+        // first keys can come before the name field has the focus, so each try selects what the field holds and
+        // types the path again.
         const bool closed = probe().waitUntil(
             [&] {
+                probe().pressKeys({XK_Control_L, XK_a});
+                probe().typeText(path);
                 probe().pressKeys({XK_Return});
                 return probe().waitUntil([&] { return !probe().isViewable(panel); }, 3s);
             },
