@@ -496,11 +496,13 @@ TEST_F(CanvasInputTest, spaceDragAndMiddleDragPanWithoutTouchingTheScene)
     ASSERT_TRUE(eventually([&] { return shapes().size() == 1; }));
     const std::string before = scene();
 
+    // The space bar is let go once the pan shows, as a hand does: the window manager holds each click until it
+    // has looked at it while keys pass on, so a release sent at once could reach the canvas before the press.
     auto [x0, y0] = screenPoint(300, 250);
     probe->keyDown(keysym::space);
     dragOnScreen(x0, y0, x0 + 40, y0 + 30);
-    probe->keyUp(keysym::space);
     EXPECT_TRUE(eventually([&] { return screenPoint(300, 250) == std::make_pair(x0 + 40, y0 + 30); }));
+    probe->keyUp(keysym::space);
     EXPECT_EQ(scene(), before);
 
     std::tie(x0, y0) = screenPoint(300, 250);

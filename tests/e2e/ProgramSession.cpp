@@ -263,11 +263,21 @@ void ProgramSession::activate(xcb_window_t window)
 {
     // The frame's title bar above the window: a click there raises and focuses it without touching the window's
     // own controls, and hands the keyboard to it even when the window manager already counts it active. Clicks
-    // are a second apart, so they never make a double click.
+    // are a second apart, so they never make a double click. A window just shown may still be moving into place,
+    // and a click read off its old place could land inside it: the point must stay on the frame for a moment.
     const bool active = x11->waitUntil(
         [&] {
-            const ScreenRect rect = x11->geometry(window);
-            x11->click(rect.x + rect.width / 2, rect.y - 8);
+            const auto titleBar = [&] {
+                const ScreenRect rect = x11->geometry(window);
+                return std::make_pair(rect.x + rect.width / 2, rect.y - 8);
+            };
+            const auto point = titleBar();
+            if (!x11->isOnFrame(window, point.first, point.second))
+                return false;
+            std::this_thread::sleep_for(100ms);
+            if (titleBar() != point || !x11->isOnFrame(window, point.first, point.second))
+                return false;
+            x11->click(point.first, point.second);
             return x11->waitUntil([&] { return x11->activeWindow() == window; }, 1s);
         },
         deadline);

@@ -155,7 +155,7 @@ protected:
             probe().movePointer(x - 100 + step * 20, y - 40 + step * 8);
         probe().buttonUp(x + 100, y + 40);
         ASSERT_TRUE(probe().waitUntil([&] { return countOf(scenes(), "\"arrow\"") == 1; }, ProgramSession::deadline))
-            << "the arrow did not reach the record\n" << scenes();
+            << "the arrow did not reach the record\n" << scenes() << desktop->errorOutput();
     }
 
     // Every record's scene.json, one after another.
@@ -342,11 +342,11 @@ protected:
         probe().click(x - 120, y - 40);
         ASSERT_TRUE(probe().waitUntil([&] { return scenes().find("\"kind\": \"text\"") != std::string::npos; },
                                       ProgramSession::deadline))
-            << "no text box reached the record\n" << scenes();
+            << "no text box reached the record\n" << scenes() << desktop->errorOutput();
         probe().typeText(text);
         ASSERT_TRUE(probe().waitUntil([&] { return scenes().find("\"text\": \"" + text + '"') != std::string::npos; },
                                       ProgramSession::deadline))
-            << "the typed text did not reach the record\n" << scenes();
+            << "the typed text did not reach the record\n" << scenes() << desktop->errorOutput();
     }
 
     // The tray's Quit, its last row, reached by keys.

@@ -167,6 +167,27 @@ ScreenRect X11Probe::geometry(xcb_window_t window)
     return {origin->dst_x, origin->dst_y, size->width, size->height};
 }
 
+xcb_window_t X11Probe::topLevelOf(xcb_window_t window)
+{
+    for (;;) {
+        const auto reply = owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+        if (!reply || reply->parent == root || reply->parent == XCB_WINDOW_NONE)
+            return window;
+        window = reply->parent;
+    }
+}
+
+bool X11Probe::isOnFrame(xcb_window_t window, int x, int y)
+{
+    if (geometry(window).contains(x, y))
+        return false;
+    const auto under = owned(xcb_translate_coordinates_reply(
+        connection,
+        xcb_translate_coordinates(connection, root, root, static_cast<int16_t>(x), static_cast<int16_t>(y)),
+        nullptr));
+    return under && under->child != XCB_WINDOW_NONE && under->child == topLevelOf(window);
+}
+
 std::optional<xcb_window_t> X11Probe::activeWindow()
 {
     const auto active = propertyWords(root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);

@@ -18,6 +18,7 @@ struct ScreenRect {
 
     int right() const { return x + width; }
     int bottom() const { return y + height; }
+    bool contains(int px, int py) const { return px >= x && px < right() && py >= y && py < bottom(); }
     bool operator==(const ScreenRect &) const = default;
 };
 
@@ -47,6 +48,9 @@ public:
     std::vector<xcb_window_t> stacking();
     std::vector<std::string> netWmState(xcb_window_t window);
     bool skipsTaskbar(xcb_window_t window);
+    // The point lies on the frame the window manager drew round the window, outside the window itself, with no
+    // other window on top there.
+    bool isOnFrame(xcb_window_t window, int x, int y);
 
     // The screen's pixel there as 0xRRGGBB (a 24-bit screen).
     uint32_t pixel(int x, int y);
@@ -67,6 +71,8 @@ private:
     std::vector<unsigned> propertyWords(xcb_window_t window, const char *property, xcb_atom_t type);
     std::string propertyText(xcb_window_t window, const char *property, xcb_atom_t type);
     std::vector<xcb_window_t> children(xcb_window_t window);
+    // The child of the root the window lies in: its frame once the window manager has reparented it.
+    xcb_window_t topLevelOf(xcb_window_t window);
     void collect(xcb_window_t window, std::vector<xcb_window_t> &all);
     std::vector<xcb_window_t> allWindows();
 
