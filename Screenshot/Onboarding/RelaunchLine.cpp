@@ -3,6 +3,7 @@
 #include "BPFont.h"
 #include "BlueprintEnvironment.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace {
@@ -67,4 +68,12 @@ void RelaunchLine::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLabel::keyPressEvent(event);
+}
+
+void RelaunchLine::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && selectionStart() < 0)
+        QLabel::focusNextPrevChild(reason == Qt::TabFocusReason);
 }

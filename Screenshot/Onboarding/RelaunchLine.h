@@ -23,6 +23,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     // Space runs the link, as it presses the guide's other controls; Return stays the card's default button's.
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab lands on the link itself: the line is one stop, its link ringed, not a stop on the bare sentence first.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void build();

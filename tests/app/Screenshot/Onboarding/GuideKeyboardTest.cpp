@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
 
 using Step = OnboardingStep;
@@ -32,6 +33,9 @@ QString nameOf(const QWidget *widget)
 {
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
         return button->text();
+    // A sentence with a link goes by the link it has selected.
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->selectedText();
     return widget ? widget->accessibleName() : QStringLiteral("(none)");
 }
 
@@ -122,5 +126,29 @@ TEST_F(GuideKeyboardTest, aChangeOfCardCrossFadesAndTheDotsEaseOut)
     EXPECT_TRUE(fade->isHidden());
     EXPECT_EQ(dots->dots().front().rect.width(), double(ProgressDots::dotWidth));
     EXPECT_EQ(dots->dots()[1].rect.width(), double(ProgressDots::currentWidth));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// With access missing the card lists numbered steps; the relaunch sentence is one stop, on its link.
+TEST_F(GuideKeyboardTest, thePermissionStepsRunFromOpenSettingsToTheFooterWithTheLinkAsOneStop)
+{
+    permission.setAccess(false);
+    defaults.setBoolean("permission.screenRecording.asked", true);
+    copies = {QStringLiteral("/opt/other/vantle-screenshot")};
+    const auto model = makeModel(fullGuide(), Step::Permission);
+    model->enter(Step::Permission);
+    OnboardingView view(*model);
+    showView(view);
+    const QString skip = QStringLiteral("Skip \u2014 try the annotations editor first");
+    EXPECT_EQ(tabWalk(), QStringList({"Open Settings", "Quit & Reopen", "Show in File Manager", skip}));
+
+    ASSERT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("Open Settings"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("Show in File Manager"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("Quit & Reopen")) << "Shift+Tab lands on the link";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("Open Settings"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
