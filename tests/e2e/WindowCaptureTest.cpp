@@ -59,14 +59,12 @@ protected:
                                             std::to_string(asked.width), std::to_string(asked.height), "0"});
         });
         EXPECT_TRUE(process->readLine(deadline)) << "the pattern window never painted";
-        // The window manager may still be placing the window it just mapped: its rectangle is read for the click
-        // and again once the window is active.
-        const ScreenRect placed = probe().geometry(pattern.window);
-        probe().click(placed.x + placed.width - 20, placed.y + placed.height - 20);
-        // Mapped while our editor was active, it may have opened behind the editor, which then took the click.
-        if (!probe().waitUntil([&] { return probe().activeWindow() == pattern.window; }, 5s))
-            desktop->requestActivation(pattern.window);
-        EXPECT_TRUE(probe().waitUntil([&] { return probe().activeWindow() == pattern.window; }, deadline));
+        // Mapped while our editor was active, it may have opened behind the editor: asked to the front as a
+        // taskbar would, then its title bar is clicked once the window manager has it in place, so it holds the
+        // keyboard too. Its rectangle is read once it is active.
+        desktop->requestActivation(pattern.window);
+        EXPECT_NO_THROW(desktop->activate(pattern.window))
+            << "window " << pattern.window << ", active " << probe().activeWindow().value_or(0);
         pattern.client = probe().geometry(pattern.window);
         patterns.push_back(std::move(pattern));
         return patterns.back();
