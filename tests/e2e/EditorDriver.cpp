@@ -33,6 +33,7 @@
 //   "size PATH"       decodes the image file; reports "size W H", or "size none"
 //   "restore"         shows the record offered for recovery; reports "restored ID unsaved=0|1 edits=0|1"
 //   "editing"         reports "editing 1" while a text box is edited, else "editing 0"
+//   "focus"           reports "focus 1" while the canvas has the keyboard focus, else "focus 0"
 //   "button"          adds a push button below the canvas (it takes the focus on a click, as a control of the
 //                     editor does); reports "button GX GY", its centre on the screen
 //   "quit"            writes the open scene into its record (as the application does at quit), closes the canvas
@@ -258,6 +259,9 @@ private:
             CanvasView *view = container.view();
             const bool editing = view && view->document() && vantle_text_is_editing(view->document());
             report(std::string("editing ") + (editing ? "1" : "0"));
+        } else if (command == "focus") {
+            CanvasView *view = container.view();
+            report(std::string("focus ") + (view && view->hasFocus() ? "1" : "0"));
         } else if (command == "button") {
             addButton();
         } else if (command == "quit") {

@@ -317,7 +317,20 @@ protected:
     {
         EditorTest::SetUp();
         loaded = load(800, 500, 1);
+        ASSERT_NO_FATAL_FAILURE(waitForKeys());
+    }
+
+    // The window active and the canvas holding the keyboard focus, which Qt hands it a moment after the window
+    // became active: keys typed sooner would reach nothing.
+    void waitForKeys()
+    {
         ASSERT_TRUE(probe->waitUntil([&] { return probe->activeWindow() == window; }, deadline));
+        ASSERT_TRUE(probe->waitUntil(
+            [&] {
+                driver->writeLine("focus");
+                return expectLine("focus ") == "1";
+            },
+            deadline));
     }
 
     std::pair<int, int> screenPoint(double x, double y)
@@ -653,7 +666,7 @@ TEST_F(CanvasInputTest, closingTheEditorHidesTheColourDialogAndTheNextRunRestore
     window = xcb_window_t(std::stoul(expectLine("ready ")));
     probe->watchStructure(window);
     load(800, 500, 1);
-    ASSERT_TRUE(eventually([&] { return probe->activeWindow() == window; }));
+    ASSERT_NO_FATAL_FAILURE(waitForKeys());
     const std::map<std::string, std::string> reopened = openColourDialog();
     ASSERT_FALSE(reopened.empty());
     const ScreenRect restored = parseRect(reopened.at("dialog"));
