@@ -127,7 +127,8 @@ TEST_F(TimedCaptureTest, theTrayIconCountsTheSecondsThenTheOverlayMapsTwiceInARo
         // The three to four seconds, with room for a loaded machine.
         EXPECT_LT(*seen.overlayAfter, delay + 3s) << "the capture came long after the delay";
         ASSERT_NO_FATAL_FAILURE(cancelOverlay());
-        EXPECT_EQ(iconPicture(), idle) << "the icon did not come back";
+        // The tray draws the icon it is handed a moment later.
+        EXPECT_TRUE(probe().waitUntil([&] { return iconPicture() == idle; }, 5s)) << "the icon did not come back";
     }
 }
 
@@ -150,7 +151,7 @@ TEST_F(TimedCaptureTest, theAreaShortcutDuringACountdownCapturesAtOnceAndNothing
         << "the timed shortcut started no countdown";
     probe().pressKeys(areaKeys);
     ASSERT_NO_FATAL_FAILURE(cancelOverlay());
-    EXPECT_EQ(iconPicture(), idle) << "the icon still counts";
+    EXPECT_TRUE(probe().waitUntil([&] { return iconPicture() == idle; }, 5s)) << "the icon still counts";
     EXPECT_FALSE(probe().waitUntil([&] { return desktop->screenCover().has_value(); }, pastTheDelay))
         << "the countdown fired after the capture";
 }
