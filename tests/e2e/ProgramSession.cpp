@@ -213,6 +213,8 @@ xcb_window_t ProgramSession::openTrayMenu()
         deadline);
     if (!opened)
         throw std::runtime_error("clicking the tray icon opened no menu");
+    // The menu takes the keyboard a moment after it maps; keys sent before would go to the window behind it.
+    x11->waitUntil([&] { return x11->keyboardGrabbed(); }, 3s);
     return menus.back();
 }
 

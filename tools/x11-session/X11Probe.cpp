@@ -177,6 +177,22 @@ xcb_window_t X11Probe::topLevelOf(xcb_window_t window)
     }
 }
 
+bool X11Probe::keyboardGrabbed()
+{
+    const auto reply = owned(xcb_grab_keyboard_reply(
+        connection,
+        xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    if (!reply)
+        return false;
+    if (reply->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+        sync();
+        return false;
+    }
+    return reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
 bool X11Probe::isOnFrame(xcb_window_t window, int x, int y)
 {
     if (geometry(window).contains(x, y))

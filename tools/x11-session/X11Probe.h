@@ -51,6 +51,9 @@ public:
     // The point lies on the frame the window manager drew round the window, outside the window itself, with no
     // other window on top there.
     bool isOnFrame(xcb_window_t window, int x, int y);
+    // Whether a client holds the keyboard grabbed (as an open menu does); asked by trying to grab it, which is let
+    // go at once when it works.
+    bool keyboardGrabbed();
 
     // The screen's pixel there as 0xRRGGBB (a 24-bit screen).
     uint32_t pixel(int x, int y);
