@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -22,9 +21,6 @@ namespace {
 // The dialog's top sits this far below the parent window's top, level with the editor's canvas.
 constexpr int belowParentTop = 56;
 constexpr int besideParent = 8;
-
-// A dialog left when the link ends after the application; held here, so it is not counted a leak.
-QColorDialog *abandonedDialog = nullptr;
 
 }
 
@@ -44,12 +40,6 @@ ColorPanelLink::ColorPanelLink(vantle::platform::Clock &clock, QObject *parent)
 
 ColorPanelLink::~ColorPanelLink()
 {
-    if (!QCoreApplication::instance()) {
-        // The shared link ends with the process's statics, after the application: a widget cannot be destroyed
-        // without it, and the process is ending anyway. The dialog normally went with the application's quit.
-        abandonedDialog = colorDialog.release();
-        return;
-    }
     if (watchingMouse)
         qApp->removeEventFilter(this);
     if (colorDialog)
@@ -75,17 +65,6 @@ QColorDialog *ColorPanelLink::dialog()
 {
     if (!colorDialog) {
         colorDialog = std::make_unique<QColorDialog>();
-        // Widgets must go before the application does; the shared link itself outlives it.
-        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-            // Hidden first, so an open panel keeps its frame for the next start as a closed one does.
-            if (colorDialog && colorDialog->isVisible())
-                colorDialog->hide();
-            if (watchingMouse) {
-                qApp->removeEventFilter(this);
-                watchingMouse = false;
-            }
-            colorDialog.reset();
-        });
         colorDialog->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
         colorDialog->setWindowTitle(QStringLiteral("Colors"));
         colorDialog->installEventFilter(this);

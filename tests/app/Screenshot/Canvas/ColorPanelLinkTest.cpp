@@ -15,9 +15,7 @@
 #include <QColorDialog>
 #include <QMouseEvent>
 #include <QPointingDevice>
-#include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <vector>
@@ -248,21 +246,4 @@ TEST(ToolColorFromColor, convertsToOpaqueBytes)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ToolColor::fromColor(row.color), row.expected);
     }
-}
-
-// The shared link lives on after the application; its dialog must not: the application's quit closes an open
-// panel (keeping its frame for the next start) and destroys it, and the next open makes a new one.
-TEST_F(ColorPanelLinkTest, theApplicationsQuitClosesAndDestroysTheDialog)
-{
-    open();
-    QPointer<QColorDialog> first = link.dialog();
-    ASSERT_TRUE(first->isVisible());
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
-    EXPECT_TRUE(first.isNull()) << "the dialog outlived the application's quit";
-    EXPECT_TRUE(store.data(ColorPanelLink::frameKey).has_value()) << "the open panel's frame was not kept";
-    EXPECT_EQ(ended, begun);
-    open();
-    EXPECT_NE(link.dialog(), nullptr);
-    EXPECT_TRUE(link.dialog()->isVisible());
 }
