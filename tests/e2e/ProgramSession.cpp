@@ -376,7 +376,7 @@ ChildProcess &ProgramSession::startOther(std::vector<std::string> arguments, boo
     return *others.back();
 }
 
-xcb_window_t ProgramSession::waitForNewWindow(const std::function<void()> &start)
+xcb_window_t ProgramSession::waitForNewWindow(const std::function<void()> &start, const std::string &title)
 {
     const std::vector<xcb_window_t> before = x11->stacking();
     start();
@@ -384,7 +384,7 @@ xcb_window_t ProgramSession::waitForNewWindow(const std::function<void()> &start
     const bool mapped = x11->waitUntil(
         [&] {
             for (const xcb_window_t window : x11->stacking()) {
-                if (!contains(before, window) && x11->isViewable(window))
+                if (!contains(before, window) && x11->isViewable(window) && x11->windowName(window) == title)
                     found = window;
             }
             return found != 0;

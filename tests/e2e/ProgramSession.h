@@ -88,9 +88,9 @@ public:
 
     // Another program in the session (a driver, a window of another program); stopAll ends it with the rest.
     ChildProcess &startOther(std::vector<std::string> arguments, bool pipes = true);
-    // Runs `start`, then waits for a managed window that was not there before to become viewable; throws when
-    // none comes.
-    xcb_window_t waitForNewWindow(const std::function<void()> &start);
+    // Runs `start`, then waits for a managed window titled `title` that was not there before to become viewable;
+    // throws when none comes.
+    xcb_window_t waitForNewWindow(const std::function<void()> &start, const std::string &title);
     // The screen's pixels in the rectangle, row by row, in one request (0xRRGGBB on a 24-bit screen).
     std::vector<uint32_t> screenPixels(const ScreenRect &rect);
     // Asks the window manager to activate the window, as a taskbar or pager does (_NET_ACTIVE_WINDOW).

@@ -54,17 +54,21 @@ protected:
     {
         Pattern pattern;
         ChildProcess *process = nullptr;
-        pattern.window = desktop->waitForNewWindow([&] {
-            process = &desktop->startOther({PATTERN_WINDOW, std::to_string(asked.x), std::to_string(asked.y),
-                                            std::to_string(asked.width), std::to_string(asked.height), "0"});
-        });
+        // By its title: a window of the desktop's own can map meanwhile on a busy machine.
+        pattern.window = desktop->waitForNewWindow(
+            [&] {
+                process = &desktop->startOther({PATTERN_WINDOW, std::to_string(asked.x), std::to_string(asked.y),
+                                                std::to_string(asked.width), std::to_string(asked.height), "0"});
+            },
+            "Pattern Window");
         EXPECT_TRUE(process->readLine(deadline)) << "the pattern window never painted";
         // Mapped while our editor was active, it may have opened behind the editor: asked to the front as a
         // taskbar would, then its title bar is clicked once the window manager has it in place, so it holds the
         // keyboard too. Its rectangle is read once it is active.
         desktop->requestActivation(pattern.window);
         EXPECT_NO_THROW(desktop->activate(pattern.window))
-            << "window " << pattern.window << ", active " << probe().activeWindow().value_or(0);
+            << "window " << pattern.window << ", active " << probe().activeWindow().value_or(0) << " \""
+            << probe().windowName(probe().activeWindow().value_or(0)) << '"';
         pattern.client = probe().geometry(pattern.window);
         patterns.push_back(std::move(pattern));
         return patterns.back();
