@@ -176,12 +176,7 @@ protected:
     // opens the editor. Returns the editor, made active, with the first-run coach dismissed by Return.
     xcb_window_t captureTheWhiteWindow()
     {
-        const xcb_window_t white = probe().createWindow("White", ScreenRect{120, 120, 900, 560});
-        if (!probe().waitUntil([&] { return probe().pixel(500, 400) == 0xFFFFFF; }, ProgramSession::deadline))
-            throw std::runtime_error("the white window did not show");
-        const ScreenRect whiteRect = probe().geometry(white);
-        desktop->start();
-        desktop->waitForTrayIcon();
+        const ScreenRect whiteRect = desktop->startOverAWhiteWindow();
         probe().pressKeys({XK_Control_L, XK_Shift_L, XK_2});
         const xcb_window_t overlay = desktop->waitForOverlay();
         drag(Line{whiteRect.x + 40, whiteRect.y + 40, whiteRect.x + 640, whiteRect.y + 440});

@@ -287,6 +287,17 @@ void ProgramSession::activate(xcb_window_t window)
         throw std::runtime_error("the window did not become active");
 }
 
+ScreenRect ProgramSession::startOverAWhiteWindow()
+{
+    const xcb_window_t white = x11->createWindow("White", ScreenRect{120, 120, 900, 560});
+    if (!x11->waitUntil([&] { return x11->pixel(500, 400) == 0xFFFFFF; }, deadline))
+        throw std::runtime_error("the white window did not show");
+    const ScreenRect whiteRect = x11->geometry(white);
+    start();
+    waitForTrayIcon();
+    return whiteRect;
+}
+
 std::optional<int> ProgramSession::waitForExit()
 {
     if (!program || !x11->waitUntil([&] { return !program->isRunning(); }, deadline))

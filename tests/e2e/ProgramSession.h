@@ -53,6 +53,9 @@ public:
 
     // The program's icon in the tray, once the tray has embedded it; throws when none comes.
     xcb_window_t waitForTrayIcon();
+    // A white 900 × 560 window of another program shown first, then the program started with its tray icon
+    // embedded, ready for a capture of the white; the white window's rectangle.
+    ScreenRect startOverAWhiteWindow();
     std::vector<xcb_window_t> trayIcons();
     // Clicks the tray icon until a menu maps; returns the menu's window. Keys reach the menu from then on.
     xcb_window_t openTrayMenu();
