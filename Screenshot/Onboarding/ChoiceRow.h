@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <functional>
 
 class QVBoxLayout;
@@ -35,3 +36,18 @@ private:
     QVBoxLayout *column;
     bool selectedState = false;
 };
+
+// A row showing the text whose action calls `call` on the object while the object lives.
+template <typename Object, typename Call>
+ChoiceRow *makeChoiceRow(const QString &text, QPointer<Object> object, Call call, QWidget *parent)
+{
+    auto *row = new ChoiceRow(
+        [object, call] {
+            if (object)
+                call(*object);
+        },
+        parent);
+    row->setText(text);
+    row->setAccessibleName(text);
+    return row;
+}

@@ -19,13 +19,8 @@ namespace {
 
 ChoiceRow *answerRow(const QString &text, QPointer<OnboardingModel> model, bool answer, QWidget *parent)
 {
-    auto *row = new ChoiceRow(
-        [model, answer] {
-            if (model)
-                model->setLaunchAtLogin(answer);
-        },
-        parent);
-    row->setText(text);
+    ChoiceRow *row =
+        makeChoiceRow(text, model, [answer](OnboardingModel &guide) { guide.setLaunchAtLogin(answer); }, parent);
     row->content()->addWidget(new OptionTitle(text, row));
     return row;
 }

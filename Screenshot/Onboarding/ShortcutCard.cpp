@@ -24,15 +24,7 @@ namespace {
 
 ChoiceRow *choiceRow(const QString &name, QPointer<OnboardingModel> model, Choice choice, QWidget *parent)
 {
-    auto *row = new ChoiceRow(
-        [model, choice] {
-            if (model)
-                model->choose(choice);
-        },
-        parent);
-    row->setText(name);
-    row->setAccessibleName(name);
-    return row;
+    return makeChoiceRow(name, model, [choice](OnboardingModel &guide) { guide.choose(choice); }, parent);
 }
 
 }
