@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "annotation/render/cairo_handles.h"
 #include "annotation/render/canvas_color.h"
@@ -33,6 +34,57 @@ void draw_ink_on_layer(cairo_t* layer, const InkStyle& style, uint32_t argb, con
   paint_ink(layer, style, false);
 }
 
+// The straight pieces of the current path in device pixels, each boxed and grown by how far a stroke of the
+// style reaches past its centre line: half its width, up to the mitre limit at a sharp corner, a square cap's
+// diagonal, and a pixel of antialiasing.
+std::vector<DeviceBox> stroke_reach(cairo_t* cr, const InkStyle& style) {
+  const double factor = style.join == CAIRO_LINE_JOIN_MITER ? std::max(cairo_get_miter_limit(cr), 1.5) : 1.5;
+  // The matrix's Frobenius norm bounds how much it can stretch a width in any direction.
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const double stretch = std::sqrt(m.xx * m.xx + m.xy * m.xy + m.yx * m.yx + m.yy * m.yy);
+  const double grow = 0.5 * std::abs(style.width) * stretch * factor + 2.0;
+  std::vector<DeviceBox> boxes;
+  cairo_path_t* path = cairo_copy_path_flat(cr);
+  double start_x = 0, start_y = 0, last_x = 0, last_y = 0;
+  const auto add = [&](double x0, double y0, double x1, double y1) {
+    boxes.push_back({std::min(x0, x1) - grow, std::min(y0, y1) - grow, std::max(x0, x1) + grow,
+                     std::max(y0, y1) + grow});
+  };
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t& head = path->data[i];
+    double x = head.header.length > 1 ? path->data[i + 1].point.x : start_x;
+    double y = head.header.length > 1 ? path->data[i + 1].point.y : start_y;
+    if (head.header.type != CAIRO_PATH_CLOSE_PATH) cairo_user_to_device(cr, &x, &y);
+    switch (head.header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        start_x = last_x = x;
+        start_y = last_y = y;
+        add(x, y, x, y);
+        break;
+      case CAIRO_PATH_LINE_TO:
+        add(last_x, last_y, x, y);
+        last_x = x;
+        last_y = y;
+        break;
+      case CAIRO_PATH_CLOSE_PATH:
+        add(last_x, last_y, start_x, start_y);
+        last_x = start_x;
+        last_y = start_y;
+        break;
+      case CAIRO_PATH_CURVE_TO:  // a flat path has none
+        break;
+    }
+  }
+  cairo_path_destroy(path);
+  return boxes;
+}
+
+bool meets(const DeviceBox& box, const DeviceRect& rect) {
+  return box.x1 >= rect.x && box.x0 <= double(rect.x) + rect.width && box.y1 >= rect.y &&
+         box.y0 <= double(rect.y) + rect.height;
+}
+
 struct PathCopy {
   cairo_path_t* path;
   ~PathCopy() { cairo_path_destroy(path); }
@@ -55,14 +107,23 @@ void paint_ink_with_shadow(cairo_t* cr, const InkStyle& style, uint32_t argb, co
 
   const DeviceBox extent = ink_extent(cr, style);
   const PathCopy copy{cairo_copy_path(cr)};
+  // A stroke inks only near its pieces: the tiles of a large outline's inside are skipped unfilled.
+  std::vector<DeviceBox> reach;
+  if (style.stroke) reach = stroke_reach(cr, style);
   cairo_new_path(cr);
   const DropShadow filter{static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(sigma), shadow.color};
-  const LayerPass pass{[&](cairo_t* layer) { draw_ink_on_layer(layer, style, argb, copy.path); },
+  LayerPass pass{[&](cairo_t* layer) { draw_ink_on_layer(layer, style, argb, copy.path); },
                        [&filter](const DeviceLayer& layer) {
                          apply_drop_shadow(cairo_image_surface_get_data(layer.surface.get()), layer.width,
                                            layer.height, cairo_image_surface_get_stride(layer.surface.get()), filter,
                                            DropShadowMode::kShadowAndSource);
-                       }};
+                       },
+                       nullptr};
+  if (style.stroke) {
+    pass.may_reach = [&reach](const DeviceRect& rect) {
+      return std::any_of(reach.begin(), reach.end(), [&rect](const DeviceBox& box) { return meets(box, rect); });
+    };
+  }
   if (draw_layer_pass(cr, extent, dx, dy, sigma, pass)) return;
   cairo_append_path(cr, copy.path);
   paint_ink(cr, style, false);

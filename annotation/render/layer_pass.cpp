@@ -27,13 +27,66 @@ void fill_layer(cairo_t* cr, const DeviceLayer& layer, const LayerPass& pass) {
   cairo_surface_flush(layer.surface.get());
 }
 
-bool draw_whole(cairo_t* cr, const DeviceRect& rect, const LayerPass& pass) {
-  const DeviceLayer layer = make_device_layer(rect);
-  if (!layer.surface) return false;
-  fill_layer(cr, layer, pass);
-  pass.filter(layer);
-  composite_layer(cr, layer);
-  return true;
+// The smallest rectangle of the layer (in its own pixels) holding every pixel that is not transparent; empty
+// when there is none.
+DeviceRect ink_bounds(const DeviceLayer& layer) {
+  const uint8_t* data = cairo_image_surface_get_data(layer.surface.get());
+  const int stride = cairo_image_surface_get_stride(layer.surface.get());
+  int32_t x0 = layer.width, x1 = 0, y0 = layer.height, y1 = 0;
+  for (int32_t y = 0; y < layer.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + int64_t{y} * stride);
+    int32_t first = 0;
+    while (first < layer.width && row[first] == 0) ++first;
+    if (first == layer.width) continue;
+    int32_t last = layer.width - 1;
+    while (row[last] == 0) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last + 1);
+    if (y0 == layer.height) y0 = y;
+    y1 = y + 1;
+  }
+  if (y0 == layer.height) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+DeviceRect intersect(const DeviceRect& a, const DeviceRect& b) {
+  const int64_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int64_t x1 = std::min(int64_t{a.x} + a.width, int64_t{b.x} + b.width);
+  const int64_t y1 = std::min(int64_t{a.y} + a.height, int64_t{b.y} + b.height);
+  return {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(std::max<int64_t>(0, x1 - x0)),
+          static_cast<int32_t>(std::max<int64_t>(0, y1 - y0))};
+}
+
+DeviceRect grown(const DeviceRect& core, int64_t halo) {
+  return {static_cast<int32_t>(core.x - halo), static_cast<int32_t>(core.y - halo),
+          static_cast<int32_t>(core.width + 2 * halo), static_cast<int32_t>(core.height + 2 * halo)};
+}
+
+// Runs the filter over the part of the layer within the halo of its ink, and returns that part in device
+// pixels; empty when the layer holds no ink. A filter reads no further than the halo and makes nothing of
+// nothing, so the pixels further out stay transparent as they would under the whole filter, and the sums
+// that reach the ink start from the same zeros: the part comes out as in the whole layer, to the bit.
+DeviceRect filter_near_ink(const DeviceLayer& layer, int64_t halo, const LayerPass& pass) {
+  const DeviceRect ink = ink_bounds(layer);
+  if (ink.width == 0) return {};
+  const DeviceRect part = intersect(grown(ink, halo), {0, 0, layer.width, layer.height});
+  uint8_t* data = cairo_image_surface_get_data(layer.surface.get());
+  const int stride = cairo_image_surface_get_stride(layer.surface.get());
+  DeviceLayer near;
+  near.x = layer.x + part.x;
+  near.y = layer.y + part.y;
+  near.width = part.width;
+  near.height = part.height;
+  near.surface.reset(cairo_image_surface_create_for_data(data + int64_t{part.y} * stride + int64_t{part.x} * 4,
+                                                         CAIRO_FORMAT_ARGB32, part.width, part.height, stride));
+  if (cairo_surface_status(near.surface.get()) != CAIRO_STATUS_SUCCESS) {
+    pass.filter(layer);
+    return {layer.x, layer.y, layer.width, layer.height};
+  }
+  pass.filter(near);
+  near.surface.reset();
+  cairo_surface_mark_dirty(layer.surface.get());
+  return {near.x, near.y, near.width, near.height};
 }
 
 // The one pixel every pixel of the layer holds; nothing when they differ.
@@ -61,19 +114,6 @@ void fill_pixels(const DeviceLayer& layer, uint32_t pixel) {
     for (int32_t x = 0; x < layer.width; ++x) std::memcpy(row + int64_t{x} * 4, &pixel, 4);
   }
   cairo_surface_mark_dirty(layer.surface.get());
-}
-
-DeviceRect intersect(const DeviceRect& a, const DeviceRect& b) {
-  const int64_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  const int64_t x1 = std::min(int64_t{a.x} + a.width, int64_t{b.x} + b.width);
-  const int64_t y1 = std::min(int64_t{a.y} + a.height, int64_t{b.y} + b.height);
-  return {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(std::max<int64_t>(0, x1 - x0)),
-          static_cast<int32_t>(std::max<int64_t>(0, y1 - y0))};
-}
-
-DeviceRect grown(const DeviceRect& core, int64_t halo) {
-  return {static_cast<int32_t>(core.x - halo), static_cast<int32_t>(core.y - halo),
-          static_cast<int32_t>(core.width + 2 * halo), static_cast<int32_t>(core.height + 2 * halo)};
 }
 
 // A layer over the rectangle whose pixels live in storage, cleared; no surface when it cannot be made.
@@ -105,17 +145,51 @@ uint32_t filtered_even_pixel(uint32_t pixel, int64_t halo, const LayerPass& pass
   return centre;
 }
 
-// The buffers every tile of a pass reuses.
+// The buffers every tile reuses, kept per thread between passes: during a drag a shape's shadow is
+// worked again each frame, and fresh pages for its layers would cost more than filtering them. Buffers grown
+// past this are given back after the pass.
+constexpr size_t kKeptLayerBytes = size_t{16} << 20;
+
 struct TileBuffers {
   std::vector<uint8_t> tile;
   std::vector<uint8_t> patch;
 };
+
+TileBuffers& tile_buffers() {
+  thread_local TileBuffers buffers;
+  return buffers;
+}
+
+void release_if_large(std::vector<uint8_t>& bytes) {
+  if (bytes.capacity() > kKeptLayerBytes) std::vector<uint8_t>().swap(bytes);
+}
+
+struct BuffersInUse {
+  TileBuffers& buffers = tile_buffers();
+  ~BuffersInUse() {
+    release_if_large(buffers.tile);
+    release_if_large(buffers.patch);
+  }
+};
+
+bool draw_whole(cairo_t* cr, const DeviceRect& rect, int64_t halo, const LayerPass& pass) {
+  // A surface of Cairo's own: it knows the surface starts clear and fills it as a source, so a small shape's
+  // pixels stay what they have always been.
+  const DeviceLayer layer = make_device_layer(rect);
+  if (!layer.surface) return false;
+  fill_layer(cr, layer, pass);
+  const DeviceRect filtered = filter_near_ink(layer, halo, pass);
+  if (filtered.width > 0) composite_layer_within(cr, layer, filtered);
+  return true;
+}
 
 // One tile of the layer rect: its core composited, worked over the core grown by the halo.
 void draw_tile(cairo_t* cr, const DeviceRect& rect, const DeviceRect& core, int64_t halo, const LayerPass& pass,
                TileBuffers& buffers) {
   const DeviceRect reach = grown(core, halo);
   const DeviceRect area = intersect(reach, rect);
+  // Ink that cannot reach the tile's pixels would leave it empty: it is not drawn at all.
+  if (pass.may_reach && !pass.may_reach(area)) return;
   const DeviceLayer tile = tile_layer(area, buffers.tile);
   if (!tile.surface) return;
   fill_layer(cr, tile, pass);
@@ -128,17 +202,19 @@ void draw_tile(cairo_t* cr, const DeviceRect& rect, const DeviceRect& core, int6
     // A filter that reads no further than the halo turns an even tile into an even core: filtering a
     // small even patch tells its value, far cheaper than filtering the whole tile.
     fill_pixels(tile, filtered_even_pixel(*uniform, halo, pass, buffers.patch));
-  } else {
-    pass.filter(tile);
+    composite_layer_within(cr, tile, core);
+    return;
   }
-  composite_layer_within(cr, tile, core);
+  const DeviceRect filtered = filter_near_ink(tile, halo, pass);
+  composite_layer_within(cr, tile, intersect(core, filtered));
 }
 
 // The tiles of the whole layer that meet the visible part, laid from the whole layer's corner: each tile is
 // worked over the same pixels however the clip cuts the layer, so a frame drawn in parts matches one drawn
 // at once to the bit.
 void draw_tiled(cairo_t* cr, const DeviceRect& whole, const DeviceRect& visible, int64_t halo, const LayerPass& pass) {
-  TileBuffers buffers;
+  const BuffersInUse in_use;
+  TileBuffers& buffers = in_use.buffers;
   const auto first = [](int64_t origin, int64_t from) {
     return origin + std::max<int64_t>(0, (from - origin) / kTileSide) * kTileSide;
   };
@@ -161,11 +237,11 @@ bool draw_layer_pass(cairo_t* cr, const DeviceBox& ink, double dx, double dy, do
   // The layer is placed by the ink alone wherever it fits, so the clip never changes what a pixel comes to.
   std::optional<DeviceRect> whole = unclipped_layer_rect(ink, dx, dy, sigma);
   if (!whole) whole = visible;
-  if (int64_t{whole->width} * whole->height <= kWholeLayerPixels) return draw_whole(cr, *whole, pass);
   // What the filter reads for a pixel: the blur's reach, one more for rounding, and the offset with the
   // extra pixel a fractional offset samples.
   const double offset = std::min(std::ceil(std::max(std::abs(dx), std::abs(dy))), double(kMaxRasterSide));
   const int64_t halo = blur_extent(static_cast<float>(sigma)) + 1 + static_cast<int64_t>(offset) + 1;
+  if (int64_t{whole->width} * whole->height <= kWholeLayerPixels) return draw_whole(cr, *whole, halo, pass);
   draw_tiled(cr, *whole, *visible, halo, pass);
   return true;
 }

@@ -16,6 +16,9 @@ struct LayerPass {
   std::function<void(cairo_t*)> fill;
   // Filters the layer's pixels in place.
   std::function<void(const DeviceLayer&)> filter;
+  // Whether the ink can touch any pixel of the device rectangle; false lets a tile be skipped unfilled. Unset,
+  // every tile is filled and looked at.
+  std::function<bool(const DeviceRect&)> may_reach = nullptr;
 };
 
 // Layers larger than this many pixels are worked tile by tile.

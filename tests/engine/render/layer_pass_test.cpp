@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <tuple>
 
+#include "annotation/render/drop_shadow_layer.h"
 #include "annotation/render/image_filters.h"
+#include "annotation/render/shape_ink.h"
 #include "tests/engine/render/test_canvas.h"
 
 namespace vantle::annotation {
@@ -172,6 +175,141 @@ TEST(LayerPass, TilesWithoutInkAreNeverFiltered) {
   EXPECT_LT(canvas.at(25, 25).r, 100) << "the dots are drawn";
   EXPECT_LT(canvas.at(kSide - 25, kSide - 25).r, 100);
   EXPECT_EQ(canvas.at(kSide / 2, kSide / 2).r, 255);
+}
+
+// Filters run only over the part of a layer near its ink: the rest would stay transparent anyway, and the
+// sums that reach the ink start from the same zeros, so the pixels match a filter of the whole layer exactly.
+// Drop shadows and glows, small sigmas (a true kernel) and large ones (box passes), whole layers and tiles.
+TEST(LayerPass, FilteringNearTheInkMatchesFilteringTheWholeLayerToTheBit) {
+  const auto ring = [](cairo_t* cr) {
+    cairo_set_source_rgba(cr, 0.8, 0.3, 0.1, 0.9);
+    cairo_set_line_width(cr, 5);
+    cairo_arc(cr, 130.5, 120.25, 40, 0, 6.3);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 300, 60, 7, 3);
+    cairo_fill(cr);
+  };
+  const auto shadow = [](float sigma) {
+    return [sigma](const DeviceLayer& layer) {
+      apply_drop_shadow(cairo_image_surface_get_data(layer.surface.get()), layer.width, layer.height,
+                        cairo_image_surface_get_stride(layer.surface.get()), DropShadow{2.5f, 3.75f, sigma, 0xA0203040},
+                        DropShadowMode::kShadowAndSource);
+    };
+  };
+  const auto glow = [](float sigma) {
+    return [sigma](const DeviceLayer& layer) {
+      uint8_t* data = cairo_image_surface_get_data(layer.surface.get());
+      const int stride = cairo_image_surface_get_stride(layer.surface.get());
+      gaussian_blur_argb32(data, layer.width, layer.height, stride, sigma, sigma);
+      apply_color_matrix(data, layer.width, layer.height, stride, ColorMatrix::alpha_scale(2.0f));
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const DeviceLayer&)> filter;
+    float sigma;
+    double scale;  // a large scale makes the layer pass the whole-layer limit, so it is tiled
+  };
+  const Case cases[] = {{"shadow, kernel", shadow(1.5f), 1.5f, 1},   {"shadow, boxes", shadow(6.0f), 6.0f, 1},
+                        {"glow, boxes", glow(4.0f), 4.0f, 1},         {"shadow, tiled", shadow(6.0f), 6.0f, 5.5},
+                        {"glow, tiled", glow(3.0f), 3.0f, 5.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int side = static_cast<int>(400 * c.scale);
+    // The ink box is the whole canvas: most of the layer lies far from the ring and the dot.
+    const DeviceBox box{0, 0, double(side), double(side)};
+    const double dx = 2.5 * c.scale, dy = 3.75 * c.scale;
+    TestCanvas reference(side, side, 0xFFFFFF), near(side, side, 0xFFFFFF);
+    cairo_scale(reference.cr(), c.scale, c.scale);
+    cairo_scale(near.cr(), c.scale, c.scale);
+    if (c.scale == 1) {
+      // The layer filtered whole, placed as the pass places it: by the ink alone, whatever the clip.
+      const std::optional<DeviceRect> rect = unclipped_layer_rect(box, dx, dy, c.sigma);
+      ASSERT_TRUE(rect);
+      const DeviceLayer layer = make_device_layer(*rect);
+      ASSERT_TRUE(layer.surface);
+      {
+        CairoContext lc = layer_context(reference.cr(), layer);
+        ring(lc.get());
+      }
+      cairo_surface_flush(layer.surface.get());
+      c.filter(layer);
+      composite_layer(reference.cr(), layer);
+    } else {
+      // Tiles filtered whole: a filter that sees all of every tile.
+      int tiles = 0;
+      const LayerPass whole_tiles{ring, [&](const DeviceLayer& layer) {
+                                    ++tiles;
+                                    c.filter(layer);
+                                  }};
+      ASSERT_TRUE(draw_layer_pass(reference.cr(), box, dx, dy, c.sigma, whole_tiles));
+      EXPECT_GT(tiles, 0);
+    }
+    int filtered_pixels = 0;
+    const LayerPass pass{ring, [&](const DeviceLayer& layer) {
+                           filtered_pixels += layer.width * layer.height;
+                           c.filter(layer);
+                         }};
+    ASSERT_TRUE(draw_layer_pass(near.cr(), box, dx, dy, c.sigma, pass));
+    if (c.scale == 1) {
+      EXPECT_LT(filtered_pixels, side * side / 2) << "only the part near the ink is filtered";
+    }
+    const Difference d = difference(reference, near);
+    EXPECT_EQ(d.largest, 0);
+  }
+}
+
+// A stroke's tiles are skipped unfilled where the stroke cannot reach: sharp mitred corners, square caps and a
+// large outline's inside; the shadow comes out as when every tile is filled and looked at.
+TEST(LayerPass, SkippedStrokeTilesHoldNoInk) {
+  constexpr int side = 2400;
+  const auto stroke_path = [](cairo_t* cr) {
+    cairo_move_to(cr, 100, 2200);
+    cairo_line_to(cr, 700, 150);
+    cairo_line_to(cr, 1300, 2200);  // a sharp corner inside the mitre limit: its tip reaches far past the line
+    cairo_rectangle(cr, 1200, 300, 1050, 1800);
+  };
+  const auto paint = [&](cairo_t* cr) {
+    cairo_set_line_width(cr, 40);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, 4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    stroke_path(cr);
+  };
+  TestCanvas drawn(side, side, 0xFFFFFF), reference(side, side, 0xFFFFFF);
+  // Through the shape painter's path: the shadow's tiles are chosen by the stroke's pieces.
+  paint(drawn.cr());
+  cairo_set_source_rgb(drawn.cr(), 0, 0, 0);
+  InkStyle style;
+  style.stroke = true;
+  style.width = 40;
+  style.cap = CAIRO_LINE_CAP_SQUARE;
+  style.join = CAIRO_LINE_JOIN_MITER;
+  const ShadowParams params{6, 8, 9, 0xC0000000u};
+  paint_ink_with_shadow(drawn.cr(), style, 0xFF000000u, params);
+  // The same pass with every tile filled.
+  const DropShadow filter{6, 8, 9, 0xC0000000u};
+  const LayerPass every_tile{[&](cairo_t* cr) {
+                               paint(cr);
+                               apply_ink_style(cr, style);
+                               cairo_set_source_rgb(cr, 0, 0, 0);
+                               cairo_stroke(cr);
+                             },
+                             [&](const DeviceLayer& layer) {
+                               apply_drop_shadow(cairo_image_surface_get_data(layer.surface.get()), layer.width,
+                                                 layer.height, cairo_image_surface_get_stride(layer.surface.get()),
+                                                 filter, DropShadowMode::kShadowAndSource);
+                             }};
+  paint(reference.cr());
+  apply_ink_style(reference.cr(), style);
+  double x0, y0, x1, y1;
+  cairo_stroke_extents(reference.cr(), &x0, &y0, &x1, &y1);
+  cairo_new_path(reference.cr());
+  ASSERT_TRUE(draw_layer_pass(reference.cr(), DeviceBox{x0, y0, x1, y1}, 6, 8, 9, every_tile));
+  const Difference d = difference(reference, drawn);
+  EXPECT_EQ(d.largest, 0);
+  EXPECT_LT(reference.at(700, 100).r, 255) << "the mitre's tip is drawn";
+  EXPECT_EQ(reference.at(1700, 1200).r, 255) << "the outline's inside is empty";
 }
 
 TEST(LayerPass, NothingIsDrawnWhenNoLayerCanBeMade) {
