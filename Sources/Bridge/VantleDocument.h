@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "Sources/Bridge/VantleAnnotationBridge.h"
 #include "annotation/document/color.h"
 #include "annotation/document/editor.h"
 #include "annotation/document/history.h"
 #include "annotation/render/frame_damage.h"
+#include "annotation/render/scene_split_plan.h"
 
 struct VantleDocHandle {
   VantleDocHandle(float width, float height);
@@ -31,6 +33,9 @@ struct VantleDocHandle {
   float display_scale = 1;
   // What the live view last drew of the document.
   vantle::annotation::FrameDamage drawn_frame;
+  // Where the live view splits the scene while shapes change, and the split of the frame being drawn.
+  vantle::annotation::SceneSplitPlan split_plan;
+  std::optional<vantle::annotation::SceneSplitPlan::Split> frame_split;
 };
 
 namespace vantle::bridge {

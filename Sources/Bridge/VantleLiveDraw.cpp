@@ -105,11 +105,19 @@ void draw_live(VantleDocHandle& doc, cairo_t* canvas, cairo_surface_t* base_imag
     scene.options.text_edit = &scene.overlay;
   }
 
+  if (params.scene_part != ScenePart::kWhole) {
+    // The renderer asks for parts only after a split was planned for this frame.
+    if (!doc.frame_split) return;
+    scene.options.part = params.scene_part;
+    scene.options.split_index = doc.frame_split->index;
+  }
+
   cairo_save(canvas);
   align_scene_to_window(canvas, snapshot, scene.window);
   SceneRenderer::draw(snapshot, scene.options, canvas, base_image);
   cairo_restore(canvas);
-  doc.drawn_frame.record(snapshot, scene.options, scene.window);
+  // The picture under the split is not a frame.
+  if (params.scene_part != ScenePart::kUnder) doc.drawn_frame.record(snapshot, scene.options, scene.window);
 }
 
 }  // namespace
@@ -120,10 +128,26 @@ void live_draw_callback(cairo_t* canvas, cairo_surface_t* base_image, const View
     try {
       draw_live(*doc, canvas, base_image, params);
     } catch (...) {
-      // A frame that failed halfway left pixels nobody knows: the next one is whole.
+      // A frame that failed halfway left pixels nobody knows: the next one is whole, over no kept picture.
       doc->drawn_frame.forget();
+      doc->split_plan.forget();
       throw;
     }
+  });
+}
+
+SceneSplit live_split_callback(const ViewFrameParams& params, void* context) {
+  auto* doc = static_cast<VantleDocHandle*>(context);
+  doc->frame_split.reset();
+  return guarded<SceneSplit>(SceneSplit{}, [&] {
+    LiveScene scene;
+    describe_scene(*doc, params.zoom, scene);
+    TextEditOverlay edit;
+    if (doc->editor.text_edit()) scene.options.text_edit = &edit;
+    doc->frame_split = doc->split_plan.plan(doc->history.current(), scene.options, scene.window,
+                                            {params.offset_x, params.offset_y}, doc->drawn_frame.drawn_shapes());
+    if (!doc->frame_split) return SceneSplit{};
+    return SceneSplit{true, doc->frame_split->generation};
   });
 }
 

@@ -12,4 +12,7 @@ namespace vantle::bridge {
 void live_draw_callback(cairo_t* canvas, cairo_surface_t* base_image, const annotation::ViewFrameParams& params,
                         void* context);
 
+// The view renderer's split callback: where the frame about to be drawn splits the scene; context is the document.
+annotation::SceneSplit live_split_callback(const annotation::ViewFrameParams& params, void* context);
+
 }  // namespace vantle::bridge

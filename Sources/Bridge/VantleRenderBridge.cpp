@@ -89,7 +89,8 @@ extern "C" bool vantle_render_get_debug_overlay(VantleRenderer renderer) {
 extern "C" void vantle_doc_attach_renderer(VantleDoc doc, VantleRenderer renderer) {
   VANTLE_EXPECT(renderer);
   if (doc) {
-    renderer->renderer.set_draw_callback(vantle::bridge::live_draw_callback, doc);
+    renderer->renderer.set_draw_callback(vantle::bridge::live_draw_callback, doc,
+                                         vantle::bridge::live_split_callback);
   } else {
     renderer->renderer.set_draw_callback(nullptr, nullptr);
   }

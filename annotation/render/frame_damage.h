@@ -30,6 +30,8 @@ class FrameDamage {
     drawn_.reset();
     settling_.clear();
   }
+  // The shapes of the frame recorded; null before the first.
+  const std::vector<Shape>* drawn_shapes() const { return drawn_ ? &drawn_->shapes : nullptr; }
   FrameChange since_drawn(const Snapshot& snapshot, const RenderOptions& options, const Rect& window) const;
 
  private:

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "annotation/document/geometry.h"
+#include "annotation/render/view_frame.h"
 
 namespace vantle::annotation {
 
@@ -56,6 +57,11 @@ struct RenderOptions {
   uint32_t margin_fill = 0;       // 0xAARRGGBB; alpha 0 = no margin
   const Rect* canvas_rect = nullptr;
   const Rect* image_rect = nullptr;
+  // Part of the scene to draw: kUnder stops before shapes[split_index] and draws nothing that lies above the
+  // shapes; kOver draws only from shapes[split_index] on and what lies above them. Redactions, highlights
+  // and text masks lie under every shape, so a split must leave none of them at or past split_index.
+  ScenePart part = ScenePart::kWhole;
+  size_t split_index = 0;
 };
 
 // Overlays are sized in points so that they keep their size on screen at every zoom: the view

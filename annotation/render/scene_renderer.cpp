@@ -2,6 +2,7 @@
 // everything else), each in list order, so z-order moves never take a shape out of its class.
 #include "annotation/render/scene_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -71,23 +72,11 @@ void draw_decorations(cairo_t* cr, const Snapshot& snapshot, const RenderOptions
   }
 }
 
-}  // namespace
-
-void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options, cairo_t* canvas,
-                         cairo_surface_t* base_image) {
-  if (!canvas || cairo_status(canvas) != CAIRO_STATUS_SUCCESS) return;
-  cairo_save(canvas);
-  // The crop's top-left is the canvas origin and the base image's first pixel.
-  float ox = 0, oy = 0;
-  if (snapshot.has_crop && std::isfinite(snapshot.crop.x) && std::isfinite(snapshot.crop.y)) {
-    cairo_translate(canvas, -snapshot.crop.x, -snapshot.crop.y);
-    ox = snapshot.crop.x;
-    oy = snapshot.crop.y;
-  }
+// What lies under every shape: the margin, the redactions drawn from the base image under each one (their
+// cache swept right after them), the highlights and the text masks.
+void draw_ground(cairo_t* canvas, const Snapshot& snapshot, const RenderOptions& options,
+                 cairo_surface_t* base_image) {
   draw_margin(canvas, options);
-
-  // Redactions lie under everything, whatever their place in the list, drawn from the base
-  // image under each one; their cache is swept right after them.
   const Point crop_origin = snapshot.has_crop && std::isfinite(snapshot.crop.x) && std::isfinite(snapshot.crop.y)
                                 ? Point{snapshot.crop.x, snapshot.crop.y}
                                 : Point{};
@@ -103,8 +92,30 @@ void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options,
   if (options.show_text_masks) {
     for (const Shape& shape : snapshot.shapes) draw_text_mask_tint(canvas, shape);
   }
+}
 
-  for (const Shape& shape : snapshot.shapes) {
+}  // namespace
+
+void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options, cairo_t* canvas,
+                         cairo_surface_t* base_image) {
+  if (!canvas || cairo_status(canvas) != CAIRO_STATUS_SUCCESS) return;
+  cairo_save(canvas);
+  // The crop's top-left is the canvas origin and the base image's first pixel.
+  float ox = 0, oy = 0;
+  if (snapshot.has_crop && std::isfinite(snapshot.crop.x) && std::isfinite(snapshot.crop.y)) {
+    cairo_translate(canvas, -snapshot.crop.x, -snapshot.crop.y);
+    ox = snapshot.crop.x;
+    oy = snapshot.crop.y;
+  }
+  const bool under = options.part != ScenePart::kOver;
+  const bool over = options.part != ScenePart::kUnder;
+  const size_t first = options.part == ScenePart::kOver ? options.split_index : 0;
+  const size_t end = options.part == ScenePart::kUnder ? std::min(options.split_index, snapshot.shapes.size())
+                                                       : snapshot.shapes.size();
+  if (under) draw_ground(canvas, snapshot, options, base_image);
+
+  for (size_t i = first; i < end; ++i) {
+    const Shape& shape = snapshot.shapes[i];
     if (is_stroked_kind(shape)) {
       draw_stroked_shape(canvas, shape, options.arrow_head_style,
                          shape_shadow_params(shape, options, base_image, ox, oy));
@@ -113,7 +124,12 @@ void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options,
     }
   }
 
-  sweep_render_caches(SweepStep::kAfterShapes, snapshot);
+  // A part drawn over a kept picture leaves the entries of the shapes under it in the caches.
+  if (under) sweep_render_caches(SweepStep::kAfterShapes, snapshot);
+  if (!over) {
+    cairo_restore(canvas);
+    return;
+  }
 
   if (options.guides && options.guide_count > 0) {
     draw_guides(canvas, std::span<const SnapGuide>(options.guides, options.guide_count), options);

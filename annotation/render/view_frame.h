@@ -8,6 +8,10 @@
 
 namespace vantle::annotation {
 
+// Which part of the scene a draw callback draws. While some shapes change frame after frame, the renderer
+// keeps a picture of everything under them (kUnder) and draws only them and what lies above (kOver) over it.
+enum class ScenePart : uint8_t { kWhole, kUnder, kOver };
+
 struct ViewFrameParams {
   float zoom = 1.0f;              // drawable pixels per document pixel
   float offset_x = 0.0f;          // drawable-pixel position of the document origin
@@ -25,6 +29,7 @@ struct ViewFrameParams {
   int32_t viewport_w = 0;
   int32_t viewport_h = 0;
   float content_scale = 1.0f;
+  ScenePart scene_part = ScenePart::kWhole;  // set by the renderer for its callback
 };
 
 // The frame values an export hands its callback: zoom and content scale 1, everything else zero.
@@ -38,6 +43,16 @@ inline ViewFrameParams export_frame_params() {
 // Called after the base image was drawn, with the canvas transformed to document pixels.
 using DrawCallback = void (*)(cairo_t* canvas, cairo_surface_t* base_image, const ViewFrameParams& params,
                               void* context);
+
+// Whether a frame is to be built over a kept picture of the scene under the shapes that are changing, and
+// which picture: the caller changes `under` whenever what lies under them does.
+struct SceneSplit {
+  bool use = false;
+  uint64_t under = 0;
+};
+
+// Asked once before each frame's drawing.
+using SplitCallback = SceneSplit (*)(const ViewFrameParams& params, void* context);
 
 // Capture timings in milliseconds shown by the debug overlay; the total is their sum.
 struct OverlayTimings {

@@ -81,6 +81,7 @@ void ViewImage::replace(CairoSurface surface, int32_t width, int32_t height) {
   zoomed_zoom_ = 0.0f;
   width_ = width;
   height_ = height;
+  ++generation_;
 }
 
 cairo_surface_t* ViewImage::level(int level) {
@@ -144,7 +145,9 @@ void draw_view_document(cairo_t* canvas, cairo_surface_t* surface, ViewImage* im
   if (!(params.zoom > 0.0f) || !std::isfinite(params.zoom) || !std::isfinite(params.offset_x) ||
       !std::isfinite(params.offset_y))
     return;
-  cairo_surface_t* zoomed = (image != nullptr && !nearest) ? image->zoomed(params.zoom) : nullptr;
+  // A part drawn over a kept picture of the image has no image to draw.
+  const bool fill = params.scene_part != ScenePart::kOver;
+  cairo_surface_t* zoomed = (fill && image != nullptr && !nearest) ? image->zoomed(params.zoom) : nullptr;
   cairo_save(canvas);
   if (zoomed != nullptr) {
     cairo_save(canvas);
@@ -155,7 +158,7 @@ void draw_view_document(cairo_t* canvas, cairo_surface_t* surface, ViewImage* im
   }
   cairo_translate(canvas, params.offset_x, params.offset_y);
   cairo_scale(canvas, params.zoom, params.zoom);
-  if (zoomed == nullptr)
+  if (fill && zoomed == nullptr)
     fill_with_surface(canvas, surface, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
                       nearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
   if (callback != nullptr) callback(canvas, surface, params, context);

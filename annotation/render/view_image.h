@@ -24,6 +24,8 @@ class ViewImage {
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
   cairo_surface_t* surface() const { return full_.get(); }
+  // Counts the images taken, so a picture drawn from one can tell it is still current.
+  uint64_t generation() const { return generation_; }
 
   // The copy halved level times (level 0 is the image itself), made on first use.
   cairo_surface_t* level(int level);
@@ -45,13 +47,14 @@ class ViewImage {
   float zoomed_zoom_ = 0.0f;
   int32_t width_ = 0;
   int32_t height_ = 0;
+  uint64_t generation_ = 0;
 };
 
 // Draws the base image and then the callback's document for params' zoom and offset, sampling
 // nearest-neighbour when nearest is set. With a ViewImage, zooms below 1 draw its zoomed copy at the
 // whole-pixel position nearest to the offset; a bare surface is filtered bilinearly. Nothing is
 // drawn, and the callback is not called, for a zoom that is not a positive finite number or an
-// offset that is not finite.
+// offset that is not finite. For the kOver part of a scene the image is not drawn, only the callback.
 void draw_view_document(cairo_t* canvas, cairo_surface_t* surface, ViewImage* image, const ViewFrameParams& params,
                         bool nearest, DrawCallback callback, void* context);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "annotation/render/raster_surface.h"
 #include "annotation/render/view_sampling.h"
 
 namespace vantle::annotation {
@@ -54,9 +55,11 @@ void ViewRenderer::set_capture_timings(const OverlayTimings* timings) {
   if (timings != nullptr) timings_ = *timings;
 }
 
-void ViewRenderer::set_draw_callback(DrawCallback callback, void* context) {
+void ViewRenderer::set_draw_callback(DrawCallback callback, void* context, SplitCallback split) {
   callback_ = callback;
   callback_context_ = context;
+  split_ = split;
+  under_.reset();
 }
 
 bool ViewRenderer::draw_frame(const DrawableBuffer& drawable, const ViewFrameParams& params) {
@@ -66,6 +69,61 @@ bool ViewRenderer::draw_frame(const DrawableBuffer& drawable, const ViewFramePar
 bool ViewRenderer::draw_frame_area(const DrawableBuffer& drawable, const ViewFrameParams& params,
                                    const DrawableArea& area) {
   return draw(drawable, params, &area);
+}
+
+// The view's own parts of a frame: the backdrop (cleared first when translucent) and the image with the
+// callback's part of the document over it.
+void ViewRenderer::compose(cairo_t* canvas, const ViewFrameParams& params, float width, float height) {
+  if (!backdrop_opaque(params)) {
+    cairo_set_operator(canvas, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(canvas);
+    cairo_set_operator(canvas, CAIRO_OPERATOR_OVER);
+  }
+  cairo_save(canvas);
+  if (!image_.empty() && std::isfinite(params.zoom) && params.zoom > 0.0f)
+    clip_out_image(canvas, image_, params, width, height);
+  draw_backdrop(backdrop_, canvas, params, width, height);
+  cairo_restore(canvas);
+  if (!image_.empty())
+    draw_view_document(canvas, image_.surface(), &image_, params, nearest_sampling_, callback_, callback_context_);
+}
+
+bool ViewRenderer::UnderKey::operator==(const UnderKey& other) const {
+  const ViewFrameParams& a = params;
+  const ViewFrameParams& b = other.params;
+  return a.zoom == b.zoom && a.offset_x == b.offset_x && a.offset_y == b.offset_y && a.dark == b.dark &&
+         a.backdrop_top == b.backdrop_top && a.backdrop_bottom == b.backdrop_bottom &&
+         a.grid_minor_color == b.grid_minor_color && a.grid_major_color == b.grid_major_color &&
+         a.grid_spacing == b.grid_spacing && a.grid_major_every == b.grid_major_every &&
+         a.viewport_x == b.viewport_x && a.viewport_y == b.viewport_y && a.viewport_w == b.viewport_w &&
+         a.viewport_h == b.viewport_h && a.content_scale == b.content_scale && width == other.width &&
+         height == other.height && image == other.image && nearest == other.nearest && under == other.under;
+}
+
+cairo_surface_t* ViewRenderer::under_picture(const UnderKey& key, const ViewFrameParams& params) {
+  if (under_ && under_->key == key) return under_->surface.get();
+  const bool same_size = under_ && cairo_image_surface_get_width(under_->surface.get()) == key.width &&
+                         cairo_image_surface_get_height(under_->surface.get()) == key.height;
+  CairoSurface surface = same_size ? std::move(under_->surface) : CairoSurface{};
+  under_.reset();
+  const bool clear = !surface;  // a new surface starts clear
+  if (!surface) surface = raster_surface(CAIRO_FORMAT_ARGB32, key.width, key.height);
+  if (!surface) return nullptr;
+  {
+    CairoContext canvas(cairo_create(surface.get()));
+    if (!clear) {
+      cairo_set_operator(canvas.get(), CAIRO_OPERATOR_CLEAR);
+      cairo_paint(canvas.get());
+      cairo_set_operator(canvas.get(), CAIRO_OPERATOR_OVER);
+    }
+    ViewFrameParams under_params = params;
+    under_params.scene_part = ScenePart::kUnder;
+    compose(canvas.get(), under_params, static_cast<float>(key.width), static_cast<float>(key.height));
+    if (cairo_status(canvas.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  }
+  cairo_surface_flush(surface.get());
+  under_ = UnderPicture{std::move(surface), key};
+  return under_->surface.get();
 }
 
 bool ViewRenderer::draw(const DrawableBuffer& drawable, const ViewFrameParams& params, const DrawableArea* area) {
@@ -83,22 +141,34 @@ bool ViewRenderer::draw(const DrawableBuffer& drawable, const ViewFrameParams& p
     cairo_rectangle(canvas.get(), double(x0), double(y0), double(x1 - x0), double(y1 - y0));
     cairo_clip(canvas.get());
   }
-  if (!backdrop_opaque(params)) {
-    cairo_set_operator(canvas.get(), CAIRO_OPERATOR_CLEAR);
-    cairo_paint(canvas.get());
-    cairo_set_operator(canvas.get(), CAIRO_OPERATOR_OVER);
-  }
   const float width = static_cast<float>(drawable.width);
   const float height = static_cast<float>(drawable.height);
-  cairo_save(canvas.get());
-  if (!image_.empty() && std::isfinite(params.zoom) && params.zoom > 0.0f)
-    clip_out_image(canvas.get(), image_, params, width, height);
-  draw_backdrop(backdrop_, canvas.get(), params, width, height);
-  cairo_restore(canvas.get());
-  if (!image_.empty()) {
-    nearest_sampling_ = next_nearest_sampling(nearest_sampling_, params.zoom);
-    draw_view_document(canvas.get(), image_.surface(), &image_, params, nearest_sampling_, callback_,
+  if (!image_.empty()) nearest_sampling_ = next_nearest_sampling(nearest_sampling_, params.zoom);
+  ViewFrameParams whole = params;
+  whole.scene_part = ScenePart::kWhole;
+  const SceneSplit split =
+      split_ != nullptr && callback_ != nullptr && !image_.empty() ? split_(whole, callback_context_) : SceneSplit{};
+  cairo_surface_t* under = nullptr;
+  if (split.use) {
+    under = under_picture({whole, drawable.width, drawable.height, image_.generation(), nearest_sampling_, split.under},
+                          whole);
+  } else {
+    // Nothing is changing: the picture's memory is better given back.
+    under_.reset();
+  }
+  if (under != nullptr) {
+    // The kept picture is what a whole frame draws before the changing shapes, so laying it down and drawing
+    // them over it gives the same pixels.
+    cairo_set_source_surface(canvas.get(), under, 0, 0);
+    cairo_set_operator(canvas.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(canvas.get());
+    cairo_set_operator(canvas.get(), CAIRO_OPERATOR_OVER);
+    ViewFrameParams over = whole;
+    over.scene_part = ScenePart::kOver;
+    draw_view_document(canvas.get(), image_.surface(), &image_, over, nearest_sampling_, callback_,
                        callback_context_);
+  } else {
+    compose(canvas.get(), whole, width, height);
   }
   frame_rate_.add_frame(params.time);
   if (stats_overlay_)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "annotation/render/view_backdrop.h"
 #include "annotation/render/view_frame.h"
@@ -39,7 +40,9 @@ class ViewRenderer {
   void set_capture_timings(const OverlayTimings* timings);
   void set_stats_overlay(bool on) { stats_overlay_ = on; }
   bool stats_overlay() const { return stats_overlay_; }
-  void set_draw_callback(DrawCallback callback, void* context);
+  // The callback draws the document; split, when given, is asked before each frame whether to build it over
+  // a kept picture of the scene under the shapes that are changing (see ScenePart).
+  void set_draw_callback(DrawCallback callback, void* context, SplitCallback split = nullptr);
 
   // Draws one frame. False, drawing nothing and counting no frame, when the drawable has no size,
   // no pixels, or a stride Cairo cannot use (below 4 × width or not a multiple of 4).
@@ -57,6 +60,26 @@ class ViewRenderer {
   BackdropCache backdrop_;
   ViewImage image_;
   bool draw(const DrawableBuffer& drawable, const ViewFrameParams& params, const DrawableArea* area);
+  void compose(cairo_t* canvas, const ViewFrameParams& params, float width, float height);
+
+  // What a kept picture of the scene under the changing shapes was drawn for: the view, the image and the
+  // callback's name for what lies under the shapes.
+  struct UnderKey {
+    ViewFrameParams params;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint64_t image = 0;
+    bool nearest = false;
+    uint64_t under = 0;
+    bool operator==(const UnderKey& other) const;
+  };
+  struct UnderPicture {
+    CairoSurface surface;
+    UnderKey key;
+  };
+  // The picture for this frame, drawn anew unless the kept one is current; null when it cannot be made.
+  cairo_surface_t* under_picture(const UnderKey& key, const ViewFrameParams& params);
+  std::optional<UnderPicture> under_;
 
   bool nearest_sampling_ = false;
   FrameRateMeter frame_rate_;
@@ -64,6 +87,7 @@ class ViewRenderer {
   bool timings_valid_ = false;
   OverlayTimings timings_;
   DrawCallback callback_ = nullptr;
+  SplitCallback split_ = nullptr;
   void* callback_context_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -232,6 +233,52 @@ TEST_F(VantleRender, AreaFrameMatchesTheWholeFrameInsideAndKeepsTheRest) {
   const std::vector<uint8_t> untouched = outside.pixels;
   vantle_render_draw_frame_area(renderer.get(), &outside.state, 200, 0, 20, 20);
   EXPECT_EQ(outside.pixels, untouched);
+}
+
+// While a shape is dragged, frames are built over a kept picture of everything under it; frame by frame, with
+// the damage areas the canvas draws, they hold the pixels a renderer with a picture of its own draws.
+TEST_F(VantleRender, DragFramesOverTheKeptPictureMatchFramesDrawnAnew) {
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), R"({"format_version": 1, "shapes": [
+      {"kind": "highlight", "id": 1, "x": 5, "y": 40, "w": 60, "h": 15, "color": "#FFFF0080", "stroke_width": 8},
+      {"kind": "rect", "id": 2, "x": 10, "y": 10, "w": 50, "h": 30, "color": "#20C040FF", "stroke_width": 5},
+      {"kind": "arrow", "id": 3, "head_style": "end", "x1": 100, "y1": 70, "x2": 60, "y2": 20, "color": "#2040FFFF", "stroke_width": 4}]})"));
+  vantle_doc_set_shape_shadow_mode(doc.get(), 1);
+  Frame live(1);
+  live.state.offset_x = 2;
+  vantle_render_draw_frame(renderer.get(), &live.state);
+
+  vantle_doc_set_tool(doc.get(), VantleToolRectangle);
+  // From a point over no shape (a press over one would hover it), across the others.
+  vantle_doc_pointer_down(doc.get(), 75, 8, 0);
+  for (int step = 1; step <= 6; ++step) {
+    SCOPED_TRACE(step);
+    vantle_doc_pointer_dragged(doc.get(), 75.0f - 9 * step, 8.0f + 8 * step, 0);
+    VantleRect area{};
+    const int32_t damage = vantle_doc_get_frame_damage(doc.get(), 1, &area);
+    if (damage == VantleDamageWhole) {
+      vantle_render_draw_frame(renderer.get(), &live.state);
+    } else if (damage == VantleDamageArea) {
+      const auto x0 = int32_t(std::floor(area.x + live.state.offset_x));
+      const auto y0 = int32_t(std::floor(area.y));
+      const auto x1 = int32_t(std::ceil(area.x + area.w + live.state.offset_x));
+      const auto y1 = int32_t(std::ceil(area.y + area.h));
+      vantle_render_draw_frame_area(renderer.get(), &live.state, x0, y0, x1 - x0, y1 - y0);
+    }
+
+    // A renderer of its own draws the document now: its picture under the dragged shape is new, where the
+    // live one kept its picture from the drag's first frame and drew only the damaged areas since.
+    Renderer fresh_renderer{vantle_render_create()};
+    ASSERT_TRUE(vantle_render_set_image(fresh_renderer.get(), capture.pixels.data(), 120, 80, capture.stride));
+    vantle_doc_attach_renderer(doc.get(), fresh_renderer.get());
+    Frame whole(1);
+    whole.state.offset_x = 2;
+    vantle_render_draw_frame(fresh_renderer.get(), &whole.state);
+    vantle_doc_attach_renderer(nullptr, fresh_renderer.get());
+    for (int32_t y = 0; y < live.height; ++y)
+      for (int32_t x = 0; x < live.width; ++x)
+        ASSERT_EQ(0, std::memcmp(live.at(x, y), whole.at(x, y), 4)) << x << "," << y;
+  }
+  vantle_doc_pointer_up(doc.get(), 21, 56, 0);
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
+#include "annotation/document/editor.h"
+#include "annotation/document/snapping.h"
 #include "annotation/render/render_options.h"
 #include "tests/engine/render/test_canvas.h"
 
@@ -294,6 +298,54 @@ TEST(SceneRenderer, ShapesWithNonFiniteGeometryAreSkipped) {
   EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
   EXPECT_TRUE(near(canvas.at(15, 15), {0, 0, 255, 255}, 1)) << "later shapes still draw";
   EXPECT_TRUE(near(canvas.at(5, 5), kWhitePixel, 0));
+}
+
+// A scene drawn in two parts, what lies under shapes[split_index] and then the rest over it, has the pixels of
+// the scene drawn whole, wherever the split falls: the margin, highlights and redactions are under every shape,
+// and guides, decorations and the angle label above them.
+TEST(SceneRenderer, UnderThenOverPartsMakeTheWholeScene) {
+  Snapshot snapshot;
+  snapshot.add_shape(RectShape{10, 10, 60, 40, false}, rgba(200, 30, 30, 200), 6);
+  const uint64_t text = snapshot.add_shape(TextShape{20, 60, "Split", "", 18}, rgba(20, 20, 160), 2);
+  snapshot.add_shape(ArrowShape{120, 90, 40, 20, true}, rgba(30, 160, 60, 180), 5);
+  snapshot.add_shape(EllipseShape{60, 30, 50, 40, false}, rgba(90, 90, 200), 4);
+  // Highlights are drawn under every shape wherever they stand in the list: a split never passes one.
+  snapshot.shapes.insert(snapshot.shapes.begin(),
+                         Shape{99, rgba(255, 230, 0, 120), 10, ShapeKind{HighlightShape{5, 70, 90, 20}}, false});
+  const SnapGuide guides[] = {{true, 65, 0, 100}, {false, 30, 0, 150}};
+  const AngleLabel label{{120, 90}, 45};
+  const Rect canvas_rect{-10, -10, 170, 120};
+  const Rect image_rect{0, 0, 150, 100};
+  RenderOptions options;
+  options.selected_id = text;
+  options.hovered_id = snapshot.shapes.back().id;
+  options.guides = guides;
+  options.guide_count = std::size(guides);
+  options.angle_label = &label;
+  options.margin_fill = 0xC0406080;
+  options.canvas_rect = &canvas_rect;
+  options.image_rect = &image_rect;
+
+  TestCanvas whole(170, 120, kGrey);
+  cairo_translate(whole.cr(), 10, 10);
+  SceneRenderer::draw(snapshot, options, whole.cr(), nullptr);
+  cairo_surface_flush(whole.surface());
+  for (size_t split = 1; split <= snapshot.shapes.size(); ++split) {
+    SCOPED_TRACE(split);
+    TestCanvas parts(170, 120, kGrey);
+    cairo_translate(parts.cr(), 10, 10);
+    RenderOptions under = options;
+    under.part = ScenePart::kUnder;
+    under.split_index = split;
+    SceneRenderer::draw(snapshot, under, parts.cr(), nullptr);
+    RenderOptions over = under;
+    over.part = ScenePart::kOver;
+    SceneRenderer::draw(snapshot, over, parts.cr(), nullptr);
+    cairo_surface_flush(parts.surface());
+    const size_t bytes = size_t(cairo_image_surface_get_stride(whole.surface())) * 120;
+    EXPECT_EQ(0, std::memcmp(cairo_image_surface_get_data(whole.surface()),
+                             cairo_image_surface_get_data(parts.surface()), bytes));
+  }
 }
 
 }  // namespace

@@ -121,6 +121,94 @@ TEST(ViewRenderer, callbackDrawsInDocumentPixelsOnlyWithAnImage) {
   EXPECT_EQ(frame.at(8, 8), 0xFFFFFFFFu);
 }
 
+// A scene of a translucent grey block under a translucent disc that moves; the split callback says where the
+// renderer may keep the block as a picture.
+struct SplitScene {
+  double disc_x = 10;
+  bool split = true;
+  uint64_t under = 1;
+  int under_draws = 0;
+  int over_draws = 0;
+};
+
+void draw_split_scene(cairo_t* canvas, cairo_surface_t*, const ViewFrameParams& params, void* context) {
+  auto* scene = static_cast<SplitScene*>(context);
+  if (params.scene_part != ScenePart::kOver) {
+    ++scene->under_draws;
+    cairo_set_source_rgba(canvas, 0.5, 0.5, 0.5, 0.7);
+    cairo_rectangle(canvas, 3.3, 2.6, 20, 14);
+    cairo_fill(canvas);
+  }
+  if (params.scene_part != ScenePart::kUnder) {
+    ++scene->over_draws;
+    cairo_set_source_rgba(canvas, 0.9, 0.1, 0.2, 0.6);
+    cairo_arc(canvas, scene->disc_x, 9.5, 6.3, 0, 6.3);
+    cairo_fill(canvas);
+  }
+}
+
+SceneSplit split_scene(const ViewFrameParams&, void* context) {
+  const auto* scene = static_cast<const SplitScene*>(context);
+  return {scene->split, scene->under};
+}
+
+// A frame built over the kept picture of what lies under the moving shapes has the pixels of a frame drawn
+// whole, area by area too; the picture is drawn once and again only when it no longer holds.
+TEST(ViewRenderer, framesOverAKeptPictureMatchWholeFrames) {
+  const std::vector<uint32_t> image = [] {
+    std::vector<uint32_t> pixels(40 * 30);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    return pixels;
+  }();
+  ViewRenderer split_renderer, whole_renderer;
+  SplitScene split_scene_state, whole_scene_state;
+  whole_scene_state.split = false;
+  split_renderer.set_draw_callback(draw_split_scene, &split_scene_state, split_scene);
+  whole_renderer.set_draw_callback(draw_split_scene, &whole_scene_state, split_scene);
+  for (ViewRenderer* renderer : {&split_renderer, &whole_renderer})
+    ASSERT_TRUE(renderer->set_image(bytes(image), 40, 30, 160));
+
+  struct Step {
+    double disc_x;
+    ViewFrameParams params;
+    uint64_t under;
+    bool area;
+  };
+  const Step steps[] = {{10, at_zoom(1.5f, 3.5f, 2), 1, false},  {14, at_zoom(1.5f, 3.5f, 2), 1, true},
+                        {19, at_zoom(1.5f, 3.5f, 2), 1, false},  {23, at_zoom(1.5f, 3.5f, 2), 2, true},
+                        {23, at_zoom(0.75f, -2, 1), 2, false},   {27, at_zoom(0.75f, -2, 1), 2, true}};
+  const int expected_under_draws[] = {1, 1, 1, 2, 3, 3};
+  Frame split_frame(64, 48), whole_frame(64, 48);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    const Step& step = steps[i];
+    split_scene_state.disc_x = whole_scene_state.disc_x = step.disc_x;
+    split_scene_state.under = step.under;
+    ASSERT_TRUE(whole_renderer.draw_frame(whole_frame.drawable(), step.params));
+    if (step.area) {
+      const DrawableArea area{5, 4, 40, 30};
+      ASSERT_TRUE(split_renderer.draw_frame_area(split_frame.drawable(), step.params, area));
+      for (int32_t y = area.y; y < area.y + area.height; ++y)
+        for (int32_t x = area.x; x < area.x + area.width; ++x)
+          ASSERT_EQ(split_frame.at(x, y), whole_frame.at(x, y)) << x << "," << y;
+    } else {
+      ASSERT_TRUE(split_renderer.draw_frame(split_frame.drawable(), step.params));
+      EXPECT_EQ(split_frame.pixels, whole_frame.pixels);
+    }
+    EXPECT_EQ(split_scene_state.under_draws, expected_under_draws[i]) << "the picture is drawn only when it changes";
+  }
+  EXPECT_EQ(split_scene_state.over_draws, int(std::size(steps)));
+  EXPECT_EQ(whole_scene_state.under_draws, whole_scene_state.over_draws) << "no split: every frame whole";
+
+  // Once nothing changes the picture goes, and a frame is whole again.
+  split_scene_state.split = false;
+  ASSERT_TRUE(split_renderer.draw_frame(split_frame.drawable(), at_zoom(1)));
+  EXPECT_EQ(split_scene_state.under_draws, 4);
+  split_scene_state.split = true;
+  ASSERT_TRUE(split_renderer.draw_frame(split_frame.drawable(), at_zoom(1)));
+  EXPECT_EQ(split_scene_state.under_draws, 5) << "a picture given back is drawn anew";
+}
+
 TEST(ViewRenderer, unusableZoomOrOffsetDrawsOnlyTheBackdrop) {
   ViewRenderer renderer;
   CallbackRecord record;
