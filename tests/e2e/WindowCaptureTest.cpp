@@ -156,7 +156,9 @@ protected:
     {
         probe().movePointer(5, 5);
         probe().pressKeys(superShift2);
-        ASSERT_TRUE(probe().waitUntil([&] { return overlay().has_value(); }, deadline)) << "no picker came up";
+        // Keys typed before the picker holds the keyboard would reach the window with the focus (our editor).
+        ASSERT_TRUE(probe().waitUntil([&] { return overlay().has_value() && probe().keyboardGrabbed(); }, deadline))
+            << "no picker came up";
     }
 
     std::unique_ptr<ProgramSession> desktop;
