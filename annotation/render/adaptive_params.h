@@ -28,6 +28,8 @@ struct ShadowParams {
   float dy = 0.0f;
   float sigma = 0.0f;
   std::uint32_t color = 0;  // 0xAARRGGBB; alpha 0 = no shadow
+  // Drawn quickly, at a reduced resolution: the shape is moving and a full shadow follows once it stops.
+  bool quick = false;
 };
 
 // Text colour and shape colour are engine colour words (red in the lowest byte).

@@ -80,6 +80,9 @@ std::vector<DeviceBox> stroke_reach(cairo_t* cr, const InkStyle& style) {
   return boxes;
 }
 
+// How much a quick shadow reduces its resolution: as much as keeps its blur at least a cell wide.
+int32_t quick_reduction(double sigma) { return static_cast<int32_t>(std::clamp(std::floor(sigma), 1.0, 8.0)); }
+
 bool meets(const DeviceBox& box, const DeviceRect& rect) {
   return box.x1 >= rect.x && box.x0 <= double(rect.x) + rect.width && box.y1 >= rect.y &&
          box.y0 <= double(rect.y) + rect.height;
@@ -112,19 +115,22 @@ void paint_ink_with_shadow(cairo_t* cr, const InkStyle& style, uint32_t argb, co
   if (style.stroke) reach = stroke_reach(cr, style);
   cairo_new_path(cr);
   const DropShadow filter{static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(sigma), shadow.color};
+  const int32_t reduction = shadow.quick ? quick_reduction(sigma) : 1;
   LayerPass pass{[&](cairo_t* layer) { draw_ink_on_layer(layer, style, argb, copy.path); },
-                       [&filter](const DeviceLayer& layer) {
-                         apply_drop_shadow(cairo_image_surface_get_data(layer.surface.get()), layer.width,
-                                           layer.height, cairo_image_surface_get_stride(layer.surface.get()), filter,
-                                           DropShadowMode::kShadowAndSource);
-                       },
-                       nullptr};
+                 [&filter, reduction](const DeviceLayer& layer) {
+                   apply_reduced_drop_shadow(cairo_image_surface_get_data(layer.surface.get()), layer.width,
+                                             layer.height, cairo_image_surface_get_stride(layer.surface.get()),
+                                             layer.x, layer.y, filter, reduction);
+                 },
+                 nullptr};
   if (style.stroke) {
     pass.may_reach = [&reach](const DeviceRect& rect) {
       return std::any_of(reach.begin(), reach.end(), [&rect](const DeviceBox& box) { return meets(box, rect); });
     };
   }
-  if (draw_layer_pass(cr, extent, dx, dy, sigma, pass)) return;
+  // A reduced shadow reads a little further than its blur: the layer and its tiles' halos grow by that much.
+  const double reach_sigma = reduction > 1 ? sigma + reduced_shadow_margin(reduction) / 3.0 : sigma;
+  if (draw_layer_pass(cr, extent, dx, dy, reach_sigma, pass)) return;
   cairo_append_path(cr, copy.path);
   paint_ink(cr, style, false);
 }

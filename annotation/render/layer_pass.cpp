@@ -18,6 +18,7 @@ namespace {
 
 // The side of a tile's core: large against the halo, small enough to stay in cache.
 constexpr int64_t kTileSide = 256;
+constexpr int64_t kStrokeTileSide = 128;
 
 void fill_layer(cairo_t* cr, const DeviceLayer& layer, const LayerPass& pass) {
   {
@@ -124,10 +125,18 @@ DeviceLayer tile_layer(const DeviceRect& rect, std::vector<uint8_t>& storage) {
   layer.width = rect.width;
   layer.height = rect.height;
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, rect.width);
-  storage.assign(static_cast<size_t>(int64_t{stride} * rect.height), 0);
+  storage.resize(static_cast<size_t>(int64_t{stride} * rect.height));
   layer.surface.reset(
       cairo_image_surface_create_for_data(storage.data(), CAIRO_FORMAT_ARGB32, rect.width, rect.height, stride));
-  if (cairo_surface_status(layer.surface.get()) != CAIRO_STATUS_SUCCESS) layer.surface.reset();
+  if (cairo_surface_status(layer.surface.get()) != CAIRO_STATUS_SUCCESS) {
+    layer.surface.reset();
+    return layer;
+  }
+  // Cleared through Cairo, which then knows the surface is clear and lays the first ink down as a source, as on
+  // a surface of its own making: a layer gives the same pixels whatever memory it lives in.
+  CairoContext clear(cairo_create(layer.surface.get()));
+  cairo_set_operator(clear.get(), CAIRO_OPERATOR_CLEAR);
+  cairo_paint(clear.get());
   return layer;
 }
 
@@ -145,7 +154,7 @@ uint32_t filtered_even_pixel(uint32_t pixel, int64_t halo, const LayerPass& pass
   return centre;
 }
 
-// The buffers every tile reuses, kept per thread between passes: during a drag a shape's shadow is
+// The buffers every layer and tile reuses, kept per thread between passes: during a drag a shape's shadow is
 // worked again each frame, and fresh pages for its layers would cost more than filtering them. Buffers grown
 // past this are given back after the pass.
 constexpr size_t kKeptLayerBytes = size_t{16} << 20;
@@ -173,9 +182,8 @@ struct BuffersInUse {
 };
 
 bool draw_whole(cairo_t* cr, const DeviceRect& rect, int64_t halo, const LayerPass& pass) {
-  // A surface of Cairo's own: it knows the surface starts clear and fills it as a source, so a small shape's
-  // pixels stay what they have always been.
-  const DeviceLayer layer = make_device_layer(rect);
+  const BuffersInUse in_use;
+  const DeviceLayer layer = tile_layer(rect, in_use.buffers.tile);
   if (!layer.surface) return false;
   fill_layer(cr, layer, pass);
   const DeviceRect filtered = filter_near_ink(layer, halo, pass);
@@ -212,18 +220,20 @@ void draw_tile(cairo_t* cr, const DeviceRect& rect, const DeviceRect& core, int6
 // The tiles of the whole layer that meet the visible part, laid from the whole layer's corner: each tile is
 // worked over the same pixels however the clip cuts the layer, so a frame drawn in parts matches one drawn
 // at once to the bit.
-void draw_tiled(cairo_t* cr, const DeviceRect& whole, const DeviceRect& visible, int64_t halo, const LayerPass& pass) {
+void draw_tiled(cairo_t* cr, const DeviceRect& whole, const DeviceRect& visible, int64_t halo, int64_t side,
+                const LayerPass& pass) {
   const BuffersInUse in_use;
   TileBuffers& buffers = in_use.buffers;
-  const auto first = [](int64_t origin, int64_t from) {
-    return origin + std::max<int64_t>(0, (from - origin) / kTileSide) * kTileSide;
+  const auto first = [side](int64_t origin, int64_t from) {
+    return origin + std::max<int64_t>(0, (from - origin) / side) * side;
   };
   const int64_t right = std::min(int64_t{whole.x} + whole.width, int64_t{visible.x} + visible.width);
   const int64_t bottom = std::min(int64_t{whole.y} + whole.height, int64_t{visible.y} + visible.height);
-  for (int64_t top = first(whole.y, visible.y); top < bottom; top += kTileSide) {
-    for (int64_t left = first(whole.x, visible.x); left < right; left += kTileSide) {
+  for (int64_t top = first(whole.y, visible.y); top < bottom; top += side) {
+    for (int64_t left = first(whole.x, visible.x); left < right; left += side) {
       const DeviceRect core = intersect(
-          {static_cast<int32_t>(left), static_cast<int32_t>(top), int32_t{kTileSide}, int32_t{kTileSide}}, whole);
+          {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(side), static_cast<int32_t>(side)},
+          whole);
       draw_tile(cr, whole, core, halo, pass, buffers);
     }
   }
@@ -241,8 +251,12 @@ bool draw_layer_pass(cairo_t* cr, const DeviceBox& ink, double dx, double dy, do
   // extra pixel a fractional offset samples.
   const double offset = std::min(std::ceil(std::max(std::abs(dx), std::abs(dy))), double(kMaxRasterSide));
   const int64_t halo = blur_extent(static_cast<float>(sigma)) + 1 + static_cast<int64_t>(offset) + 1;
-  if (int64_t{whole->width} * whole->height <= kWholeLayerPixels) return draw_whole(cr, *whole, halo, pass);
-  draw_tiled(cr, *whole, *visible, halo, pass);
+  // Ink that says where it can reach (a stroke) is worked in smaller tiles, so that the inside of a large
+  // outline is skipped: as small as keeps the halo from outweighing the core.
+  const int64_t side = pass.may_reach ? std::clamp<int64_t>(2 * halo, kStrokeTileSide, kTileSide) : kTileSide;
+  const int64_t whole_limit = pass.may_reach ? 4 * side * side : kWholeLayerPixels;
+  if (int64_t{whole->width} * whole->height <= whole_limit) return draw_whole(cr, *whole, halo, pass);
+  draw_tiled(cr, *whole, *visible, halo, side, pass);
   return true;
 }
 

@@ -26,8 +26,9 @@ inline constexpr int64_t kWholeLayerPixels = int64_t{512} * 512;
 
 // Draws the pass over the device pixels the ink box, moved by (dx, dy) and blurred by sigma, can reach
 // near the clip. A large layer is cut into tiles, each grown by the filter's reach so its core comes out
-// exactly as in the whole layer; tiles the ink leaves empty are skipped. False, drawing nothing, when
-// no layer can be made.
+// exactly as in the whole layer; tiles the ink leaves empty are skipped, and with may_reach set (a stroke)
+// the tiles are smaller and those it cannot reach are never filled. Each layer or tile is filtered only
+// near its ink. False, drawing nothing, when no layer can be made.
 bool draw_layer_pass(cairo_t* cr, const DeviceBox& ink, double dx, double dy, double sigma, const LayerPass& pass);
 
 }  // namespace vantle::annotation

@@ -118,7 +118,7 @@ void resize_with_room(std::vector<uint8_t>& bytes, size_t size) {
 
 // While a large shape moves, its ring is drawn on cells of several image pixels and sampled once a cell, so
 // a quick result costs about what this many cells cost; the full analysis follows once the shape stops.
-constexpr double kQuickCells = 256.0 * 256.0;
+constexpr double kQuickCells = 128.0 * 128.0;
 
 int32_t quick_scale(const PixelRect& mask_rect) {
   const double pixels = double(mask_rect.w) * double(mask_rect.h);
@@ -250,7 +250,10 @@ ShadowParams adaptive_shadow(const Shape& shape, const RenderOptions& options, c
     entry.color = color;
     entry.provisional = moving;
   }
-  return adaptive_shape_shadow(color, entry.analysis, TextOutlineMode::kAdaptive, w);
+  ShadowParams shadow = adaptive_shape_shadow(color, entry.analysis, TextOutlineMode::kAdaptive, w);
+  // A provisional analysis is redone once the shape stops, and the shadow drawn in full then.
+  shadow.quick = entry.provisional;
+  return shadow;
 }
 
 }  // namespace

@@ -152,10 +152,9 @@ bool ViewRenderer::draw(const DrawableBuffer& drawable, const ViewFrameParams& p
   if (split.use) {
     under = under_picture({whole, drawable.width, drawable.height, image_.generation(), nearest_sampling_, split.under},
                           whole);
-  } else {
-    // Nothing is changing: the picture's memory is better given back.
-    under_.reset();
   }
+  // The picture is kept while nothing changes: it may serve again (hover marks, the next drag over the same
+  // shapes), and its memory would cost more to fault in anew than to keep.
   if (under != nullptr) {
     // The kept picture is what a whole frame draws before the changing shapes, so laying it down and drawing
     // them over it gives the same pixels.

@@ -287,7 +287,7 @@ TEST(LayerPass, SkippedStrokeTilesHoldNoInk) {
   style.join = CAIRO_LINE_JOIN_MITER;
   const ShadowParams params{6, 8, 9, 0xC0000000u};
   paint_ink_with_shadow(drawn.cr(), style, 0xFF000000u, params);
-  // The same pass with every tile filled.
+  // The same pass with every tile filled and looked at.
   const DropShadow filter{6, 8, 9, 0xC0000000u};
   const LayerPass every_tile{[&](cairo_t* cr) {
                                paint(cr);
@@ -299,7 +299,9 @@ TEST(LayerPass, SkippedStrokeTilesHoldNoInk) {
                                apply_drop_shadow(cairo_image_surface_get_data(layer.surface.get()), layer.width,
                                                  layer.height, cairo_image_surface_get_stride(layer.surface.get()),
                                                  filter, DropShadowMode::kShadowAndSource);
-                             }};
+                             },
+                             // Tiled as a stroke is, every tile filled.
+                             [](const DeviceRect&) { return true; }};
   paint(reference.cr());
   apply_ink_style(reference.cr(), style);
   double x0, y0, x1, y1;

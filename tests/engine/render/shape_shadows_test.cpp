@@ -155,6 +155,25 @@ TEST_F(ShapeShadows, DragFramesAreProvisionalUntilTheFirstStillFrame) {
   }
 }
 
+// While a shape moves its shadow is drawn quickly, at a reduced resolution; the first still frame draws it in
+// full, and so do frames of a shape that never moved.
+TEST_F(ShapeShadows, ShadowsAreQuickOnlyWhileTheShapeMoves) {
+  TestCanvas base(160, 120, kWhite);
+  Snapshot scene;
+  const uint64_t id = scene.add_shape(RectShape{20, 20, 30, 30, false}, kBlue, 6);
+  const auto params = [&] { return shape_shadow_params(*scene.find_shape(id), with_shadow_mode(0), base.surface(), 0, 0); };
+  EXPECT_FALSE(params().quick) << "first frame";
+  EXPECT_FALSE(params().quick) << "still";
+  for (int step = 0; step < 3; ++step) {
+    scene.find_shape(id)->kind.translate(4, 2);
+    EXPECT_TRUE(params().quick) << "drag frame " << step;
+  }
+  EXPECT_FALSE(params().quick) << "the first still frame";
+  EXPECT_FALSE(params().quick);
+  EXPECT_FALSE(shape_shadow_params(*scene.find_shape(id), with_shadow_mode(1), base.surface(), 0, 0).quick)
+      << "the fixed shadow has nothing to redo";
+}
+
 // A shape far larger than the quick budget is judged on coarse cells while it grows: the drag frames stay
 // provisional and close to the full judgement, and the first still frame gives exactly the full one.
 TEST_F(ShapeShadows, LargeShapeIsJudgedCoarselyWhileItGrowsThenInFull) {

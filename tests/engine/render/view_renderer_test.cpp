@@ -200,13 +200,16 @@ TEST(ViewRenderer, framesOverAKeptPictureMatchWholeFrames) {
   EXPECT_EQ(split_scene_state.over_draws, int(std::size(steps)));
   EXPECT_EQ(whole_scene_state.under_draws, whole_scene_state.over_draws) << "no split: every frame whole";
 
-  // Once nothing changes the picture goes, and a frame is whole again.
+  // A frame without a split is drawn whole; the picture is kept and serves again while it holds.
   split_scene_state.split = false;
-  ASSERT_TRUE(split_renderer.draw_frame(split_frame.drawable(), at_zoom(1)));
+  ASSERT_TRUE(split_renderer.draw_frame(split_frame.drawable(), steps[5].params));
   EXPECT_EQ(split_scene_state.under_draws, 4);
   split_scene_state.split = true;
-  ASSERT_TRUE(split_renderer.draw_frame(split_frame.drawable(), at_zoom(1)));
-  EXPECT_EQ(split_scene_state.under_draws, 5) << "a picture given back is drawn anew";
+  split_scene_state.disc_x = whole_scene_state.disc_x = 31;
+  ASSERT_TRUE(split_renderer.draw_frame(split_frame.drawable(), steps[5].params));
+  ASSERT_TRUE(whole_renderer.draw_frame(whole_frame.drawable(), steps[5].params));
+  EXPECT_EQ(split_scene_state.under_draws, 4) << "the kept picture is laid down again";
+  EXPECT_EQ(split_frame.pixels, whole_frame.pixels);
 }
 
 TEST(ViewRenderer, unusableZoomOrOffsetDrawsOnlyTheBackdrop) {
