@@ -107,23 +107,13 @@ Rect drawn_area(const Shape& shape, const RenderOptions& options) {
 FrameDamage::Drawn FrameDamage::drawn_of(const Snapshot& snapshot, const RenderOptions& options, const Rect& window) {
   Drawn drawn;
   drawn.shapes = snapshot.shapes;
-  drawn.window = window;
-  drawn.zoom = options.zoom;
-  drawn.display_scale = options.display_scale;
+  drawn.look = SceneLook::of(options, window);
   drawn.selected_id = options.selected_id;
   drawn.hovered_id = options.hovered_id;
   drawn.text_edit = options.text_edit != nullptr;
   if (options.angle_label) drawn.angle_label = *options.angle_label;
   if (options.guides) drawn.guides.assign(options.guides, options.guides + options.guide_count);
   if (options.crop_overlay) drawn.crop_overlay = *options.crop_overlay;
-  drawn.show_text_masks = options.show_text_masks;
-  drawn.arrow_head_style = options.arrow_head_style;
-  drawn.arrow_shadows = options.arrow_shadows;
-  drawn.text_outline_mode = options.text_outline_mode;
-  drawn.shape_shadow_mode = options.shape_shadow_mode;
-  drawn.margin_fill = options.margin_fill;
-  if (options.canvas_rect) drawn.canvas_rect = *options.canvas_rect;
-  if (options.image_rect) drawn.image_rect = *options.image_rect;
   return drawn;
 }
 
@@ -150,20 +140,15 @@ FrameChange FrameDamage::since_drawn(const Snapshot& snapshot, const RenderOptio
   const Drawn& before = *drawn_;
   // What reaches beyond single shapes: the view's scale, the modes every shape is drawn with, the crop
   // and the margin, crop mode's dimming, and a text edit, whose box follows text the snapshot lacks.
-  const bool global_change =
-      !(before.window == now.window) || before.zoom != now.zoom || before.display_scale != now.display_scale ||
-      before.text_edit || now.text_edit || before.crop_overlay != now.crop_overlay ||
-      before.show_text_masks != now.show_text_masks || before.arrow_head_style != now.arrow_head_style ||
-      before.arrow_shadows != now.arrow_shadows || before.text_outline_mode != now.text_outline_mode ||
-      before.shape_shadow_mode != now.shape_shadow_mode || before.margin_fill != now.margin_fill ||
-      before.image_rect != now.image_rect || before.canvas_rect.has_value() != now.canvas_rect.has_value();
+  const bool global_change = !before.look.same_but_margin_reach(now.look) || before.text_edit || now.text_edit ||
+                             before.crop_overlay != now.crop_overlay;
   if (global_change) {
     change.whole = true;
     return change;
   }
   RenderOptions old_options = options;
-  old_options.zoom = before.zoom;
-  old_options.display_scale = before.display_scale;
+  old_options.zoom = before.look.zoom;
+  old_options.display_scale = before.look.display_scale;
 
   const auto old_index = index_of(before.shapes);
   const auto new_index = index_of(now.shapes);
@@ -189,9 +174,9 @@ FrameChange FrameDamage::since_drawn(const Snapshot& snapshot, const RenderOptio
     for (const SnapGuide& guide : before.guides) add(change, guide_area(guide, old_options));
     for (const SnapGuide& guide : now.guides) add(change, guide_area(guide, options));
   }
-  if (before.canvas_rect != now.canvas_rect) {
-    add_margin(change, *before.canvas_rect, *before.image_rect);
-    add_margin(change, *now.canvas_rect, *now.image_rect);
+  if (before.look.canvas_rect != now.look.canvas_rect) {
+    add_margin(change, *before.look.canvas_rect, *before.look.image_rect);
+    add_margin(change, *now.look.canvas_rect, *now.look.image_rect);
   }
   if (before.angle_label != now.angle_label) {
     if (before.angle_label) add(change, angle_label_area(*before.angle_label, old_options));

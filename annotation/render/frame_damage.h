@@ -11,6 +11,7 @@
 #include "annotation/document/snapping.h"
 #include "annotation/document/snapshot.h"
 #include "annotation/render/render_options.h"
+#include "annotation/render/scene_look.h"
 
 namespace vantle::annotation {
 
@@ -37,23 +38,13 @@ class FrameDamage {
  private:
   struct Drawn {
     std::vector<Shape> shapes;
-    Rect window;
-    float zoom = 1;
-    float display_scale = 1;
+    SceneLook look;
     uint64_t selected_id = 0;
     uint64_t hovered_id = 0;
     bool text_edit = false;
     std::optional<AngleLabel> angle_label;
     std::vector<SnapGuide> guides;
     std::optional<CropOverlay> crop_overlay;
-    uint8_t show_text_masks = 0;
-    uint8_t arrow_head_style = 1;
-    uint8_t arrow_shadows = 1;
-    uint8_t text_outline_mode = 0;
-    uint8_t shape_shadow_mode = 0;
-    uint32_t margin_fill = 0;
-    std::optional<Rect> canvas_rect;
-    std::optional<Rect> image_rect;
   };
   static Drawn drawn_of(const Snapshot& snapshot, const RenderOptions& options, const Rect& window);
   std::optional<Drawn> drawn_;

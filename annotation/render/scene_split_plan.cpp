@@ -21,31 +21,13 @@ size_t common_prefix(const std::vector<Shape>& a, const std::vector<Shape>& b) {
 
 }  // namespace
 
-bool SceneSplitPlan::Settings::operator==(const Settings& other) const {
-  return window == other.window && zoom == other.zoom && display_scale == other.display_scale &&
-         place.offset_x == other.place.offset_x && place.offset_y == other.place.offset_y &&
-         has_crop == other.has_crop && crop == other.crop && arrow_head_style == other.arrow_head_style &&
-         arrow_shadows == other.arrow_shadows && text_outline_mode == other.text_outline_mode &&
-         shape_shadow_mode == other.shape_shadow_mode && margin_fill == other.margin_fill &&
-         canvas_rect == other.canvas_rect && image_rect == other.image_rect;
-}
-
 SceneSplitPlan::Settings SceneSplitPlan::settings_of(const Snapshot& snapshot, const RenderOptions& options,
                                                      const Rect& window, ViewPlace place) {
   Settings settings;
-  settings.window = window;
-  settings.zoom = options.zoom;
-  settings.display_scale = options.display_scale;
+  settings.look = SceneLook::of(options, window);
   settings.place = place;
   settings.has_crop = snapshot.has_crop;
   if (snapshot.has_crop) settings.crop = snapshot.crop;
-  settings.arrow_head_style = options.arrow_head_style;
-  settings.arrow_shadows = options.arrow_shadows;
-  settings.text_outline_mode = options.text_outline_mode;
-  settings.shape_shadow_mode = options.shape_shadow_mode;
-  settings.margin_fill = options.margin_fill;
-  if (options.canvas_rect) settings.canvas_rect = *options.canvas_rect;
-  if (options.image_rect) settings.image_rect = *options.image_rect;
   return settings;
 }
 

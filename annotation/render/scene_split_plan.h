@@ -11,6 +11,7 @@
 
 #include "annotation/document/snapshot.h"
 #include "annotation/render/render_options.h"
+#include "annotation/render/scene_look.h"
 
 namespace vantle::annotation {
 
@@ -25,6 +26,7 @@ class SceneSplitPlan {
   struct ViewPlace {
     float offset_x = 0;
     float offset_y = 0;
+    friend bool operator==(const ViewPlace&, const ViewPlace&) = default;
   };
 
   // The split for the frame about to be drawn, given the shapes the last frame drew (null before the first):
@@ -38,22 +40,14 @@ class SceneSplitPlan {
   void forget() { under_.reset(); }
 
  private:
-  // What the shapes under the split are drawn with, besides themselves.
+  // What the shapes under the split are drawn with, besides themselves: the look, and where on the
+  // drawable and from which crop.
   struct Settings {
-    Rect window;
-    float zoom = 1;
-    float display_scale = 1;
+    SceneLook look;
     ViewPlace place;
     bool has_crop = false;
     Rect crop;
-    uint8_t arrow_head_style = 1;
-    uint8_t arrow_shadows = 1;
-    uint8_t text_outline_mode = 0;
-    uint8_t shape_shadow_mode = 0;
-    uint32_t margin_fill = 0;
-    std::optional<Rect> canvas_rect;
-    std::optional<Rect> image_rect;
-    bool operator==(const Settings& other) const;
+    friend bool operator==(const Settings&, const Settings&) = default;
   };
   struct Under {
     std::vector<Shape> shapes;
