@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "annotation/render/cairo_handles.h"
@@ -80,8 +82,12 @@ std::vector<DeviceBox> stroke_reach(cairo_t* cr, const InkStyle& style) {
   return boxes;
 }
 
-// How much a quick shadow reduces its resolution: as much as keeps its blur at least a cell wide.
-int32_t quick_reduction(double sigma) { return static_cast<int32_t>(std::clamp(std::floor(sigma), 1.0, 8.0)); }
+// How much a quick shadow reduces its resolution: as much as keeps its blur at least a cell wide. Cells pay off
+// only for a wide blur (a zoomed-in view): below four pixels a cell the shadow is worked in full, near its ink.
+int32_t quick_reduction(double sigma) {
+  const auto reduction = static_cast<int32_t>(std::clamp(std::floor(sigma), 1.0, 8.0));
+  return reduction >= 4 ? reduction : 1;
+}
 
 bool meets(const DeviceBox& box, const DeviceRect& rect) {
   return box.x1 >= rect.x && box.x0 <= double(rect.x) + rect.width && box.y1 >= rect.y &&
@@ -92,6 +98,91 @@ struct PathCopy {
   cairo_path_t* path;
   ~PathCopy() { cairo_path_destroy(path); }
 };
+
+int64_t floor_div(int64_t value, int64_t divisor) {
+  const int64_t quotient = value / divisor;
+  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+// Cells of shadow are laid down in blocks of this many a side, only where they hold any.
+constexpr int64_t kCellBlock = 16;
+
+// A moving shape's shadow, drawn quickly: the ink is drawn on cells of reduction × reduction device pixels (cells
+// laid from device pixel 0), blurred and tinted there, and the cells laid down scaled up bilinearly, moved by the
+// offset. The caller draws the ink over it: ink over shadow over what is there is the layer of both over it.
+void paint_quick_shadow(cairo_t* cr, const DeviceBox& extent, const DropShadow& shadow, int32_t reduction,
+                        const std::function<void(cairo_t*)>& draw_ink) {
+  const int64_t r = reduction;
+  const std::optional<DeviceRect> rect = device_layer_rect(cr, extent, shadow.dx, shadow.dy, shadow.sigma + r);
+  if (!rect) return;
+  const int64_t first_x = floor_div(rect->x, r), first_y = floor_div(rect->y, r);
+  const int64_t width = floor_div(int64_t{rect->x} + rect->width - 1, r) - first_x + 1;
+  const int64_t height = floor_div(int64_t{rect->y} + rect->height - 1, r) - first_y + 1;
+  CairoSurface coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, int(width), int(height)));
+  CairoSurface cells(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height)));
+  if (cairo_surface_status(coverage.get()) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_status(cells.get()) != CAIRO_STATUS_SUCCESS) {
+    return;
+  }
+  {
+    CairoContext lc(cairo_create(coverage.get()));
+    cairo_matrix_t device, to_cells, total;
+    cairo_get_matrix(cr, &device);
+    cairo_matrix_init_translate(&to_cells, -double(first_x), -double(first_y));
+    cairo_matrix_scale(&to_cells, 1.0 / double(r), 1.0 / double(r));
+    cairo_matrix_multiply(&total, &device, &to_cells);
+    cairo_set_matrix(lc.get(), &total);
+    cairo_set_antialias(lc.get(), cairo_get_antialias(cr));
+    draw_ink(lc.get());
+  }
+  cairo_surface_flush(coverage.get());
+  cairo_surface_flush(cells.get());
+  const float sigma_cells = shadow.sigma / static_cast<float>(r);
+  uint8_t* out = cairo_image_surface_get_data(cells.get());
+  const int out_stride = cairo_image_surface_get_stride(cells.get());
+  if (!shadow_cells(cairo_image_surface_get_data(coverage.get()), int32_t(width), int32_t(height),
+                    cairo_image_surface_get_stride(coverage.get()), sigma_cells, shadow.color, out, out_stride)) {
+    return;
+  }
+  cairo_surface_mark_dirty(cells.get());
+
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  // Only blocks of cells that hold shadow are laid down: the inside of a large outline holds none. A block reaches
+  // a cell further each way, which bilinear reads take in, and lies moved by the offset.
+  bool any = false;
+  for (int64_t by = 0; by < height; by += kCellBlock) {
+    for (int64_t bx = 0; bx < width; bx += kCellBlock) {
+      const int64_t bw = std::min(kCellBlock, width - bx), bh = std::min(kCellBlock, height - by);
+      bool filled = false;
+      for (int64_t y = by; y < by + bh && !filled; ++y) {
+        const uint8_t* row = out + y * out_stride + bx * 4;
+        for (int64_t x = 0; x < bw && !filled; ++x) filled = row[x * 4 + 3] != 0;
+      }
+      if (!filled) continue;
+      any = true;
+      const double x0 = std::floor(double((first_x + bx - 1) * r) + shadow.dx);
+      const double y0 = std::floor(double((first_y + by - 1) * r) + shadow.dy);
+      const double x1 = std::ceil(double((first_x + bx + bw + 1) * r) + shadow.dx);
+      const double y1 = std::ceil(double((first_y + by + bh + 1) * r) + shadow.dy);
+      cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    }
+  }
+  if (any) {
+    cairo_clip(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(cells.get());
+    cairo_matrix_t to_pattern;
+    cairo_matrix_init_translate(&to_pattern, -double(first_x), -double(first_y));
+    cairo_matrix_scale(&to_pattern, 1.0 / double(r), 1.0 / double(r));
+    cairo_matrix_translate(&to_pattern, -double(shadow.dx), -double(shadow.dy));
+    cairo_pattern_set_matrix(pattern, &to_pattern);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+  }
+  cairo_restore(cr);
+}
 
 }  // namespace
 
@@ -116,11 +207,19 @@ void paint_ink_with_shadow(cairo_t* cr, const InkStyle& style, uint32_t argb, co
   cairo_new_path(cr);
   const DropShadow filter{static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(sigma), shadow.color};
   const int32_t reduction = shadow.quick ? quick_reduction(sigma) : 1;
+  if (reduction > 1) {
+    // The source is cr's ink colour, kept across the shadow's own drawing.
+    paint_quick_shadow(cr, extent, filter, reduction,
+                       [&](cairo_t* cells) { draw_ink_on_layer(cells, style, argb, copy.path); });
+    cairo_append_path(cr, copy.path);
+    paint_ink(cr, style, false);
+    return;
+  }
   LayerPass pass{[&](cairo_t* layer) { draw_ink_on_layer(layer, style, argb, copy.path); },
-                 [&filter, reduction](const DeviceLayer& layer) {
-                   apply_reduced_drop_shadow(cairo_image_surface_get_data(layer.surface.get()), layer.width,
-                                             layer.height, cairo_image_surface_get_stride(layer.surface.get()),
-                                             layer.x, layer.y, filter, reduction);
+                 [&filter](const DeviceLayer& layer) {
+                   apply_drop_shadow(cairo_image_surface_get_data(layer.surface.get()), layer.width, layer.height,
+                                     cairo_image_surface_get_stride(layer.surface.get()), filter,
+                                     DropShadowMode::kShadowAndSource);
                  },
                  nullptr};
   if (style.stroke) {
@@ -128,9 +227,7 @@ void paint_ink_with_shadow(cairo_t* cr, const InkStyle& style, uint32_t argb, co
       return std::any_of(reach.begin(), reach.end(), [&rect](const DeviceBox& box) { return meets(box, rect); });
     };
   }
-  // A reduced shadow reads a little further than its blur: the layer and its tiles' halos grow by that much.
-  const double reach_sigma = reduction > 1 ? sigma + reduced_shadow_margin(reduction) / 3.0 : sigma;
-  if (draw_layer_pass(cr, extent, dx, dy, reach_sigma, pass)) return;
+  if (draw_layer_pass(cr, extent, dx, dy, sigma, pass)) return;
   cairo_append_path(cr, copy.path);
   paint_ink(cr, style, false);
 }

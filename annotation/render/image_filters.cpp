@@ -437,123 +437,29 @@ bool apply_drop_shadow(std::uint8_t* pixels, std::int32_t width, std::int32_t he
   return true;
 }
 
-std::int32_t reduced_shadow_margin(std::int32_t reduction) { return 3 * std::max(reduction, 1); }
-
-namespace {
-
-// Floor division for cell indices of pixels left of or above device pixel 0.
-std::int64_t floor_div(std::int64_t value, std::int64_t divisor) {
-  const std::int64_t quotient = value / divisor;
-  return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
-}
-
-// Where a bilinear read along one axis falls, for each pixel: the two cells it reads and their weights. A cell
-// outside the plane reads as zero: its weight is zero and its index a valid one.
-struct AxisSamples {
-  std::vector<std::int64_t> cell;  // the lower cell, inside the plane or not: never decreasing
-  std::vector<std::int64_t> lower, upper;
-  std::vector<float> lower_weight, upper_weight;
-};
-
-AxisSamples axis_samples(std::int64_t count, std::int64_t origin, double offset, std::int64_t first_cell,
-                         std::int64_t cells, std::int32_t reduction) {
-  AxisSamples samples;
-  const auto n = static_cast<std::size_t>(count);
-  samples.cell.resize(n);
-  samples.lower.resize(n);
-  samples.upper.resize(n);
-  samples.lower_weight.resize(n);
-  samples.upper_weight.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    // The pixel's centre, moved back by the offset, in cells whose centres lie at whole numbers.
-    const double at =
-        (static_cast<double>(origin) + static_cast<double>(i) + 0.5 - offset) / reduction - 0.5 - static_cast<double>(first_cell);
-    const double floor_at = std::floor(at);
-    const auto cell = static_cast<std::int64_t>(floor_at);
-    const auto fraction = static_cast<float>(at - floor_at);
-    const bool lower_in = cell >= 0 && cell < cells;
-    const bool upper_in = cell + 1 >= 0 && cell + 1 < cells;
-    samples.cell[i] = cell;
-    samples.lower[i] = lower_in ? cell : 0;
-    samples.upper[i] = upper_in ? cell + 1 : 0;
-    samples.lower_weight[i] = lower_in ? 1.0f - fraction : 0.0f;
-    samples.upper_weight[i] = upper_in ? fraction : 0.0f;
-  }
-  return samples;
-}
-
-}  // namespace
-
-bool apply_reduced_drop_shadow(std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::int64_t stride,
-                               std::int32_t origin_x, std::int32_t origin_y, const DropShadow& shadow,
-                               std::int32_t reduction) {
-  if (reduction <= 1) return apply_drop_shadow(pixels, width, height, stride, shadow, DropShadowMode::kShadowAndSource);
-  if (!raster_ok(pixels, width, height, stride, 4) || !sigma_ok(shadow.sigma) || !std::isfinite(shadow.dx) ||
-      !std::isfinite(shadow.dy) || reduction > 64) {
+bool shadow_cells(const std::uint8_t* coverage, std::int32_t width, std::int32_t height, std::int64_t stride,
+                  float sigma, std::uint32_t color, std::uint8_t* out, std::int64_t out_stride) {
+  if (!raster_ok(coverage, width, height, stride, 1) || !raster_ok(out, width, height, out_stride, 4) ||
+      !sigma_ok(sigma)) {
     return false;
   }
-  const std::int64_t r = reduction;
-  const std::int64_t first_x = floor_div(origin_x, r), first_y = floor_div(origin_y, r);
-  const std::int64_t cells_x = floor_div(std::int64_t{origin_x} + width - 1, r) - first_x + 1;
-  const std::int64_t cells_y = floor_div(std::int64_t{origin_y} + height - 1, r) - first_y + 1;
-  FloatPlane coverage(cells_x, cells_y);
-  const float cell_share = 1.0f / static_cast<float>(r * r);
+  FloatPlane plane = read_channel(coverage, width, height, stride, 1, 0);
+  blur_plane(plane, sigma, sigma);
+  const float shadow_alpha = static_cast<float>(color >> 24) / 255.0f;
+  const float tint[4] = {static_cast<float>(color & 0xFF) * shadow_alpha,
+                         static_cast<float>((color >> 8) & 0xFF) * shadow_alpha,
+                         static_cast<float>((color >> 16) & 0xFF) * shadow_alpha, 255.0f * shadow_alpha};
   for (std::int64_t y = 0; y < height; ++y) {
-    const std::uint8_t* row = pixels + y * stride;
-    float* cells = &coverage.at(0, floor_div(origin_y + y, r) - first_y);
-    std::int64_t x = 0;
-    while (x < width) {
-      // A stretch of pixels in one cell.
-      const std::int64_t cell = floor_div(origin_x + x, r) - first_x;
-      const std::int64_t end = std::min<std::int64_t>(width, (cell + first_x + 1) * r - origin_x);
-      unsigned sum = 0;
-      for (; x < end; ++x) sum += row[x * 4 + 3];
-      cells[cell] += static_cast<float>(sum) * cell_share;
+    const float* row = plane.row(y);
+    std::uint8_t* p = out + y * out_stride;
+    if (all_zero(row, width)) {
+      std::fill_n(p, width * 4, std::uint8_t{0});
+      continue;
     }
-  }
-  blur_plane(coverage, shadow.sigma / static_cast<float>(r), shadow.sigma / static_cast<float>(r));
-
-  const AxisSamples across = axis_samples(width, origin_x, shadow.dx, first_x, coverage.width, reduction);
-  const AxisSamples down = axis_samples(height, origin_y, shadow.dy, first_y, coverage.height, reduction);
-  std::vector<std::uint8_t> filled_rows(static_cast<std::size_t>(coverage.height));
-  for (std::int64_t cy = 0; cy < coverage.height; ++cy)
-    filled_rows[static_cast<std::size_t>(cy)] = all_zero(coverage.row(cy), coverage.width) ? 0 : 1;
-  const float shadow_alpha = static_cast<float>(shadow.color >> 24) / 255.0f;
-  const float tint[4] = {static_cast<float>(shadow.color & 0xFF) * shadow_alpha,
-                         static_cast<float>((shadow.color >> 8) & 0xFF) * shadow_alpha,
-                         static_cast<float>((shadow.color >> 16) & 0xFF) * shadow_alpha, 255.0f * shadow_alpha};
-  std::vector<float> line(static_cast<std::size_t>(coverage.width));
-  for (std::int64_t y = 0; y < height; ++y) {
-    const auto row = static_cast<std::size_t>(y);
-    const float w0 = down.lower_weight[row], w1 = down.upper_weight[row];
-    const std::int64_t c0 = down.lower[row], c1 = down.upper[row];
-    const bool read0 = w0 != 0.0f && filled_rows[static_cast<std::size_t>(c0)] != 0;
-    const bool read1 = w1 != 0.0f && filled_rows[static_cast<std::size_t>(c1)] != 0;
-    if (!read0 && !read1) continue;
-    // The two cell rows blended once for the pixel row, then read across.
-    const float* top = coverage.row(c0);
-    const float* bottom = coverage.row(c1);
-    for (std::size_t cx = 0; cx < line.size(); ++cx)
-      line[cx] = (read0 ? top[cx] * w0 : 0.0f) + (read1 ? bottom[cx] * w1 : 0.0f);
-    // Only the pixels that read a cell holding shadow.
-    std::int64_t first = 0, last = coverage.width - 1;
-    while (first <= last && line[static_cast<std::size_t>(first)] == 0.0f) ++first;
-    while (last >= first && line[static_cast<std::size_t>(last)] == 0.0f) --last;
-    if (first > last) continue;
-    const auto begin = static_cast<std::size_t>(
-        std::lower_bound(across.cell.begin(), across.cell.end(), first - 1) - across.cell.begin());
-    const auto end = static_cast<std::size_t>(
-        std::upper_bound(across.cell.begin(), across.cell.end(), last) - across.cell.begin());
-    std::uint8_t* p = pixels + y * stride + begin * 4;
-    for (std::size_t x = begin; x < end; ++x, p += 4) {
-      const float value = line[static_cast<std::size_t>(across.lower[x])] * across.lower_weight[x] +
-                          line[static_cast<std::size_t>(across.upper[x])] * across.upper_weight[x];
-      if (!(value > 0.0f)) continue;
-      // The shadow under what the layer holds there: cover × (1 − alpha), in one factor.
-      const float k = std::min(value, 255.0f) * static_cast<float>(255 - p[3]) * (1.0f / (255.0f * 255.0f));
-      p[3] = static_cast<std::uint8_t>(std::min(p[3] + tint[3] * k + 0.5f, 255.0f));
-      for (int c = 0; c < 3; ++c)
-        p[c] = std::min(static_cast<std::uint8_t>(std::min(p[c] + tint[c] * k + 0.5f, 255.0f)), p[3]);
+    for (std::int64_t x = 0; x < width; ++x, p += 4) {
+      const float cover = std::clamp(row[x], 0.0f, 255.0f) / 255.0f;
+      p[3] = to_byte(tint[3] * cover);
+      for (int c = 0; c < 3; ++c) p[c] = std::min(to_byte(tint[c] * cover), p[3]);
     }
   }
   return true;

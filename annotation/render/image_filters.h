@@ -50,17 +50,11 @@ struct DropShadow {
 bool apply_drop_shadow(std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::int64_t stride,
                        const DropShadow& shadow, DropShadowMode mode);
 
-// The shadow with the layer drawn over it, worked at a reduced resolution: the layer's alpha is averaged over
-// cells of reduction × reduction pixels, blurred there by sigma / reduction and read back bilinearly, moved
-// by the offset. A quick stand-in for apply_drop_shadow while a shape moves (reduction 1 is that filter).
-// Cells are laid from device pixel 0, the layer lying at (origin_x, origin_y), so that layers over the same
-// ink agree wherever they overlap; what a pixel reads lies within reduced_shadow_reach of it.
-bool apply_reduced_drop_shadow(std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::int64_t stride,
-                               std::int32_t origin_x, std::int32_t origin_y, const DropShadow& shadow,
-                               std::int32_t reduction);
+// A shadow worked on cells: the coverage raster (one byte a cell) blurred by sigma (in cells) and tinted with
+// the shadow's colour (0xAARRGGBB, straight alpha) into premultiplied ARGB32 cells. False, writing nothing, for
+// a raster or sigma that cannot be used.
+bool shadow_cells(const std::uint8_t* coverage, std::int32_t width, std::int32_t height, std::int64_t stride,
+                  float sigma, std::uint32_t color, std::uint8_t* out, std::int64_t out_stride);
 
-// How far, in pixels, the reduced shadow reads beyond the blur's own reach: the cell a pixel falls in and the
-// cells bilinear sampling and partial cells at a layer's edge add.
-std::int32_t reduced_shadow_margin(std::int32_t reduction);
 
 }  // namespace vantle::annotation

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 #include "tests/engine/render/test_canvas.h"
 
 namespace vantle::annotation {
@@ -34,6 +38,54 @@ TEST(DropShadowLayer, ShadowScalesWithTheCanvas) {
   }
   EXPECT_LT(plain.at(25, 32).r, 200) << "the shadow is there";
   EXPECT_TRUE(near(plain.at(45, 45), kWhitePixel, 0));
+}
+
+// A quick shadow (a moving shape's) is worked on cells once its blur is wide enough to spare them: it stays
+// close to the full shadow, the ink over it is drawn as ever, and a narrow blur is drawn in full.
+TEST(DropShadowLayer, QuickShadowIsCloseToTheFullOne) {
+  struct Case {
+    const char* name;
+    double scale;  // the blur in device pixels is 3 × scale
+    bool cells;    // whether the quick shadow is worked on cells
+  };
+  for (const Case c : {Case{"zoomed in", 4.0, true}, Case{"at one pixel a pixel", 1.0, false}}) {
+    SCOPED_TRACE(c.name);
+    const int side = static_cast<int>(90 * c.scale);
+    TestCanvas full(side, side, 0xE0E0E0), quick(side, side, 0xE0E0E0);
+    ShadowParams fast = kShadow;
+    fast.quick = true;
+    InkStyle outline;
+    outline.stroke = true;
+    outline.width = 6;
+    for (auto [canvas, shadow] : {std::pair{&full, kShadow}, std::pair{&quick, fast}}) {
+      cairo_scale(canvas->cr(), c.scale, c.scale);
+      cairo_translate(canvas->cr(), 0.3, 0.7);
+      cairo_rectangle(canvas->cr(), 15, 12, 55, 50);
+      paint_ink_with_shadow(canvas->cr(), outline, 0xFF2050D0, shadow);
+      cairo_surface_flush(canvas->surface());
+    }
+    int largest = 0;
+    double total = 0;
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        const Pixel a = full.at(x, y), b = quick.at(x, y);
+        for (const int d : {a.r - b.r, a.g - b.g, a.b - b.b}) {
+          largest = std::max(largest, std::abs(d));
+          total += std::abs(d);
+        }
+      }
+    }
+    if (c.cells) {
+      EXPECT_GT(largest, 0) << "worked on cells";
+      EXPECT_LE(largest, 12);
+      EXPECT_LT(total / (3.0 * side * side), 1.2);
+    } else {
+      EXPECT_EQ(largest, 0);
+    }
+    const int inside = static_cast<int>((15 + 0.3 + 27) * c.scale), on_edge = static_cast<int>((12 + 0.7) * c.scale);
+    EXPECT_TRUE(near(quick.at(inside, on_edge), full.at(inside, on_edge), 0)) << "the ink itself";
+    EXPECT_LT(quick.at(inside, static_cast<int>((62 + 0.7 + 5) * c.scale)).r, 0xE0) << "a shadow below the box";
+  }
 }
 
 TEST(DropShadowLayer, InkJustOutsideTheClipCastsItsShadowIn) {

@@ -338,68 +338,6 @@ TEST(DropShadow, SkippingEmptyStretchesMatchesTheDenseFilterExactly) {
   }
 }
 
-// A layer with an antialiased-looking ring of ink: full alpha on the ring, a soft edge either side.
-std::vector<uint8_t> ring_layer(int32_t width, int32_t height) {
-  std::vector<uint8_t> pixels(size_t(width) * height * 4, 0);
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      const double d = std::abs(std::hypot(x + 0.5 - 90.0, y + 0.5 - 70.0) - 40.0);
-      const auto a = static_cast<uint8_t>(std::clamp(4.0 - d, 0.0, 1.0) * 255.0 + 0.5);
-      uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
-      p[0] = uint8_t(a / 3);  // blue, premultiplied
-      p[3] = a;
-    }
-  }
-  return pixels;
-}
-
-// The quick shadow of a moving shape stays close to the full one, and a layer cut into parts with a halo of
-// what it reads gives the pixels of the whole layer: its cells are laid from the device origin.
-TEST(DropShadow, ReducedShadowIsCloseToTheFullOneAndAgreesAcrossLayers) {
-  constexpr int32_t width = 200, height = 160;
-  const DropShadow shadow{3.5f, 5.25f, 7.0f, 0x90102030u};
-  const std::vector<uint8_t> ink = ring_layer(width, height);
-  std::vector<uint8_t> full = ink, quick = ink;
-  ASSERT_TRUE(apply_drop_shadow(full.data(), width, height, width * 4, shadow, DropShadowMode::kShadowAndSource));
-  constexpr int32_t origin_x = -37, origin_y = 13;  // anywhere on the device, off the cell grid
-  for (const int32_t reduction : {2, 4}) {
-    SCOPED_TRACE(reduction);
-    quick = ink;
-    ASSERT_TRUE(apply_reduced_drop_shadow(quick.data(), width, height, width * 4, origin_x, origin_y, shadow,
-                                          reduction));
-    int largest = 0;
-    double total = 0;
-    for (size_t i = 0; i < full.size(); ++i) {
-      const int d = std::abs(int(full[i]) - int(quick[i]));
-      largest = std::max(largest, d);
-      total += d;
-    }
-    EXPECT_LE(largest, 8);
-    EXPECT_LT(total / double(full.size()), 0.3);
-    EXPECT_GT(quick[(size_t(70 + 48) * width + 90 + 3) * 4 + 3], 0) << "a shadow below the ring";
-
-    // The right part as a layer of its own, from a column the halo away from where it takes over.
-    const int32_t cut = 96;
-    const int32_t halo = blur_extent(shadow.sigma) + 8 + reduced_shadow_margin(reduction);
-    const int32_t part_x = cut - halo;
-    const int32_t part_width = width - part_x;
-    std::vector<uint8_t> part(size_t(part_width) * height * 4);
-    for (int32_t y = 0; y < height; ++y)
-      std::copy_n(&ink[(size_t(y) * width + part_x) * 4], size_t(part_width) * 4, &part[size_t(y) * part_width * 4]);
-    ASSERT_TRUE(apply_reduced_drop_shadow(part.data(), part_width, height, part_width * 4, origin_x + part_x,
-                                          origin_y, shadow, reduction));
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = cut; x < width; ++x)
-        for (int c = 0; c < 4; ++c)
-          ASSERT_EQ(part[(size_t(y) * part_width + (x - part_x)) * 4 + c], quick[(size_t(y) * width + x) * 4 + c])
-              << x << "," << y;
-  }
-  // Reduction 1 is the full filter.
-  quick = ink;
-  ASSERT_TRUE(apply_reduced_drop_shadow(quick.data(), width, height, width * 4, origin_x, origin_y, shadow, 1));
-  EXPECT_EQ(quick, full);
-}
-
 TEST(ColorMatrix, AlphaScaleDoublesAlphaAndKeepsTheColour) {
   struct Case {
     const char* name;
