@@ -21,9 +21,9 @@ SweptCache::~SweptCache() {
   caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
 }
 
-void sweep_render_caches(SweepStep step, const Snapshot& snapshot) {
+void sweep_render_caches(SweepStep step, const Snapshot& snapshot, FrameScope scope) {
   for (SweptCache* cache : live_caches()) {
-    if (cache->sweep_step() == step) cache->sweep(snapshot);
+    if (cache->sweep_step() == step) cache->sweep(snapshot, scope);
   }
 }
 

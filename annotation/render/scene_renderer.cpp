@@ -83,7 +83,8 @@ void draw_ground(cairo_t* canvas, const Snapshot& snapshot, const RenderOptions&
   for (const Shape& shape : snapshot.shapes) {
     if (shape.kind.is<BlurShape>()) draw_redaction(canvas, shape, crop_origin, base_image);
   }
-  sweep_render_caches(SweepStep::kAfterRedactions, snapshot);
+  sweep_render_caches(SweepStep::kAfterRedactions, snapshot,
+                      options.part == ScenePart::kWhole ? FrameScope::kWhole : FrameScope::kPart);
 
   for (const Shape& shape : snapshot.shapes) {
     if (shape.kind.is<HighlightShape>()) draw_highlight(canvas, shape);
@@ -124,8 +125,8 @@ void SceneRenderer::draw(const Snapshot& snapshot, const RenderOptions& options,
     }
   }
 
-  // A part drawn over a kept picture leaves the entries of the shapes under it in the caches.
-  if (under) sweep_render_caches(SweepStep::kAfterShapes, snapshot);
+  sweep_render_caches(SweepStep::kAfterShapes, snapshot,
+                      options.part == ScenePart::kWhole ? FrameScope::kWhole : FrameScope::kPart);
   if (!over) {
     cairo_restore(canvas);
     return;

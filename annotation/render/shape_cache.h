@@ -41,12 +41,14 @@ class ShapeCache final : public SweptCache {
 
   void erase(uint64_t id) { slots_.erase(id); }
 
-  void sweep(const Snapshot& snapshot) override {
+  void sweep(const Snapshot& snapshot, FrameScope scope) override {
     if (rule_ == SweepRule::kNotText) {
       erase_unless([&snapshot](uint64_t id) {
         const Shape* shape = snapshot.find_shape(id);
         return shape && shape->kind.template is<TextShape>();
       });
+    } else if (scope == FrameScope::kPart) {
+      erase_unless([&snapshot](uint64_t id) { return snapshot.find_shape(id) != nullptr; });
     } else {
       sweep_unused();
     }

@@ -31,6 +31,30 @@ TEST(ShapeCache, SweepDropsEntriesTheFrameDidNotUse) {
   EXPECT_EQ(cache.size(), 0u);
 }
 
+// A frame drawn in parts draws only some shapes: its sweep keeps the entries of every shape still there, so
+// the shapes under a kept picture keep their work for when the picture is drawn again.
+TEST(ShapeCache, PartFramesDropOnlyTheEntriesOfShapesGone) {
+  ShapeCache<Entry> cache;
+  Snapshot snapshot;
+  const uint64_t kept = snapshot.add_shape(RectShape{0, 0, 10, 10, false}, RgbaColor{0, 0, 0, 255}, 2);
+  const uint64_t drawn = snapshot.add_shape(RectShape{20, 0, 10, 10, false}, RgbaColor{0, 0, 0, 255}, 2);
+  cache.use(kept).value = 1;
+  cache.use(drawn).value = 2;
+  cache.use(999).value = 3;  // a shape deleted since
+  cache.sweep(snapshot, FrameScope::kWhole);
+  ASSERT_EQ(cache.size(), 3u);
+  cache.use(drawn);
+  cache.sweep(snapshot, FrameScope::kPart);
+  ASSERT_NE(cache.find(kept), nullptr) << "not drawn this frame, but still a shape";
+  EXPECT_EQ(cache.find(kept)->value, 1);
+  EXPECT_NE(cache.find(drawn), nullptr);
+  EXPECT_EQ(cache.find(999), nullptr);
+  // A whole frame that draws only one of them drops the other's work as ever.
+  cache.use(drawn);
+  cache.sweep(snapshot, FrameScope::kWhole);
+  EXPECT_EQ(cache.find(kept), nullptr);
+}
+
 TEST(ShapeCache, FindDoesNotMarkAnEntryAsUsed) {
   ShapeCache<Entry> cache;
   cache.use(7);
