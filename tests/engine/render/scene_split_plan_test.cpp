@@ -22,10 +22,13 @@ Snapshot three_rectangles() {
   return snapshot;
 }
 
-void move_shape(Snapshot& snapshot, size_t index, float dx) {
-  auto* rect = snapshot.shapes[index].kind.as<RectShape>();
-  ASSERT_NE(rect, nullptr);
-  rect->x += dx;
+// The snapshot with one of its rectangles moved dx to the right.
+Snapshot with_moved(const Snapshot& snapshot, size_t index, float dx) {
+  Snapshot result = snapshot;
+  auto* rect = result.shapes[index].kind.as<RectShape>();
+  EXPECT_NE(rect, nullptr);
+  if (rect != nullptr) rect->x += dx;
+  return result;
 }
 
 class SceneSplitPlanTest : public ::testing::Test {
@@ -45,14 +48,12 @@ TEST_F(SceneSplitPlanTest, SplitsAtTheFirstChangedShapeAndKeepsThatWhileOnlyShap
   EXPECT_FALSE(frame(before, nullptr)) << "the first frame is whole";
   EXPECT_FALSE(frame(before, &before.shapes)) << "nothing changed";
 
-  Snapshot moved = before;
-  move_shape(moved, 2, 5);
+  const Snapshot moved = with_moved(before, 2, 5);
   const auto first = frame(moved, &before.shapes);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->index, 2u);
 
-  Snapshot further = moved;
-  move_shape(further, 2, 5);
+  const Snapshot further = with_moved(moved, 2, 5);
   const auto second = frame(further, &moved.shapes);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->index, 2u);
@@ -72,8 +73,7 @@ TEST_F(SceneSplitPlanTest, SplitsAtTheFirstChangedShapeAndKeepsThatWhileOnlyShap
   EXPECT_EQ(with_new->generation, first->generation);
 
   // A shape under the split changes: a new picture, split at it.
-  Snapshot lower = added;
-  move_shape(lower, 0, 3);
+  const Snapshot lower = with_moved(added, 0, 3);
   const auto moved_lower = frame(lower, &added.shapes);
   ASSERT_TRUE(moved_lower);
   EXPECT_EQ(moved_lower->index, 0u);
@@ -83,8 +83,7 @@ TEST_F(SceneSplitPlanTest, SplitsAtTheFirstChangedShapeAndKeepsThatWhileOnlyShap
 TEST_F(SceneSplitPlanTest, DeletingTheShapesAboveDrawsWholeAndANewSplitFollows) {
   Snapshot before = three_rectangles();
   EXPECT_FALSE(frame(before, nullptr));
-  Snapshot moved = before;
-  move_shape(moved, 1, 4);
+  const Snapshot moved = with_moved(before, 1, 4);
   const auto split = frame(moved, &before.shapes);
   ASSERT_TRUE(split);
   EXPECT_EQ(split->index, 1u);
@@ -105,8 +104,7 @@ TEST_F(SceneSplitPlanTest, DeletingTheShapesAboveDrawsWholeAndANewSplitFollows) 
 
 TEST_F(SceneSplitPlanTest, FramesThatCannotBeSplitAreDrawnWhole) {
   const Snapshot before = three_rectangles();
-  Snapshot moved = before;
-  move_shape(moved, 1, 4);
+  const Snapshot moved = with_moved(before, 1, 4);
 
   struct Case {
     const char* name;
@@ -137,23 +135,19 @@ TEST_F(SceneSplitPlanTest, FramesThatCannotBeSplitAreDrawnWhole) {
 TEST_F(SceneSplitPlanTest, AMovingViewDrawsWholeUntilItStands) {
   const Snapshot before = three_rectangles();
   EXPECT_FALSE(frame(before, nullptr));
-  Snapshot moved = before;
-  move_shape(moved, 2, 4);
+  const Snapshot moved = with_moved(before, 2, 4);
   ASSERT_TRUE(frame(moved, &before.shapes));
 
   // Panning while the shape moves: the picture would serve one frame only.
-  Snapshot again = moved;
-  move_shape(again, 2, 4);
+  const Snapshot again = with_moved(moved, 2, 4);
   place.offset_x += 10;
   EXPECT_FALSE(frame(again, &moved.shapes));
-  Snapshot third = again;
-  move_shape(third, 2, 4);
+  const Snapshot third = with_moved(again, 2, 4);
   options.zoom = 2;
   EXPECT_FALSE(frame(third, &again.shapes)) << "a zoom is a move of the view too";
 
   // The view stands again: the next change splits anew.
-  Snapshot fourth = third;
-  move_shape(fourth, 2, 4);
+  const Snapshot fourth = with_moved(third, 2, 4);
   const auto split = frame(fourth, &third.shapes);
   ASSERT_TRUE(split);
   EXPECT_EQ(split->index, 2u);
@@ -162,13 +156,11 @@ TEST_F(SceneSplitPlanTest, AMovingViewDrawsWholeUntilItStands) {
 TEST_F(SceneSplitPlanTest, ForgettingThePictureMakesTheNextSplitNew) {
   const Snapshot before = three_rectangles();
   EXPECT_FALSE(frame(before, nullptr));
-  Snapshot moved = before;
-  move_shape(moved, 2, 4);
+  const Snapshot moved = with_moved(before, 2, 4);
   const auto first = frame(moved, &before.shapes);
   ASSERT_TRUE(first);
   plan.forget();
-  Snapshot again = moved;
-  move_shape(again, 2, 4);
+  const Snapshot again = with_moved(moved, 2, 4);
   const auto second = frame(again, &moved.shapes);
   ASSERT_TRUE(second);
   EXPECT_NE(second->generation, first->generation);
