@@ -78,6 +78,23 @@ DeviceLayer make_device_layer(const DeviceRect& rect) {
   return layer;
 }
 
+CairoSurface clear_surface_over(std::vector<uint8_t>& storage, cairo_format_t format, int32_t width, int32_t height) {
+  const int stride = cairo_format_stride_for_width(format, width);
+  if (stride <= 0 || height <= 0) return nullptr;
+  const auto bytes = static_cast<size_t>(int64_t{stride} * height);
+  if (storage.size() < bytes) storage.resize(bytes);
+  CairoSurface surface(cairo_image_surface_create_for_data(storage.data(), format, width, height, stride));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  CairoContext clear(cairo_create(surface.get()));
+  cairo_set_operator(clear.get(), CAIRO_OPERATOR_CLEAR);
+  cairo_paint(clear.get());
+  return surface;
+}
+
+void release_if_large(std::vector<uint8_t>& storage) {
+  if (storage.capacity() > kKeptLayerBytes) std::vector<uint8_t>().swap(storage);
+}
+
 DeviceLayer make_device_layer(cairo_t* cr, const DeviceBox& ink, double dx, double dy, double sigma) {
   const std::optional<DeviceRect> rect = device_layer_rect(cr, ink, dx, dy, sigma);
   if (!rect) return {};

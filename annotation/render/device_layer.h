@@ -4,8 +4,10 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "annotation/render/cairo_handles.h"
 
@@ -46,6 +48,16 @@ DeviceLayer make_device_layer(cairo_t* cr, const DeviceBox& ink, double dx, doub
 
 // A transparent layer over the rectangle; no surface when it cannot be allocated.
 DeviceLayer make_device_layer(const DeviceRect& rect);
+
+// A clear surface of the format whose pixels live in storage, which grows to hold them; no surface when it
+// cannot be made. Storage kept between frames spares the fresh pages a new surface would fault in, which cost
+// more than the drawing on a layer redone every frame of a drag. Cairo does the clearing, so it lays the first
+// ink down as on a surface of its own making: the pixels come out the same whatever memory they live in.
+CairoSurface clear_surface_over(std::vector<uint8_t>& storage, cairo_format_t format, int32_t width, int32_t height);
+
+// Storage for such surfaces is kept per thread up to this size; past it, it is given back after use.
+inline constexpr size_t kKeptLayerBytes = size_t{16} << 20;
+void release_if_large(std::vector<uint8_t>& storage);
 
 // A context on the layer that draws at the same device position as cr, with cr's antialiasing.
 // The caller flushes the layer's surface once the context is gone.

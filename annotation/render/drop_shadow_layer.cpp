@@ -107,6 +107,25 @@ int64_t floor_div(int64_t value, int64_t divisor) {
 // Cells of shadow are laid down in blocks of this many a side, only where they hold any.
 constexpr int64_t kCellBlock = 16;
 
+// The cells' buffers, kept per thread: a moving shape's quick shadow is worked again every frame.
+struct CellBuffers {
+  std::vector<uint8_t> coverage;
+  std::vector<uint8_t> cells;
+};
+
+struct CellBuffersInUse {
+  CellBuffers& buffers = cell_buffers();
+  ~CellBuffersInUse() {
+    release_if_large(buffers.coverage);
+    release_if_large(buffers.cells);
+  }
+
+  static CellBuffers& cell_buffers() {
+    thread_local CellBuffers kept;
+    return kept;
+  }
+};
+
 // A moving shape's shadow, drawn quickly: the ink is drawn on cells of reduction × reduction device pixels (cells
 // laid from device pixel 0), blurred and tinted there, and the cells laid down scaled up bilinearly, moved by the
 // offset. The caller draws the ink over it: ink over shadow over what is there is the layer of both over it.
@@ -118,12 +137,13 @@ void paint_quick_shadow(cairo_t* cr, const DeviceBox& extent, const DropShadow& 
   const int64_t first_x = floor_div(rect->x, r), first_y = floor_div(rect->y, r);
   const int64_t width = floor_div(int64_t{rect->x} + rect->width - 1, r) - first_x + 1;
   const int64_t height = floor_div(int64_t{rect->y} + rect->height - 1, r) - first_y + 1;
-  CairoSurface coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, int(width), int(height)));
-  CairoSurface cells(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height)));
-  if (cairo_surface_status(coverage.get()) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_status(cells.get()) != CAIRO_STATUS_SUCCESS) {
-    return;
-  }
+  // Declared before the surfaces over its buffers, so it outlives them.
+  const CellBuffersInUse in_use;
+  const CairoSurface coverage =
+      clear_surface_over(in_use.buffers.coverage, CAIRO_FORMAT_A8, int32_t(width), int32_t(height));
+  const CairoSurface cells =
+      clear_surface_over(in_use.buffers.cells, CAIRO_FORMAT_ARGB32, int32_t(width), int32_t(height));
+  if (!coverage || !cells) return;
   {
     CairoContext lc(cairo_create(coverage.get()));
     cairo_matrix_t device, to_cells, total;

@@ -27,19 +27,32 @@ constexpr std::size_t kPooledFloats = std::size_t{8} << 20;
 
 class PlanePool {
  public:
-  std::vector<float> take(std::size_t size) {
-    std::vector<float> values;
-    if (!free_.empty()) {
-      values = std::move(free_.back());
-      free_.pop_back();
-      kept_ -= values.capacity();
+  // Storage for at least size floats, the first size of them zero when asked. The smallest kept vector that
+  // holds them is reused; else one twice as long is made (up to what is kept), so a shape growing frame by frame
+  // (a drag) grows its planes in a few steps rather than faulting in fresh ones every frame. A vector may be
+  // longer than asked.
+  std::vector<float> take(std::size_t size, bool zeroed) {
+    auto best = free_.end();
+    for (auto it = free_.begin(); it != free_.end(); ++it) {
+      if (it->size() >= size && (best == free_.end() || it->size() < best->size())) best = it;
     }
-    values.assign(size, 0.0f);
+    if (best == free_.end()) return std::vector<float>(std::max(size, std::min(2 * size, kPooledFloats)));
+    std::vector<float> values = std::move(*best);
+    free_.erase(best);
+    kept_ -= values.size();
+    if (zeroed) std::fill_n(values.begin(), size, 0.0f);
     return values;
   }
   void give(std::vector<float>&& values) {
-    if (values.capacity() == 0 || kept_ + values.capacity() > kPooledFloats) return;
-    kept_ += values.capacity();
+    if (values.empty() || values.size() > kPooledFloats) return;
+    // The smallest kept vectors make room for a larger one: the larger serves every smaller plane too.
+    while (kept_ + values.size() > kPooledFloats) {
+      const auto smallest = std::min_element(free_.begin(), free_.end(),
+                                             [](const auto& a, const auto& b) { return a.size() < b.size(); });
+      kept_ -= smallest->size();
+      free_.erase(smallest);
+    }
+    kept_ += values.size();
     free_.push_back(std::move(values));
   }
 
@@ -58,8 +71,9 @@ struct FloatPlane {
   std::int64_t height = 0;
   std::vector<float> values;
 
-  FloatPlane(std::int64_t w, std::int64_t h)
-      : width(w), height(h), values(plane_pool().take(static_cast<std::size_t>(w * h))) {}
+  // Zero unless `zeroed` is false, for a plane whose every value is written before it is read.
+  FloatPlane(std::int64_t w, std::int64_t h, bool zeroed = true)
+      : width(w), height(h), values(plane_pool().take(static_cast<std::size_t>(w * h), zeroed)) {}
   FloatPlane(FloatPlane&&) noexcept = default;
   FloatPlane& operator=(FloatPlane&&) = delete;
   ~FloatPlane() { plane_pool().give(std::move(values)); }
@@ -246,7 +260,7 @@ void kernel_columns(const FloatPlane& source, FloatPlane& target, const std::vec
 }
 
 void blur_columns(FloatPlane& plane, const BlurRecipe& recipe) {
-  FloatPlane scratch(plane.width, plane.height);
+  FloatPlane scratch(plane.width, plane.height, false);
   if (recipe.boxes.empty()) {
     kernel_columns(plane, scratch, recipe.kernel);
     plane.values.swap(scratch.values);
@@ -270,7 +284,7 @@ std::uint8_t to_byte(float value) { return static_cast<std::uint8_t>(std::clamp(
 // Copies byte `channel` of every pixel (`bytes_per_pixel` apart) into a plane, or back out of it.
 FloatPlane read_channel(const std::uint8_t* pixels, std::int64_t width, std::int64_t height, std::int64_t stride,
                         int bytes_per_pixel, int channel) {
-  FloatPlane plane(width, height);
+  FloatPlane plane(width, height, false);
   for (std::int64_t y = 0; y < height; ++y) {
     const std::uint8_t* row = pixels + y * stride;
     for (std::int64_t x = 0; x < width; ++x) plane.at(x, y) = row[x * bytes_per_pixel + channel];

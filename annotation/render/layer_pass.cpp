@@ -124,19 +124,7 @@ DeviceLayer tile_layer(const DeviceRect& rect, std::vector<uint8_t>& storage) {
   layer.y = rect.y;
   layer.width = rect.width;
   layer.height = rect.height;
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, rect.width);
-  storage.resize(static_cast<size_t>(int64_t{stride} * rect.height));
-  layer.surface.reset(
-      cairo_image_surface_create_for_data(storage.data(), CAIRO_FORMAT_ARGB32, rect.width, rect.height, stride));
-  if (cairo_surface_status(layer.surface.get()) != CAIRO_STATUS_SUCCESS) {
-    layer.surface.reset();
-    return layer;
-  }
-  // Cleared through Cairo, which then knows the surface is clear and lays the first ink down as a source, as on
-  // a surface of its own making: a layer gives the same pixels whatever memory it lives in.
-  CairoContext clear(cairo_create(layer.surface.get()));
-  cairo_set_operator(clear.get(), CAIRO_OPERATOR_CLEAR);
-  cairo_paint(clear.get());
+  layer.surface = clear_surface_over(storage, CAIRO_FORMAT_ARGB32, rect.width, rect.height);
   return layer;
 }
 
@@ -155,9 +143,7 @@ uint32_t filtered_even_pixel(uint32_t pixel, int64_t halo, const LayerPass& pass
 }
 
 // The buffers every layer and tile reuses, kept per thread between passes: during a drag a shape's shadow is
-// worked again each frame, and fresh pages for its layers would cost more than filtering them. Buffers grown
-// past this are given back after the pass.
-constexpr size_t kKeptLayerBytes = size_t{16} << 20;
+// worked again each frame.
 
 struct TileBuffers {
   std::vector<uint8_t> tile;
@@ -167,10 +153,6 @@ struct TileBuffers {
 TileBuffers& tile_buffers() {
   thread_local TileBuffers buffers;
   return buffers;
-}
-
-void release_if_large(std::vector<uint8_t>& bytes) {
-  if (bytes.capacity() > kKeptLayerBytes) std::vector<uint8_t>().swap(bytes);
 }
 
 struct BuffersInUse {

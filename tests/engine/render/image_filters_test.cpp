@@ -338,6 +338,24 @@ TEST(DropShadow, SkippingEmptyStretchesMatchesTheDenseFilterExactly) {
   }
 }
 
+// Working memory is kept between filters and handed out again, longer than asked and holding the last filter's
+// values: layers of changing sizes, one after another, must each come out as on memory of their own.
+TEST(DropShadow, LayersOfChangingSizesEachMatchTheReference) {
+  const struct {
+    int width, height, kind;
+  } layers[] = {{300, 220, 1}, {64, 48, 0}, {520, 90, 2}, {90, 410, 0}, {300, 220, 2}, {61, 47, 1}};
+  const DropShadow shadow{2.5f, -1.75f, 5.0f, 0x6E203040u};
+  for (const auto& layer : layers) {
+    SCOPED_TRACE(testing::Message() << layer.width << " x " << layer.height << ", layer " << layer.kind);
+    std::vector<std::uint8_t> filtered = sparse_layer(layer.width, layer.height, layer.kind);
+    std::vector<std::uint8_t> expected = filtered;
+    ASSERT_TRUE(apply_drop_shadow(filtered.data(), layer.width, layer.height, layer.width * 4, shadow,
+                                  DropShadowMode::kShadowAndSource));
+    reference::drop_shadow(expected, layer.width, layer.height, shadow, DropShadowMode::kShadowAndSource);
+    EXPECT_EQ(filtered, expected);
+  }
+}
+
 TEST(ColorMatrix, AlphaScaleDoublesAlphaAndKeepsTheColour) {
   struct Case {
     const char* name;
