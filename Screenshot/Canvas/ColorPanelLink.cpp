@@ -22,6 +22,9 @@ namespace {
 constexpr int belowParentTop = 56;
 constexpr int besideParent = 8;
 
+// A dialog the link held when the application was already gone: see the destructor.
+QColorDialog *dialogLeftAtExit = nullptr;
+
 }
 
 ColorPanelLink &ColorPanelLink::shared()
@@ -40,6 +43,12 @@ ColorPanelLink::ColorPanelLink(vantle::platform::Clock &clock, QObject *parent)
 
 ColorPanelLink::~ColorPanelLink()
 {
+    // The process's link is a static, destroyed after the application object, when a widget can no longer be
+    // destroyed: a dialog still held then is left to the end of the process, kept where it can be found.
+    if (!QCoreApplication::instance()) {
+        dialogLeftAtExit = colorDialog.release();
+        return;
+    }
     if (watchingMouse)
         qApp->removeEventFilter(this);
     if (colorDialog)

@@ -247,3 +247,33 @@ TEST(ToolColorFromColor, convertsToOpaqueBytes)
         EXPECT_EQ(ToolColor::fromColor(row.color), row.expected);
     }
 }
+
+// The process's link is a static, destroyed after the application object: a dialog it made and still holds, shown
+// and watched, must not take the process down at exit. Run in a process of its own, which makes its own application.
+void outliveTheApplication()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ManualClock clock;
+    auto link = std::make_unique<ColorPanelLink>(clock);
+    {
+        int argc = 1;
+        char name[] = "exit_test";
+        char *argv[] = {name, nullptr};
+        QApplication application(argc, argv);
+        MemorySettingsStore store;
+        ToolState tools{store};
+        QWidget parent;
+        parent.show();
+        link->open(ToolColor{10, 20, 30, 255}, &parent, tools, [](ToolColor) {});
+        link->dialog()->setCurrentColor(QColor(200, 0, 0));
+        QCoreApplication::processEvents();
+    }
+    link.reset();
+    std::exit(0);
+}
+
+TEST(ColorPanelLinkExit, aLinkOutlivingTheApplicationEndsQuietly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(outliveTheApplication(), ::testing::ExitedWithCode(0), "");
+}
