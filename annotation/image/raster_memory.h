@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <vector>
 
 namespace vantle::annotation {
 
@@ -33,5 +35,30 @@ class RasterMemory {
 };
 
 void free_raster_memory(uint8_t* data, size_t bytes);
+
+// Gives std::vector its storage from RasterMemory: a vector of many megabytes (a mask over a large shape) is then
+// faulted in two megabytes at a time. The storage starts cleared.
+template <typename T>
+struct RasterAllocator {
+  using value_type = T;
+
+  RasterAllocator() = default;
+  template <typename U>
+  RasterAllocator(const RasterAllocator<U>&) {}
+
+  T* allocate(size_t count) {
+    if (count == 0) return nullptr;
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    uint8_t* memory = RasterMemory(count * sizeof(T)).release();
+    if (memory == nullptr) throw std::bad_alloc();
+    return reinterpret_cast<T*>(memory);
+  }
+  void deallocate(T* data, size_t count) { free_raster_memory(reinterpret_cast<uint8_t*>(data), count * sizeof(T)); }
+
+  friend bool operator==(const RasterAllocator&, const RasterAllocator&) { return true; }
+};
+
+// Bytes of a large raster kept in a vector.
+using RasterBytes = std::vector<uint8_t, RasterAllocator<uint8_t>>;
 
 }  // namespace vantle::annotation

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "annotation/image/raster_memory.h"
 #include "annotation/render/arrow_geometry.h"
 #include "annotation/render/base_image_pixels.h"
 #include "annotation/render/cached_analysis.h"
@@ -28,7 +29,7 @@ struct ShapeShadowEntry {
   int32_t mask_width = 0, mask_height = 0;  // in cells of mask_scale × mask_scale image pixels
   int32_t mask_scale = 1;
   int64_t offset_x = 0, offset_y = 0;  // of the mask rectangle inside the sampling rectangle
-  std::vector<uint8_t> mask;
+  RasterBytes mask;
   uint64_t mask_generation = 0;
   // The analysis and what it was made for.
   bool has_analysis = false;
@@ -101,13 +102,13 @@ uint64_t geometry_key(const Shape& shape, uint8_t arrow_head_style, const Rect& 
 
 // The ink raster is kept per thread between calls: during a drag the ring is rebuilt on every frame, and fresh
 // pages for a large shape's raster cost more than drawing it.
-std::vector<uint8_t>& ink_scratch() {
-  thread_local std::vector<uint8_t> ink;
+RasterBytes& ink_scratch() {
+  thread_local RasterBytes ink;
   return ink;
 }
 
 // Grows the vector's capacity with room to spare, so a shape that grows frame by frame reuses its memory.
-void resize_with_room(std::vector<uint8_t>& bytes, size_t size) {
+void resize_with_room(RasterBytes& bytes, size_t size) {
   if (bytes.capacity() < size) {
     // The old contents are overwritten anyway; copying them over would be wasted.
     bytes.clear();
@@ -131,13 +132,13 @@ int64_t cells(int64_t pixels, int32_t scale) { return (pixels + scale - 1) / sca
 // Draws the shape's ink onto an A8 raster of the mask rectangle in cells of scale pixels, grows a copy by the
 // shadow's reach into ring and keeps only the part outside the ink. False when the raster cannot be made.
 bool shadow_ring_mask(const Shape& shape, uint8_t arrow_head_style, const PixelRect& mask_rect, int32_t scale,
-                      float ox, float oy, int32_t reach, std::vector<uint8_t>& ring) {
+                      float ox, float oy, int32_t reach, RasterBytes& ring) {
   const auto width = static_cast<int32_t>(cells(mask_rect.w, scale));
   const auto height = static_cast<int32_t>(cells(mask_rect.h, scale));
   reach = static_cast<int32_t>(cells(reach, scale));
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
   if (stride <= 0) return false;
-  std::vector<uint8_t>& ink = ink_scratch();
+  RasterBytes& ink = ink_scratch();
   resize_with_room(ink, size_t(stride) * size_t(height));
   std::fill(ink.begin(), ink.end(), uint8_t{0});
   CairoSurface surface(cairo_image_surface_create_for_data(ink.data(), CAIRO_FORMAT_A8, width, height, stride));

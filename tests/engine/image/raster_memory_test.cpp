@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "annotation/render/raster_surface.h"
 
@@ -57,6 +58,26 @@ TEST(RasterMemory, OwnershipMovesAndCanBeGivenUp) {
   EXPECT_TRUE(third.empty());
   free_raster_memory(released, 3 * kHugePage);
   free_raster_memory(nullptr, 0);
+}
+
+// A vector over raster memory keeps its bytes as it grows from the heap onto huge pages and back to a small size,
+// and a large one starts on a huge-page boundary.
+TEST(RasterAllocator, VectorsKeepTheirBytesAcrossHeapAndHugePages) {
+  RasterBytes bytes(1000, uint8_t{7});
+  bytes.resize(3 * kHugePage + 5);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes.data()) % kHugePage, 0u);
+  EXPECT_TRUE(std::all_of(bytes.begin(), bytes.begin() + 1000, [](uint8_t byte) { return byte == 7; }));
+  EXPECT_TRUE(std::all_of(bytes.begin() + 1000, bytes.end(), [](uint8_t byte) { return byte == 0; }));
+  bytes.back() = 9;
+  RasterBytes copy = bytes;
+  EXPECT_EQ(copy, bytes);
+  bytes.resize(16);
+  bytes.shrink_to_fit();
+  EXPECT_EQ(bytes.size(), 16u);
+  EXPECT_EQ(bytes[15], 7);
+  std::vector<float, RasterAllocator<float>> empty;
+  empty.reserve(0);
+  EXPECT_EQ(empty.data(), nullptr);
 }
 
 TEST(RasterSurface, ClearedSurfaceOverRasterMemoryThatCairoDrawsOn) {
