@@ -176,11 +176,6 @@ class BackgroundScan {
 
   const std::uint8_t* pixel(std::int64_t x, std::int64_t y) const { return pixels_ + y * row_bytes_ + x * 4; }
 
-  float lightness(std::int64_t x, std::int64_t y) const {
-    const std::uint8_t* p = pixel(x, y);
-    return pixel_lightness(p[0], p[1], p[2]);
-  }
-
   BackgroundStats run(const SampleGrid& grid, const MaskPlacement& mask, const TargetColor& target) const;
 
  private:
@@ -207,16 +202,16 @@ class SampledRow {
     if (grid_.step == 1 && loaded_ == y - 1) {
       self.swap(below);
     } else {
-      for (std::size_t k = 0; k < n; ++k) self[k] = scan_.lightness(column(k), y);
+      for (std::size_t k = 0; k < n; ++k) self[k] = lightness(column(k), y);
     }
     for (std::size_t k = 0; k < n; ++k) {
       const std::int64_t x = column(k);
       if (grid_.step == 1 && k + 1 < n) {
         right[k] = self[k + 1];
       } else {
-        right[k] = x + 1 < width_ ? scan_.lightness(x + 1, y) : 0.0f;
+        right[k] = x + 1 < width_ ? lightness(x + 1, y) : 0.0f;
       }
-      below[k] = y + 1 < height_ ? scan_.lightness(x, y + 1) : 0.0f;
+      below[k] = y + 1 < height_ ? lightness(x, y + 1) : 0.0f;
     }
     loaded_ = y;
   }
@@ -226,11 +221,25 @@ class SampledRow {
   std::vector<float> self, right, below;
 
  private:
+  // A screenshot is mostly runs of one colour: the colour last worked out is remembered, so a run costs one
+  // lightness and a comparison a pixel.
+  float lightness(std::int64_t x, std::int64_t y) {
+    const std::uint8_t* p = scan_.pixel(x, y);
+    const std::uint32_t colour = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+    if (colour != last_colour_) {
+      last_colour_ = colour;
+      last_lightness_ = pixel_lightness(p[0], p[1], p[2]);
+    }
+    return last_lightness_;
+  }
+
   const BackgroundScan& scan_;
   const SampleGrid& grid_;
   std::int64_t width_;
   std::int64_t height_;
   std::int64_t loaded_ = -2;
+  std::uint32_t last_colour_ = 0xFFFFFFFFu;  // no colour: only the low 24 bits are ever set
+  float last_lightness_ = 0.0f;
 };
 
 // The mask byte under each sampled pixel: the cell column of every sampled x is worked out once, so a
