@@ -102,7 +102,7 @@ int ViewImage::level_for_zoom(float zoom) {
 }
 
 cairo_surface_t* ViewImage::zoomed(float zoom) {
-  if (!full_ || !(zoom > 0.0f && zoom < 1.0f)) return nullptr;
+  if (!full_ || !(zoom > 0.0f && zoom < 1.0f) || level_for_zoom(zoom) == 0) return nullptr;
   if (zoomed_ && zoomed_zoom_ == zoom) return zoomed_.get();
   zoomed_.reset();
   const int32_t width = std::max(1, static_cast<int32_t>(std::lround(double(width_) * zoom)));

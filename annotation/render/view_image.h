@@ -1,6 +1,8 @@
 // The capture as the live view draws it: the caller's pixels, copied or borrowed, read as opaque and,
-// for zooms below 1, a copy at the zoom's own size made from halved copies, so that frames at that zoom
-// (a drag, a redraw) only copy pixels instead of filtering 15 million of them again.
+// for zooms that draw from a halved copy, a copy at the zoom's own size made from it, so that frames at that
+// zoom (a drag, a redraw) only copy pixels instead of filtering 15 million of them again. Zooms from 1/√2 to 1
+// draw from the pixels themselves: a copy there would hold half to all of the capture's memory again, and
+// filtering a frame from the pixels costs only a few milliseconds more than copying it.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +36,9 @@ class ViewImage {
   // scales by a factor between 0.71 and 1.41 and skips no source pixels.
   static int level_for_zoom(float zoom);
 
-  // The image reduced to zoom (below 1): round(width × zoom) × round(height × zoom) pixels, each
-  // side at least 1; kept until another zoom is asked for or the image is replaced.
+  // The image reduced to zoom (below 1/√2, which draws from a halved level; null for larger zooms):
+  // round(width × zoom) × round(height × zoom) pixels, each side at least 1; kept until another zoom is asked
+  // for or the image is replaced.
   cairo_surface_t* zoomed(float zoom);
 
  private:
@@ -51,8 +54,8 @@ class ViewImage {
 };
 
 // Draws the base image and then the callback's document for params' zoom and offset, sampling
-// nearest-neighbour when nearest is set. With a ViewImage, zooms below 1 draw its zoomed copy at the
-// whole-pixel position nearest to the offset; a bare surface is filtered bilinearly. Nothing is
+// nearest-neighbour when nearest is set. With a ViewImage, zooms below 1/√2 draw its zoomed copy at the
+// whole-pixel position nearest to the offset; other zooms and a bare surface are filtered bilinearly. Nothing is
 // drawn, and the callback is not called, for a zoom that is not a positive finite number or an
 // offset that is not finite. For the kOver part of a scene the image is not drawn, only the callback.
 void draw_view_document(cairo_t* canvas, cairo_surface_t* surface, ViewImage* image, const ViewFrameParams& params,

@@ -41,7 +41,8 @@ TEST(ViewImage, zoomedCopyIsKeptPerZoomAndDroppedWithTheImage) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(pixels.data());
   ViewImage image;
   ASSERT_TRUE(image.assign(bytes, 100, 60, 400));
-  EXPECT_EQ(image.zoomed(1.0f), nullptr);  // only zooms below 1 have a copy
+  EXPECT_EQ(image.zoomed(1.0f), nullptr);   // only zooms below 1 have a copy,
+  EXPECT_EQ(image.zoomed(0.75f), nullptr);  // and only those that draw from a halved level
   cairo_surface_t* copy = image.zoomed(0.33f);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(cairo_image_surface_get_width(copy), 33);
