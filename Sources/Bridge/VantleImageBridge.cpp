@@ -25,6 +25,10 @@ extern "C" uint8_t* vantle_raster_alloc(size_t bytes) {
 
 extern "C" void vantle_raster_free(uint8_t* memory, size_t bytes) { vantle::annotation::free_raster_memory(memory, bytes); }
 
+extern "C" bool vantle_raster_prefault(void* memory, size_t bytes) {
+  return vantle::annotation::prefault_memory(memory, bytes);
+}
+
 extern "C" bool vantle_image_copy_rect(const uint8_t* src, int32_t src_width, int32_t src_height, int32_t src_stride,
                                        int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* dst,
                                        int32_t dst_stride) {

@@ -23,6 +23,9 @@ uint8_t *vantle_image_decode_file(const char *path, int32_t *out_width, int32_t 
  * it cannot be had. */
 uint8_t *vantle_raster_alloc(size_t bytes);
 void vantle_raster_free(uint8_t *memory, size_t bytes);
+/* Maps in at once, writable, every page of the memory, keeping its contents: one call into the kernel in place of
+ * a fault a page, for a large buffer about to be written whole. Only advice: false where the kernel cannot. */
+bool vantle_raster_prefault(void *memory, size_t bytes);
 /* A PNG with straight alpha through stb_image_write. */
 bool vantle_image_write_png(const char *path, int32_t width, int32_t height, const uint8_t *bgra, int32_t stride);
 

@@ -2,6 +2,7 @@
 #include "annotation/image/raster_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <utility>
@@ -10,6 +11,13 @@ namespace vantle::annotation {
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
+
+// MADV_POPULATE_WRITE, Linux 5.14; older headers lack the name, older kernels refuse it with EINVAL.
+#ifdef MADV_POPULATE_WRITE
+constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int kPopulateWrite = 23;
+#endif
 
 size_t mapped_length(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
@@ -27,6 +35,7 @@ uint8_t* map_huge(size_t bytes) {
   uint8_t* aligned = start + head;
   // Only advice: without huge pages the mapping works with ordinary ones.
   madvise(aligned, length, MADV_HUGEPAGE);
+  prefault_memory(aligned, length);
   return aligned;
 }
 
@@ -55,6 +64,14 @@ RasterMemory& RasterMemory::operator=(RasterMemory&& other) noexcept {
 uint8_t* RasterMemory::release() {
   size_ = 0;
   return std::exchange(data_, nullptr);
+}
+
+bool prefault_memory(void* data, size_t bytes) {
+  if (data == nullptr || bytes == 0) return false;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<uintptr_t>(data) / page * page;
+  const auto end = reinterpret_cast<uintptr_t>(data) + bytes;
+  return madvise(reinterpret_cast<void*>(first), end - first, kPopulateWrite) == 0;
 }
 
 void free_raster_memory(uint8_t* data, size_t bytes) {

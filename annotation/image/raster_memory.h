@@ -1,7 +1,8 @@
-// Memory for large rasters. A buffer of 2 MiB or more is mapped on its own, aligned to 2 MiB and advised for
-// transparent huge pages: the first touch of a 59 MB canvas then takes a few dozen page faults instead of
-// fifteen thousand, which on a virtual machine costs more than drawing the canvas. Smaller buffers come from
-// the heap. Either way the memory starts cleared.
+// Memory for large rasters. A buffer of 2 MiB or more is mapped on its own, aligned to 2 MiB, advised for
+// transparent huge pages and mapped in whole at once: the first touch of a 59 MB canvas then takes no page faults
+// instead of fifteen thousand (or, where huge pages are short, thousands of ordinary ones), which on a virtual
+// machine costs more than drawing the canvas. Smaller buffers come from the heap. Either way the memory starts
+// cleared.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,11 @@ class RasterMemory {
 };
 
 void free_raster_memory(uint8_t* data, size_t bytes);
+
+// Maps in, writable, every page the bytes touch, in one call into the kernel rather than one fault a page; the
+// contents stay as they are. Only advice: false where the kernel cannot (before Linux 5.14), and the memory
+// then faults in as usual when touched.
+bool prefault_memory(void* data, size_t bytes);
 
 // Gives std::vector its storage from RasterMemory: a vector of many megabytes (a mask over a large shape) is then
 // faulted in two megabytes at a time. The storage starts cleared.

@@ -3,6 +3,8 @@
 #include "annotation/image/raster_memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -58,6 +60,40 @@ TEST(RasterMemory, OwnershipMovesAndCanBeGivenUp) {
   EXPECT_TRUE(third.empty());
   free_raster_memory(released, 3 * kHugePage);
   free_raster_memory(nullptr, 0);
+}
+
+// Pages of the range that are in memory, as mincore counts them.
+size_t residentPages(const void* data, size_t bytes) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((bytes + page - 1) / page);
+  if (mincore(const_cast<void*>(data), bytes, resident.data()) != 0) return 0;
+  return static_cast<size_t>(std::count_if(resident.begin(), resident.end(), [](unsigned char in) { return in & 1; }));
+}
+
+// Prefaulting maps in every page the range touches, from an unaligned start, and leaves what was written there; a
+// large raster is in memory from the start.
+TEST(RasterMemory, PrefaultMapsInEveryPageAndKeepsTheContents) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t bytes = 64 * page;
+  void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  madvise(mapped, bytes, MADV_NOHUGEPAGE);
+  auto* data = static_cast<uint8_t*>(mapped);
+  data[5 * page] = 42;
+  ASSERT_EQ(residentPages(data, bytes), 1u);
+  if (!prefault_memory(data + 3, bytes - 3)) {
+    munmap(mapped, bytes);
+    GTEST_SKIP() << "this kernel cannot populate a range (MADV_POPULATE_WRITE is Linux 5.14)";
+  }
+  EXPECT_EQ(residentPages(data, bytes), 64u);
+  EXPECT_EQ(data[5 * page], 42);
+  EXPECT_EQ(data[63 * page + 7], 0);
+  munmap(mapped, bytes);
+  EXPECT_FALSE(prefault_memory(nullptr, page));
+
+  RasterMemory canvas(size_t{5120} * 2880 * 4);
+  ASSERT_FALSE(canvas.empty());
+  EXPECT_EQ(residentPages(canvas.data(), canvas.size()), (canvas.size() + page - 1) / page);
 }
 
 // A vector over raster memory keeps its bytes as it grows from the heap onto huge pages and back to a small size,
