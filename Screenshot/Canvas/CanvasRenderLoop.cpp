@@ -15,6 +15,7 @@
 #include "Sources/Bridge/VantleImageUtilities.h"
 
 #include <QAbstractEventDispatcher>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPainter>
@@ -46,14 +47,17 @@ void releaseFrameMemory(void *info)
     delete memory;
 }
 
+// The frame is opaque, so its bytes are the same in either 32-bit format; it takes the premultiplied one because
+// that is the one Qt keeps a window's backing store in on X11 (the alpha form of the 24-bit visual), and a copy
+// between equal formats is a plain row copy where RGB32 into it goes pixel by pixel.
 QImage opaqueFrame(int width, int height)
 {
     const qsizetype bytesPerLine = qsizetype(width) * 4;
     const size_t bytes = size_t(bytesPerLine) * size_t(height);
     uchar *data = vantle_raster_alloc(bytes);
     if (!data)
-        return QImage(width, height, QImage::Format_RGB32);
-    return QImage(data, width, height, bytesPerLine, QImage::Format_RGB32, releaseFrameMemory,
+        return QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    return QImage(data, width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied, releaseFrameMemory,
                   new FrameMemory{data, bytes});
 }
 
@@ -399,7 +403,7 @@ bool CanvasView::ensureDrawable()
         return false;
     if (frame.width() != width || frame.height() != height) {
         bufferKey.reset();
-        // RGB32 is the backing store's own format here: the frame is opaque, so presenting is a row copy.
+        // In the backing store's own format (see opaqueFrame), so presenting is a row copy.
         frame = opaqueFrame(width, height);
         if (frame.isNull())
             return false;
@@ -447,8 +451,26 @@ void CanvasView::present(const QRect &area)
     latestTiming.presentMs = elapsedMs(timer);
 }
 
+// A window's backing store is new memory each time the window is shown at a new size, and the first paint of a
+// large one writes all of it: mapping it in with one call is many times faster than the page faults that writing
+// takes (on a virtual machine most of a capture's first paint).
+void CanvasView::prefaultBackingStore()
+{
+    QBackingStore *store = window()->backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const auto *image = static_cast<const QImage *>(device);
+    if (image->constBits() == prefaultedStore && image->sizeInBytes() == prefaultedStoreBytes)
+        return;
+    prefaultedStore = image->constBits();
+    prefaultedStoreBytes = image->sizeInBytes();
+    vantle_raster_prefault(const_cast<uchar *>(prefaultedStore), size_t(prefaultedStoreBytes));
+}
+
 void CanvasView::paintEvent(QPaintEvent *)
 {
+    prefaultBackingStore();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRectF covered = frame.isNull() ? QRectF() : QRectF(QPointF(0, 0), frame.deviceIndependentSize());

@@ -254,6 +254,7 @@ private:
     bool ensureDrawable();
     std::optional<QRect> changedArea(const RenderKey &key) const;
     void present(const QRect &area);
+    void prefaultBackingStore();
     void syncToolState();
     void syncCropBar();
     void hideWindowForFit();
@@ -406,6 +407,9 @@ private:
     std::unique_ptr<vantle::platform::Clock::Timer> overlayTimer;
 
     QImage frame;
+    // The window's backing-store memory last mapped in, so that each new one is mapped in once.
+    const uchar *prefaultedStore = nullptr;
+    qsizetype prefaultedStoreBytes = 0;
     quint64 frameCount = 0;
     quint64 uploadCount = 0;
     FrameTiming latestTiming;

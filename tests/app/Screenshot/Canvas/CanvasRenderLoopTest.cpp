@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -210,6 +212,26 @@ TEST(CanvasRenderLoopTest, paintedFrameIsTheBuffer)
     // The capture's centre lies at the centre of the fitted view.
     const QColor centre = buffer.pixelColor(buffer.width() / 2, buffer.height() / 2);
     EXPECT_EQ(centre, QColor(250, 200, 40));
+}
+
+// The frame is kept in the premultiplied format of the window's backing store, which only shows it as drawn while
+// every pixel is opaque: a capture with see-through parts is drawn over the backdrop, not left see-through.
+TEST(CanvasRenderLoopTest, framesAreOpaqueOverACaptureWithTransparentParts)
+{
+    CanvasTestBed bed;
+    CanvasView &view = bed.makeView();
+    bed.window->show();
+    view.load(patternCapture(600, 400, 1.0, QColor(30, 120, 200, 0), QColor(250, 200, 40, 128)));
+    bed.settle(view);
+    const QImage &buffer = view.drawable();
+    ASSERT_FALSE(buffer.isNull());
+    for (int y = 0; y < buffer.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(buffer.constScanLine(y));
+        const auto *end = row + buffer.width();
+        const auto *seeThrough = std::find_if(row, end, [](QRgb pixel) { return qAlpha(pixel) != 255; });
+        ASSERT_EQ(seeThrough, end) << "a pixel with alpha " << qAlpha(*seeThrough) << " at " << (seeThrough - row)
+                                   << ", " << y;
+    }
 }
 
 TEST(CanvasRenderLoopTest, controlsGrowingMakeTheWindowTallerAndKeepTheFit)
