@@ -9,6 +9,7 @@
 #include "Sources/Bridge/VantleExpect.h"
 #include "Sources/Bridge/VantleExportGeometry.h"
 #include "Sources/Bridge/VantleRenderBridge.h"
+#include "annotation/render/frame_damage.h"
 #include "annotation/render/render_options.h"
 #include "annotation/render/scene_renderer.h"
 
@@ -147,7 +148,20 @@ SceneSplit live_split_callback(const ViewFrameParams& params, void* context) {
     doc->frame_split = doc->split_plan.plan(doc->history.current(), scene.options, scene.window,
                                             {params.offset_x, params.offset_y}, doc->drawn_frame.drawn_shapes());
     if (!doc->frame_split) return SceneSplit{};
-    return SceneSplit{true, doc->frame_split->generation};
+    SceneSplit split{true, doc->frame_split->generation, std::nullopt};
+    const Snapshot& snapshot = doc->history.current();
+    if (auto over = drawn_over(snapshot, scene.options, doc->frame_split->index)) {
+      // The scene is drawn with the crop window's corner at the origin (see live_draw_callback), scaled by the
+      // zoom and moved by the offset.
+      const float origin_x = snapshot.has_crop ? scene.window.x : 0.0f;
+      const float origin_y = snapshot.has_crop ? scene.window.y : 0.0f;
+      for (Rect& area : *over) {
+        area = Rect{params.offset_x + params.zoom * (area.x - origin_x),
+                    params.offset_y + params.zoom * (area.y - origin_y), params.zoom * area.w, params.zoom * area.h};
+      }
+      split.over_areas = std::move(over);
+    }
+    return split;
   });
 }
 

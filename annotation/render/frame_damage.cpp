@@ -98,10 +98,59 @@ void add_decoration_change(FrameChange& change, uint64_t before, uint64_t now, c
 
 }  // namespace
 
-Rect drawn_area(const Shape& shape, const RenderOptions& options) {
+namespace {
+
+float ink_reach(const Shape& shape, const RenderOptions& options) {
   float reach = kShadowReachPerWidth * std::abs(shape.stroke_width) + kInkReach + points(options, kDecorationPoints);
   if (const auto* text = shape.kind.as<TextShape>()) reach += std::abs(text->font_size);
-  return shape.outer_bounds(measure_text_run, nullptr).grown(reach);
+  return reach;
+}
+
+void add_parts(std::vector<Rect>& parts, const Shape& shape, const RenderOptions& options) {
+  const std::vector<Rect> more = drawn_parts(shape, options);
+  parts.insert(parts.end(), more.begin(), more.end());
+}
+
+}  // namespace
+
+Rect drawn_area(const Shape& shape, const RenderOptions& options) {
+  return shape.outer_bounds(measure_text_run, nullptr).grown(ink_reach(shape, options));
+}
+
+std::vector<Rect> drawn_parts(const Shape& shape, const RenderOptions& options) {
+  const Rect area = drawn_area(shape, options);
+  const auto* rect = shape.kind.as<RectShape>();
+  if (rect == nullptr || rect->filled) return {area};
+  // The stroke lies on the bounds and reaches half its width inwards; its shadow and the handles reach no
+  // further inwards than they reach out.
+  const Rect inside = shape.bounds(measure_text_run, nullptr).grown(-(std::abs(shape.stroke_width) + ink_reach(shape, options)));
+  if (!finite(inside) || !(inside.w > 0 && inside.h > 0)) return {area};
+  return {
+      {area.x, area.y, area.w, inside.y - area.y},                                // above
+      {area.x, inside.bottom(), area.w, area.bottom() - inside.bottom()},         // below
+      {area.x, inside.y, inside.x - area.x, inside.h},                            // left
+      {inside.right(), inside.y, area.right() - inside.right(), inside.h},        // right
+  };
+}
+
+std::optional<std::vector<Rect>> drawn_over(const Snapshot& snapshot, const RenderOptions& options, size_t first) {
+  if (options.crop_overlay != nullptr) return std::nullopt;
+  std::vector<Rect> parts;
+  for (size_t i = first; i < snapshot.shapes.size(); ++i) add_parts(parts, snapshot.shapes[i], options);
+  for (size_t i = 0; i < options.guide_count; ++i) parts.push_back(guide_area(options.guides[i], options));
+  // A mark on a shape lies within the shape's own parts; a shape under the split needs them added.
+  const auto drawn_over_split = [&](uint64_t id) {
+    return std::any_of(snapshot.shapes.begin() + std::ptrdiff_t(std::min(first, snapshot.shapes.size())),
+                       snapshot.shapes.end(), [id](const Shape& shape) { return shape.id == id; });
+  };
+  const uint64_t marked[] = {options.hovered_id, options.selected_id != options.hovered_id ? options.selected_id : 0};
+  for (const uint64_t id : marked) {
+    if (id == 0 || drawn_over_split(id)) continue;
+    if (const Shape* shape = snapshot.find_shape(id)) add_parts(parts, *shape, options);
+  }
+  if (options.angle_label != nullptr) parts.push_back(angle_label_area(*options.angle_label, options));
+  if (!std::all_of(parts.begin(), parts.end(), finite)) return std::nullopt;
+  return parts;
 }
 
 FrameDamage::Drawn FrameDamage::drawn_of(const Snapshot& snapshot, const RenderOptions& options, const Rect& window) {

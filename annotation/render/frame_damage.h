@@ -56,4 +56,13 @@ class FrameDamage {
 // The area a shape may ink with its stroke, shadow, outline, selection handles and hover mark.
 Rect drawn_area(const Shape& shape, const RenderOptions& options);
 
+// The same area in parts that leave out what the shape cannot ink: the inside of an outline rectangle large
+// enough to have one (its four sides' bands); the whole area for any other shape.
+std::vector<Rect> drawn_parts(const Shape& shape, const RenderOptions& options);
+
+// Where the scene from shape `first` on may ink, with all that is drawn above the shapes (snapping guides,
+// selection and hover marks, the angle label), in document pixels; nothing when that is not known (a crop
+// overlay, a place that is not finite).
+std::optional<std::vector<Rect>> drawn_over(const Snapshot& snapshot, const RenderOptions& options, size_t first);
+
 }  // namespace vantle::annotation

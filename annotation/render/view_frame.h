@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include <cairo.h>
+
+#include "annotation/document/geometry.h"
 
 namespace vantle::annotation {
 
@@ -49,6 +53,10 @@ using DrawCallback = void (*)(cairo_t* canvas, cairo_surface_t* base_image, cons
 struct SceneSplit {
   bool use = false;
   uint64_t under = 0;
+  // Where the part drawn over the picture may ink this frame, in drawable pixels; nothing when that is not
+  // known. A frame drawn in an area lays the picture down only there and where the last frame's over part
+  // was: elsewhere in the area the buffer holds the picture already.
+  std::optional<std::vector<Rect>> over_areas;
 };
 
 // Asked once before each frame's drawing.

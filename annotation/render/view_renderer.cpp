@@ -60,6 +60,7 @@ void ViewRenderer::set_draw_callback(DrawCallback callback, void* context, Split
   callback_context_ = context;
   split_ = split;
   under_.reset();
+  last_over_.reset();
 }
 
 bool ViewRenderer::draw_frame(const DrawableBuffer& drawable, const ViewFrameParams& params) {
@@ -87,6 +88,74 @@ void ViewRenderer::compose(cairo_t* canvas, const ViewFrameParams& params, float
   if (!image_.empty())
     draw_view_document(canvas, image_.surface(), &image_, params, nearest_sampling_, callback_, callback_context_);
 }
+
+namespace {
+
+// Whole drawable pixels: x0 ≤ x < x1, y0 ≤ y < y1.
+struct PixelBox {
+  int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The whole pixels the area touches, and a pixel more each way, cut to the clip (possibly empty); nothing when
+// the area has no finite place.
+std::optional<PixelBox> whole_pixels(const Rect& area, const PixelBox& clip) {
+  const double x0 = std::floor(double{std::min(area.x, area.right())}) - 1;
+  const double y0 = std::floor(double{std::min(area.y, area.bottom())}) - 1;
+  const double x1 = std::ceil(double{std::max(area.x, area.right())}) + 1;
+  const double y1 = std::ceil(double{std::max(area.y, area.bottom())}) + 1;
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
+  const auto cut = [](double value, int64_t lo, int64_t hi) {
+    return static_cast<int64_t>(std::clamp(value, double(lo), double(hi)));
+  };
+  return PixelBox{cut(x0, clip.x0, clip.x1), cut(y0, clip.y0, clip.y1), cut(x1, clip.x0, clip.x1),
+                  cut(y1, clip.y0, clip.y1)};
+}
+
+// How many pixels the boxes cover together, each counted once.
+int64_t covered_pixels(const std::vector<PixelBox>& boxes) {
+  std::vector<int64_t> xs, ys;
+  for (const PixelBox& box : boxes) {
+    xs.insert(xs.end(), {box.x0, box.x1});
+    ys.insert(ys.end(), {box.y0, box.y1});
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  int64_t covered = 0;
+  for (size_t j = 0; j + 1 < ys.size(); ++j) {
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      const bool inside = std::any_of(boxes.begin(), boxes.end(), [&](const PixelBox& box) {
+        return box.x0 <= xs[i] && xs[i + 1] <= box.x1 && box.y0 <= ys[j] && ys[j + 1] <= box.y1;
+      });
+      if (inside) covered += (xs[i + 1] - xs[i]) * (ys[j + 1] - ys[j]);
+    }
+  }
+  return covered;
+}
+
+// Where a frame drawn in the clip lays the kept picture down: where the last frame's over part inked and where
+// this frame's may. Nothing when one of them has no finite place, or when together they cover most of the
+// clip, where laying the picture over all of it costs no more.
+std::optional<std::vector<PixelBox>> picture_boxes(const std::vector<Rect>& last, const std::vector<Rect>& now,
+                                                   const PixelBox& clip) {
+  // Beyond a few dozen boxes the count of what they cover would cost more than it saves.
+  constexpr size_t kMostBoxes = 48;
+  if (last.size() + now.size() > kMostBoxes) return std::nullopt;
+  std::vector<PixelBox> boxes;
+  for (const std::vector<Rect>* areas : {&last, &now}) {
+    for (const Rect& area : *areas) {
+      const std::optional<PixelBox> box = whole_pixels(area, clip);
+      if (!box) return std::nullopt;
+      if (box->x1 > box->x0 && box->y1 > box->y0) boxes.push_back(*box);
+    }
+  }
+  const int64_t clip_pixels = (clip.x1 - clip.x0) * (clip.y1 - clip.y0);
+  if (covered_pixels(boxes) * 5 >= clip_pixels * 4) return std::nullopt;
+  return boxes;
+}
+
+}  // namespace
 
 bool ViewRenderer::UnderKey::operator==(const UnderKey& other) const {
   const ViewFrameParams& a = params;
@@ -132,11 +201,13 @@ bool ViewRenderer::draw(const DrawableBuffer& drawable, const ViewFrameParams& p
                                                           drawable.height, drawable.stride));
   if (cairo_surface_status(target.get()) != CAIRO_STATUS_SUCCESS) return false;
   CairoContext canvas(cairo_create(target.get()));
+  PixelBox clip{0, 0, drawable.width, drawable.height};
   if (area != nullptr) {
     const int64_t x0 = std::max<int64_t>(area->x, 0), y0 = std::max<int64_t>(area->y, 0);
     const int64_t x1 = std::min<int64_t>(int64_t{area->x} + area->width, drawable.width);
     const int64_t y1 = std::min<int64_t>(int64_t{area->y} + area->height, drawable.height);
     if (x1 <= x0 || y1 <= y0) return true;
+    clip = {x0, y0, x1, y1};
     // Whole pixels: the clip has no partly covered edge, so every pixel inside is drawn as in a whole frame.
     cairo_rectangle(canvas.get(), double(x0), double(y0), double(x1 - x0), double(y1 - y0));
     cairo_clip(canvas.get());
@@ -148,11 +219,8 @@ bool ViewRenderer::draw(const DrawableBuffer& drawable, const ViewFrameParams& p
   whole.scene_part = ScenePart::kWhole;
   const SceneSplit split =
       split_ != nullptr && callback_ != nullptr && !image_.empty() ? split_(whole, callback_context_) : SceneSplit{};
-  cairo_surface_t* under = nullptr;
-  if (split.use) {
-    under = under_picture({whole, drawable.width, drawable.height, image_.generation(), nearest_sampling_, split.under},
-                          whole);
-  }
+  const UnderKey key{whole, drawable.width, drawable.height, image_.generation(), nearest_sampling_, split.under};
+  cairo_surface_t* under = split.use ? under_picture(key, whole) : nullptr;
   // The picture is kept while nothing changes: it may serve again (hover marks, the next drag over the same
   // shapes), and its memory would cost more to fault in anew than to keep.
   if (under != nullptr) {
@@ -160,13 +228,30 @@ bool ViewRenderer::draw(const DrawableBuffer& drawable, const ViewFrameParams& p
     // them over it gives the same pixels.
     cairo_set_source_surface(canvas.get(), under, 0, 0);
     cairo_set_operator(canvas.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_paint(canvas.get());
+    // Where neither the last frame's over part inked nor this one's may, the buffer holds the picture already:
+    // the last frame was drawn over this same picture and left what it drew as a whole frame draws it.
+    const std::optional<std::vector<PixelBox>> boxes =
+        area != nullptr && last_over_ && last_over_->key == key && split.over_areas
+            ? picture_boxes(last_over_->areas, *split.over_areas, clip)
+            : std::nullopt;
+    if (boxes) {
+      for (const PixelBox& box : *boxes)
+        cairo_rectangle(canvas.get(), double(box.x0), double(box.y0), double(box.x1 - box.x0), double(box.y1 - box.y0));
+      cairo_fill(canvas.get());
+    } else {
+      cairo_paint(canvas.get());
+    }
     cairo_set_operator(canvas.get(), CAIRO_OPERATOR_OVER);
     ViewFrameParams over = whole;
     over.scene_part = ScenePart::kOver;
     draw_view_document(canvas.get(), image_.surface(), &image_, over, nearest_sampling_, callback_,
                        callback_context_);
+    if (split.over_areas)
+      last_over_ = OverInk{key, *split.over_areas};
+    else
+      last_over_.reset();
   } else {
+    last_over_.reset();
     compose(canvas.get(), whole, width, height);
   }
   frame_rate_.add_frame(params.time);

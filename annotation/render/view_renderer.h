@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "annotation/render/view_backdrop.h"
 #include "annotation/render/view_frame.h"
@@ -80,6 +81,13 @@ class ViewRenderer {
   // The picture for this frame, drawn anew unless the kept one is current; null when it cannot be made.
   cairo_surface_t* under_picture(const UnderKey& key, const ViewFrameParams& params);
   std::optional<UnderPicture> under_;
+  // Where the last frame drawn over the kept picture inked its over part, and over which picture: the rest
+  // of the buffer holds that picture.
+  struct OverInk {
+    UnderKey key;
+    std::vector<Rect> areas;
+  };
+  std::optional<OverInk> last_over_;
 
   bool nearest_sampling_ = false;
   FrameRateMeter frame_rate_;

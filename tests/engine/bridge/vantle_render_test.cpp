@@ -281,5 +281,74 @@ TEST_F(VantleRender, DragFramesOverTheKeptPictureMatchFramesDrawnAnew) {
   vantle_doc_pointer_up(doc.get(), 21, 56, 0);
 }
 
+// A large outline resized by its corner, with a shape over it inside its hollow and another under it: each frame
+// lays the kept picture down only where the shapes over it ink, and every frame drawn in the damaged area holds
+// the pixels of the same frame drawn whole, at two zooms.
+TEST(VantleRenderLargeOutline, ResizeFramesDrawnInPartsMatchFramesDrawnWhole) {
+  constexpr int32_t kWidth = 1200, kHeight = 800;
+  const Capture capture(2000, 1200);
+  for (const float zoom : {1.0f, 0.5f}) {
+    SCOPED_TRACE(zoom);
+    Doc doc = make_doc(2000, 1200);
+    Renderer renderer{vantle_render_create()};
+    ASSERT_TRUE(vantle_render_set_image(renderer.get(), capture.pixels.data(), 2000, 1200, capture.stride));
+    vantle_doc_attach_renderer(doc.get(), renderer.get());
+    ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), R"({"format_version": 1, "shapes": [
+        {"kind": "arrow", "id": 1, "head_style": "end", "x1": 30, "y1": 1150, "x2": 1900, "y2": 40, "color": "#2040FFFF", "stroke_width": 5},
+        {"kind": "rect", "id": 2, "x": 20, "y": 20, "w": 1900, "h": 1100, "color": "#E0302CFF", "stroke_width": 6, "shadow": true},
+        {"kind": "rect", "id": 3, "x": 500, "y": 300, "w": 80, "h": 50, "color": "#20C040FF", "stroke_width": 4, "shadow": true, "filled": true}]})"));
+    vantle_doc_set_shape_shadow_mode(doc.get(), 1);
+    vantle_doc_set_tool(doc.get(), VantleToolNone);
+    const auto frame_state = [zoom](std::vector<uint8_t>& pixels) {
+      VantleFrameState state{};
+      state.zoom = zoom;
+      state.offset_x = 7;
+      state.offset_y = -3;
+      state.backdrop_top = 0xFF202020;
+      state.grid_spacing = 24;
+      state.grid_major_every = 4;
+      state.pixels = pixels.data();
+      state.width = kWidth;
+      state.height = kHeight;
+      state.stride = kWidth * 4;
+      return state;
+    };
+    std::vector<uint8_t> live(size_t(kWidth) * kHeight * 4);
+    VantleFrameState live_state = frame_state(live);
+    // A click on its side selects the outline; its corner's handle then resizes it.
+    vantle_doc_pointer_down(doc.get(), 20, 600, 0);
+    vantle_doc_pointer_up(doc.get(), 20, 600, 0);
+    vantle_render_draw_frame(renderer.get(), &live_state);
+    int drawn_in_area = 0;
+    vantle_doc_pointer_down(doc.get(), 1920, 1120, 0);
+    for (int step = 1; step <= 6; ++step) {
+      SCOPED_TRACE(step);
+      vantle_doc_pointer_dragged(doc.get(), 1920.0f - 150 * step, 1120.0f - 100 * step, 0);
+      VantleRect area{};
+      const int32_t damage = vantle_doc_get_frame_damage(doc.get(), zoom, &area);
+      if (damage == VantleDamageWhole) {
+        vantle_render_draw_frame(renderer.get(), &live_state);
+      } else if (damage == VantleDamageArea) {
+        const auto x0 = int32_t(std::floor(area.x * zoom + live_state.offset_x)) - 2;
+        const auto y0 = int32_t(std::floor(area.y * zoom + live_state.offset_y)) - 2;
+        const auto x1 = int32_t(std::ceil((area.x + area.w) * zoom + live_state.offset_x)) + 2;
+        const auto y1 = int32_t(std::ceil((area.y + area.h) * zoom + live_state.offset_y)) + 2;
+        vantle_render_draw_frame_area(renderer.get(), &live_state, x0, y0, x1 - x0, y1 - y0);
+        ++drawn_in_area;
+      }
+      // The same state drawn whole into a buffer of its own: the kept picture laid over all of it.
+      std::vector<uint8_t> whole(live.size());
+      VantleFrameState whole_state = frame_state(whole);
+      vantle_render_draw_frame(renderer.get(), &whole_state);
+      for (int32_t y = 0; y < kHeight; ++y)
+        ASSERT_EQ(0, std::memcmp(&live[size_t(y) * kWidth * 4], &whole[size_t(y) * kWidth * 4], size_t(kWidth) * 4))
+            << "row " << y;
+    }
+    vantle_doc_pointer_up(doc.get(), 1020, 520, 0);
+    EXPECT_GE(drawn_in_area, 4);
+    vantle_doc_attach_renderer(nullptr, renderer.get());
+  }
+}
+
 }  // namespace
 }  // namespace vantle::bridge_test

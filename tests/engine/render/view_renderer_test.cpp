@@ -129,6 +129,7 @@ struct SplitScene {
   uint64_t under = 1;
   int under_draws = 0;
   int over_draws = 0;
+  bool tell_over_areas = false;  // the split also says where the disc may ink
 };
 
 void draw_split_scene(cairo_t* canvas, cairo_surface_t*, const ViewFrameParams& params, void* context) {
@@ -147,9 +148,16 @@ void draw_split_scene(cairo_t* canvas, cairo_surface_t*, const ViewFrameParams& 
   }
 }
 
-SceneSplit split_scene(const ViewFrameParams&, void* context) {
+SceneSplit split_scene(const ViewFrameParams& params, void* context) {
   const auto* scene = static_cast<const SplitScene*>(context);
-  return {scene->split, scene->under};
+  SceneSplit split{scene->split, scene->under, std::nullopt};
+  if (scene->tell_over_areas) {
+    // The disc's box in document pixels, in drawable pixels.
+    const Rect disc{float(scene->disc_x) - 6.3f, 9.5f - 6.3f, 12.6f, 12.6f};
+    split.over_areas = std::vector<Rect>{{params.offset_x + params.zoom * disc.x, params.offset_y + params.zoom * disc.y,
+                                          params.zoom * disc.w, params.zoom * disc.h}};
+  }
+  return split;
 }
 
 // A frame built over the kept picture of what lies under the moving shapes has the pixels of a frame drawn
@@ -210,6 +218,56 @@ TEST(ViewRenderer, framesOverAKeptPictureMatchWholeFrames) {
   ASSERT_TRUE(whole_renderer.draw_frame(whole_frame.drawable(), steps[5].params));
   EXPECT_EQ(split_scene_state.under_draws, 4) << "the kept picture is laid down again";
   EXPECT_EQ(split_frame.pixels, whole_frame.pixels);
+}
+
+// When the split says where the over part may ink, a frame drawn in an area lays the kept picture down only
+// where the last frame's over part inked and where this one's may: pixels elsewhere in the area are left as
+// they are (the buffer holds the picture there), and the frame still comes out as a whole frame. Without the
+// areas, or over a new picture, the picture is laid over all the area.
+TEST(ViewRenderer, frameInAnAreaLaysThePictureOnlyWhereTheOverPartInks) {
+  const std::vector<uint32_t> image = [] {
+    std::vector<uint32_t> pixels(40 * 30);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    return pixels;
+  }();
+  ViewRenderer split_renderer, whole_renderer;
+  SplitScene split_scene_state, whole_scene_state;
+  split_scene_state.tell_over_areas = true;
+  whole_scene_state.split = false;
+  split_renderer.set_draw_callback(draw_split_scene, &split_scene_state, split_scene);
+  whole_renderer.set_draw_callback(draw_split_scene, &whole_scene_state, split_scene);
+  for (ViewRenderer* renderer : {&split_renderer, &whole_renderer})
+    ASSERT_TRUE(renderer->set_image(bytes(image), 40, 30, 160));
+  const ViewFrameParams params = at_zoom(1.5f, 3.5f, 2);
+  const DrawableArea all{0, 0, 64, 48};
+  Frame split_frame(64, 48), whole_frame(64, 48);
+  ASSERT_TRUE(split_renderer.draw_frame(split_frame.drawable(), params));
+  // A pixel of the block far from the disc's path, marked: only a picture laid over it restores it.
+  constexpr int32_t kMarkX = 20, kMarkY = 27;
+  constexpr uint32_t kMark = 0xFF00FF00u;
+
+  struct Step {
+    double disc_x;
+    uint64_t under;
+    bool tell;
+    bool mark_stays;
+  };
+  const Step steps[] = {{14, 1, true, true},    {19, 1, true, true},   {23, 1, false, false},
+                        {27, 1, true, false},   {27, 2, true, false},  {31, 2, true, true}};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    const Step& step = steps[i];
+    split_scene_state.disc_x = whole_scene_state.disc_x = step.disc_x;
+    split_scene_state.under = step.under;
+    split_scene_state.tell_over_areas = step.tell;
+    ASSERT_TRUE(whole_renderer.draw_frame(whole_frame.drawable(), params));
+    const uint32_t held = split_frame.at(kMarkX, kMarkY);
+    split_frame.pixels[size_t(kMarkY) * 64 + kMarkX] = kMark;
+    ASSERT_TRUE(split_renderer.draw_frame_area(split_frame.drawable(), params, all));
+    EXPECT_EQ(split_frame.at(kMarkX, kMarkY), step.mark_stays ? kMark : whole_frame.at(kMarkX, kMarkY));
+    split_frame.pixels[size_t(kMarkY) * 64 + kMarkX] = held;
+    EXPECT_EQ(split_frame.pixels, whole_frame.pixels);
+  }
 }
 
 TEST(ViewRenderer, unusableZoomOrOffsetDrawsOnlyTheBackdrop) {
