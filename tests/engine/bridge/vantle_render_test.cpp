@@ -21,12 +21,13 @@ struct RendererDeleter {
 using Renderer = std::unique_ptr<VantleRendererHandle, RendererDeleter>;
 
 struct Frame {
-  int32_t width = 120;
-  int32_t height = 80;
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(120) * 80 * 4, 0);
+  int32_t width;
+  int32_t height;
+  std::vector<uint8_t> pixels;
   VantleFrameState state{};
 
-  explicit Frame(double time) {
+  explicit Frame(double time, int32_t w = 120, int32_t h = 80)
+      : width(w), height(h), pixels(size_t(w) * size_t(h) * 4, 0) {
     state.zoom = 1;
     state.time = time;
     state.backdrop_top = 0xFF202020;
@@ -299,22 +300,15 @@ TEST(VantleRenderLargeOutline, ResizeFramesDrawnInPartsMatchFramesDrawnWhole) {
         {"kind": "rect", "id": 3, "x": 500, "y": 300, "w": 80, "h": 50, "color": "#20C040FF", "stroke_width": 4, "shadow": true, "filled": true}]})"));
     vantle_doc_set_shape_shadow_mode(doc.get(), 1);
     vantle_doc_set_tool(doc.get(), VantleToolNone);
-    const auto frame_state = [zoom](std::vector<uint8_t>& pixels) {
-      VantleFrameState state{};
-      state.zoom = zoom;
-      state.offset_x = 7;
-      state.offset_y = -3;
-      state.backdrop_top = 0xFF202020;
-      state.grid_spacing = 24;
-      state.grid_major_every = 4;
-      state.pixels = pixels.data();
-      state.width = kWidth;
-      state.height = kHeight;
-      state.stride = kWidth * 4;
-      return state;
+    const auto frame = [zoom] {
+      Frame made(1, kWidth, kHeight);
+      made.state.zoom = zoom;
+      made.state.offset_x = 7;
+      made.state.offset_y = -3;
+      return made;
     };
-    std::vector<uint8_t> live(size_t(kWidth) * kHeight * 4);
-    VantleFrameState live_state = frame_state(live);
+    Frame live = frame();
+    VantleFrameState& live_state = live.state;
     // A click on its side selects the outline; its corner's handle then resizes it.
     vantle_doc_pointer_down(doc.get(), 20, 600, 0);
     vantle_doc_pointer_up(doc.get(), 20, 600, 0);
@@ -337,12 +331,10 @@ TEST(VantleRenderLargeOutline, ResizeFramesDrawnInPartsMatchFramesDrawnWhole) {
         ++drawn_in_area;
       }
       // The same state drawn whole into a buffer of its own: the kept picture laid over all of it.
-      std::vector<uint8_t> whole(live.size());
-      VantleFrameState whole_state = frame_state(whole);
-      vantle_render_draw_frame(renderer.get(), &whole_state);
+      Frame whole = frame();
+      vantle_render_draw_frame(renderer.get(), &whole.state);
       for (int32_t y = 0; y < kHeight; ++y)
-        ASSERT_EQ(0, std::memcmp(&live[size_t(y) * kWidth * 4], &whole[size_t(y) * kWidth * 4], size_t(kWidth) * 4))
-            << "row " << y;
+        ASSERT_EQ(0, std::memcmp(live.at(0, y), whole.at(0, y), size_t(kWidth) * 4)) << "row " << y;
     }
     vantle_doc_pointer_up(doc.get(), 1020, 520, 0);
     EXPECT_GE(drawn_in_area, 4);

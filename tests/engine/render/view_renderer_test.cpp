@@ -160,21 +160,34 @@ SceneSplit split_scene(const ViewFrameParams& params, void* context) {
   return split;
 }
 
-// A frame built over the kept picture of what lies under the moving shapes has the pixels of a frame drawn
-// whole, area by area too; the picture is drawn once and again only when it no longer holds.
-TEST(ViewRenderer, framesOverAKeptPictureMatchWholeFrames) {
-  const std::vector<uint32_t> image = [] {
+// The split scene over a 40 × 30 image of scattered colours, twice: drawn by a renderer that keeps the picture
+// under the split, and by one whose scene never splits, so that it draws every frame whole.
+struct SplitPair {
+  std::vector<uint32_t> image = [] {
     std::vector<uint32_t> pixels(40 * 30);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
     return pixels;
   }();
   ViewRenderer split_renderer, whole_renderer;
   SplitScene split_scene_state, whole_scene_state;
-  whole_scene_state.split = false;
-  split_renderer.set_draw_callback(draw_split_scene, &split_scene_state, split_scene);
-  whole_renderer.set_draw_callback(draw_split_scene, &whole_scene_state, split_scene);
-  for (ViewRenderer* renderer : {&split_renderer, &whole_renderer})
-    ASSERT_TRUE(renderer->set_image(bytes(image), 40, 30, 160));
+
+  SplitPair() {
+    whole_scene_state.split = false;
+    split_renderer.set_draw_callback(draw_split_scene, &split_scene_state, split_scene);
+    whole_renderer.set_draw_callback(draw_split_scene, &whole_scene_state, split_scene);
+    for (ViewRenderer* renderer : {&split_renderer, &whole_renderer})
+      EXPECT_TRUE(renderer->set_image(bytes(image), 40, 30, 160));
+  }
+};
+
+// A frame built over the kept picture of what lies under the moving shapes has the pixels of a frame drawn
+// whole, area by area too; the picture is drawn once and again only when it no longer holds.
+TEST(ViewRenderer, framesOverAKeptPictureMatchWholeFrames) {
+  SplitPair pair;
+  ViewRenderer& split_renderer = pair.split_renderer;
+  ViewRenderer& whole_renderer = pair.whole_renderer;
+  SplitScene& split_scene_state = pair.split_scene_state;
+  SplitScene& whole_scene_state = pair.whole_scene_state;
 
   struct Step {
     double disc_x;
@@ -225,23 +238,13 @@ TEST(ViewRenderer, framesOverAKeptPictureMatchWholeFrames) {
 // they are (the buffer holds the picture there), and the frame still comes out as a whole frame. Without the
 // areas, or over a new picture, the picture is laid over all the area.
 TEST(ViewRenderer, frameInAnAreaLaysThePictureOnlyWhereTheOverPartInks) {
-  const std::vector<uint32_t> image = [] {
-    std::vector<uint32_t> pixels(40 * 30);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
-    return pixels;
-  }();
-  ViewRenderer split_renderer, whole_renderer;
-  SplitScene split_scene_state, whole_scene_state;
-  split_scene_state.tell_over_areas = true;
-  whole_scene_state.split = false;
-  split_renderer.set_draw_callback(draw_split_scene, &split_scene_state, split_scene);
-  whole_renderer.set_draw_callback(draw_split_scene, &whole_scene_state, split_scene);
-  for (ViewRenderer* renderer : {&split_renderer, &whole_renderer})
-    ASSERT_TRUE(renderer->set_image(bytes(image), 40, 30, 160));
+  SplitPair pair;
+  SplitScene& scene = pair.split_scene_state;
+  scene.tell_over_areas = true;
   const ViewFrameParams params = at_zoom(1.5f, 3.5f, 2);
   const DrawableArea all{0, 0, 64, 48};
   Frame split_frame(64, 48), whole_frame(64, 48);
-  ASSERT_TRUE(split_renderer.draw_frame(split_frame.drawable(), params));
+  ASSERT_TRUE(pair.split_renderer.draw_frame(split_frame.drawable(), params));
   // A pixel of the block far from the disc's path, marked: only a picture laid over it restores it.
   constexpr int32_t kMarkX = 20, kMarkY = 27;
   constexpr uint32_t kMark = 0xFF00FF00u;
@@ -257,13 +260,13 @@ TEST(ViewRenderer, frameInAnAreaLaysThePictureOnlyWhereTheOverPartInks) {
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
     const Step& step = steps[i];
-    split_scene_state.disc_x = whole_scene_state.disc_x = step.disc_x;
-    split_scene_state.under = step.under;
-    split_scene_state.tell_over_areas = step.tell;
-    ASSERT_TRUE(whole_renderer.draw_frame(whole_frame.drawable(), params));
+    scene.disc_x = pair.whole_scene_state.disc_x = step.disc_x;
+    scene.under = step.under;
+    scene.tell_over_areas = step.tell;
+    ASSERT_TRUE(pair.whole_renderer.draw_frame(whole_frame.drawable(), params));
     const uint32_t held = split_frame.at(kMarkX, kMarkY);
     split_frame.pixels[size_t(kMarkY) * 64 + kMarkX] = kMark;
-    ASSERT_TRUE(split_renderer.draw_frame_area(split_frame.drawable(), params, all));
+    ASSERT_TRUE(pair.split_renderer.draw_frame_area(split_frame.drawable(), params, all));
     EXPECT_EQ(split_frame.at(kMarkX, kMarkY), step.mark_stays ? kMark : whole_frame.at(kMarkX, kMarkY));
     split_frame.pixels[size_t(kMarkY) * 64 + kMarkX] = held;
     EXPECT_EQ(split_frame.pixels, whole_frame.pixels);
