@@ -87,19 +87,7 @@ std::unordered_map<uint64_t, size_t> index_of(const std::vector<Shape>& shapes) 
   return index;
 }
 
-// Marks the decorated shape's area in both frames when the decoration moved to another shape.
-void add_decoration_change(FrameChange& change, uint64_t before, uint64_t now, const std::vector<Shape>& old_shapes,
-                           const Snapshot& snapshot, const RenderOptions& old_options,
-                           const RenderOptions& options) {
-  if (before == now) return;
-  if (const Shape* shape = find(old_shapes, before)) add(change, drawn_area(*shape, old_options));
-  if (const Shape* shape = snapshot.find_shape(now)) add(change, drawn_area(*shape, options));
-}
-
-}  // namespace
-
-namespace {
-
+// How far beyond its bounds a shape's ink may reach, in document pixels.
 float ink_reach(const Shape& shape, const RenderOptions& options) {
   float reach = kShadowReachPerWidth * std::abs(shape.stroke_width) + kInkReach + points(options, kDecorationPoints);
   if (const auto* text = shape.kind.as<TextShape>()) reach += std::abs(text->font_size);
@@ -109,6 +97,15 @@ float ink_reach(const Shape& shape, const RenderOptions& options) {
 void add_parts(std::vector<Rect>& parts, const Shape& shape, const RenderOptions& options) {
   const std::vector<Rect> more = drawn_parts(shape, options);
   parts.insert(parts.end(), more.begin(), more.end());
+}
+
+// Marks the decorated shape's area in both frames when the decoration moved to another shape.
+void add_decoration_change(FrameChange& change, uint64_t before, uint64_t now, const std::vector<Shape>& old_shapes,
+                           const Snapshot& snapshot, const RenderOptions& old_options,
+                           const RenderOptions& options) {
+  if (before == now) return;
+  if (const Shape* shape = find(old_shapes, before)) add(change, drawn_area(*shape, old_options));
+  if (const Shape* shape = snapshot.find_shape(now)) add(change, drawn_area(*shape, options));
 }
 
 }  // namespace
@@ -123,7 +120,8 @@ std::vector<Rect> drawn_parts(const Shape& shape, const RenderOptions& options) 
   if (rect == nullptr || rect->filled) return {area};
   // The stroke lies on the bounds and reaches half its width inwards; its shadow and the handles reach no
   // further inwards than they reach out.
-  const Rect inside = shape.bounds(measure_text_run, nullptr).grown(-(std::abs(shape.stroke_width) + ink_reach(shape, options)));
+  const float inward = std::abs(shape.stroke_width) + ink_reach(shape, options);
+  const Rect inside = shape.bounds(measure_text_run, nullptr).grown(-inward);
   if (!finite(inside) || !(inside.w > 0 && inside.h > 0)) return {area};
   return {
       {area.x, area.y, area.w, inside.y - area.y},                                // above

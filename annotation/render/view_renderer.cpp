@@ -236,7 +236,8 @@ bool ViewRenderer::draw(const DrawableBuffer& drawable, const ViewFrameParams& p
             : std::nullopt;
     if (boxes) {
       for (const PixelBox& box : *boxes)
-        cairo_rectangle(canvas.get(), double(box.x0), double(box.y0), double(box.x1 - box.x0), double(box.y1 - box.y0));
+        cairo_rectangle(canvas.get(), double(box.x0), double(box.y0), double(box.x1 - box.x0),
+                        double(box.y1 - box.y0));
       cairo_fill(canvas.get());
     } else {
       cairo_paint(canvas.get());
@@ -255,8 +256,11 @@ bool ViewRenderer::draw(const DrawableBuffer& drawable, const ViewFrameParams& p
     compose(canvas.get(), whole, width, height);
   }
   frame_rate_.add_frame(params.time);
-  if (stats_overlay_)
+  if (stats_overlay_) {
     draw_overlay(canvas.get(), width, frame_rate_.mean_interval(), timings_valid_ ? &timings_ : nullptr);
+    // Where the overlay lies the buffer no longer holds the picture.
+    last_over_.reset();
+  }
   canvas.reset();
   cairo_surface_flush(target.get());
   return true;

@@ -154,8 +154,9 @@ SceneSplit split_scene(const ViewFrameParams& params, void* context) {
   if (scene->tell_over_areas) {
     // The disc's box in document pixels, in drawable pixels.
     const Rect disc{float(scene->disc_x) - 6.3f, 9.5f - 6.3f, 12.6f, 12.6f};
-    split.over_areas = std::vector<Rect>{{params.offset_x + params.zoom * disc.x, params.offset_y + params.zoom * disc.y,
-                                          params.zoom * disc.w, params.zoom * disc.h}};
+    const Rect drawn{params.offset_x + params.zoom * disc.x, params.offset_y + params.zoom * disc.y,
+                     params.zoom * disc.w, params.zoom * disc.h};
+    split.over_areas = std::vector<Rect>{drawn};
   }
   return split;
 }
@@ -271,6 +272,13 @@ TEST(ViewRenderer, frameInAnAreaLaysThePictureOnlyWhereTheOverPartInks) {
     split_frame.pixels[size_t(kMarkY) * 64 + kMarkX] = held;
     EXPECT_EQ(split_frame.pixels, whole_frame.pixels);
   }
+  // A frame with the statistics overlay leaves the overlay where the picture was: the next frame drawn in an
+  // area lays the picture over all of it again.
+  pair.split_renderer.set_stats_overlay(true);
+  ASSERT_TRUE(pair.split_renderer.draw_frame(split_frame.drawable(), params));
+  pair.split_renderer.set_stats_overlay(false);
+  ASSERT_TRUE(pair.split_renderer.draw_frame_area(split_frame.drawable(), params, all));
+  EXPECT_EQ(split_frame.pixels, whole_frame.pixels);
 }
 
 TEST(ViewRenderer, unusableZoomOrOffsetDrawsOnlyTheBackdrop) {
