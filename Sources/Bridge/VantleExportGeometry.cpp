@@ -63,6 +63,10 @@ void align_scene_to_window(cairo_t* canvas, const annotation::Snapshot& snapshot
   cairo_translate(canvas, stored_x - window.x, stored_y - window.y);
 }
 
+annotation::Point aligned_scene_origin(const annotation::Snapshot& snapshot, const annotation::Rect& window) {
+  return snapshot.has_crop ? annotation::Point{window.x, window.y} : annotation::Point{};
+}
+
 annotation::Rect export_canvas_bounds(const annotation::Snapshot& snapshot, const annotation::Rect& window) {
   // A crop wholly outside the image leaves no pixels to export: the canvas is that empty window, not
   // one grown around the annotations, so the bounds and the export agree.

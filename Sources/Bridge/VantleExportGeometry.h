@@ -24,6 +24,9 @@ annotation::Rect clamped_crop_window(const annotation::Snapshot& snapshot, int32
 // at the canvas origin, puts the window's origin there instead: a fractional or out-of-image crop read from a
 // file then cannot move annotations away from their pixels.
 void align_scene_to_window(cairo_t* canvas, const annotation::Snapshot& snapshot, const annotation::Rect& window);
+// The document point that an aligned scene puts at the canvas origin: the window's corner when the snapshot has a
+// crop, else the document's.
+annotation::Point aligned_scene_origin(const annotation::Snapshot& snapshot, const annotation::Rect& window);
 
 struct ExportGeometry {
   const uint8_t* src = nullptr;

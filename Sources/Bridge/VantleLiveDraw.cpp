@@ -151,13 +151,11 @@ SceneSplit live_split_callback(const ViewFrameParams& params, void* context) {
     SceneSplit split{true, doc->frame_split->generation, std::nullopt};
     const Snapshot& snapshot = doc->history.current();
     if (auto over = drawn_over(snapshot, scene.options, doc->frame_split->index)) {
-      // The scene is drawn with the crop window's corner at the origin (see live_draw_callback), scaled by the
-      // zoom and moved by the offset.
-      const float origin_x = snapshot.has_crop ? scene.window.x : 0.0f;
-      const float origin_y = snapshot.has_crop ? scene.window.y : 0.0f;
+      // The scene is drawn aligned to its window (see draw_live), scaled by the zoom and moved by the offset.
+      const Point origin = aligned_scene_origin(snapshot, scene.window);
       for (Rect& area : *over) {
-        area = Rect{params.offset_x + params.zoom * (area.x - origin_x),
-                    params.offset_y + params.zoom * (area.y - origin_y), params.zoom * area.w, params.zoom * area.h};
+        area = Rect{params.offset_x + params.zoom * (area.x - origin.x),
+                    params.offset_y + params.zoom * (area.y - origin.y), params.zoom * area.w, params.zoom * area.h};
       }
       split.over_areas = std::move(over);
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Sources/Bridge/VantleImageUtilities.h"
@@ -284,20 +285,27 @@ TEST_F(VantleRender, DragFramesOverTheKeptPictureMatchFramesDrawnAnew) {
 
 // A large outline resized by its corner, with a shape over it inside its hollow and another under it: each frame
 // lays the kept picture down only where the shapes over it ink, and every frame drawn in the damaged area holds
-// the pixels of the same frame drawn whole, at two zooms.
+// the pixels of the same frame drawn whole, at two zooms and in a cropped document.
 TEST(VantleRenderLargeOutline, ResizeFramesDrawnInPartsMatchFramesDrawnWhole) {
   constexpr int32_t kWidth = 1200, kHeight = 800;
   const Capture capture(2000, 1200);
-  for (const float zoom : {1.0f, 0.5f}) {
-    SCOPED_TRACE(zoom);
+  struct Case {
+    float zoom;
+    const char* crop;  // the scene's crop, with its place in the document
+    float crop_x, crop_y;
+  } cases[] = {{1.0f, "", 0, 0}, {0.5f, "", 0, 0}, {1.0f, R"("crop": {"x": 300, "y": 200, "w": 1640, "h": 950}, )", 300, 200}};
+  for (const Case& c : cases) {
+    const float zoom = c.zoom;
+    SCOPED_TRACE(testing::Message() << zoom << " " << c.crop);
     Doc doc = make_doc(2000, 1200);
     Renderer renderer{vantle_render_create()};
     ASSERT_TRUE(vantle_render_set_image(renderer.get(), capture.pixels.data(), 2000, 1200, capture.stride));
     vantle_doc_attach_renderer(doc.get(), renderer.get());
-    ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), R"({"format_version": 1, "shapes": [
+    const std::string scene = std::string(R"({"format_version": 1, )") + c.crop + R"("shapes": [
         {"kind": "arrow", "id": 1, "head_style": "end", "x1": 30, "y1": 1150, "x2": 1900, "y2": 40, "color": "#2040FFFF", "stroke_width": 5},
         {"kind": "rect", "id": 2, "x": 20, "y": 20, "w": 1900, "h": 1100, "color": "#E0302CFF", "stroke_width": 6, "shadow": true},
-        {"kind": "rect", "id": 3, "x": 500, "y": 300, "w": 80, "h": 50, "color": "#20C040FF", "stroke_width": 4, "shadow": true, "filled": true}]})"));
+        {"kind": "rect", "id": 3, "x": 500, "y": 300, "w": 80, "h": 50, "color": "#20C040FF", "stroke_width": 4, "shadow": true, "filled": true}]})";
+    ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), scene.c_str()));
     vantle_doc_set_shape_shadow_mode(doc.get(), 1);
     vantle_doc_set_tool(doc.get(), VantleToolNone);
     const auto frame = [zoom] {
@@ -323,10 +331,12 @@ TEST(VantleRenderLargeOutline, ResizeFramesDrawnInPartsMatchFramesDrawnWhole) {
       if (damage == VantleDamageWhole) {
         vantle_render_draw_frame(renderer.get(), &live_state);
       } else if (damage == VantleDamageArea) {
-        const auto x0 = int32_t(std::floor(area.x * zoom + live_state.offset_x)) - 2;
-        const auto y0 = int32_t(std::floor(area.y * zoom + live_state.offset_y)) - 2;
-        const auto x1 = int32_t(std::ceil((area.x + area.w) * zoom + live_state.offset_x)) + 2;
-        const auto y1 = int32_t(std::ceil((area.y + area.h) * zoom + live_state.offset_y)) + 2;
+        // The damage is in document pixels; the drawable shows the crop's corner at the offset.
+        const float left = area.x - c.crop_x, top = area.y - c.crop_y;
+        const auto x0 = int32_t(std::floor(left * zoom + live_state.offset_x)) - 2;
+        const auto y0 = int32_t(std::floor(top * zoom + live_state.offset_y)) - 2;
+        const auto x1 = int32_t(std::ceil((left + area.w) * zoom + live_state.offset_x)) + 2;
+        const auto y1 = int32_t(std::ceil((top + area.h) * zoom + live_state.offset_y)) + 2;
         vantle_render_draw_frame_area(renderer.get(), &live_state, x0, y0, x1 - x0, y1 - y0);
         ++drawn_in_area;
       }
