@@ -1,6 +1,7 @@
 // Whole or tiled layers for filtered passes. Tiles share one buffer; a tile's halo holds everything
 // the filter reads for its core (the blur's reach and the offset), so seams cannot show. Empty tiles
-// are skipped and even ones (inside a huge glyph) filtered through one small patch.
+// are skipped, even ones (inside a huge glyph) filtered through one small patch, and ones holding the same ink
+// as one before them filtered once.
 #include "annotation/render/layer_pass.h"
 
 #include <algorithm>
@@ -16,8 +17,7 @@
 namespace vantle::annotation {
 namespace {
 
-// The side of a tile's core: large against the halo, small enough to stay in cache.
-constexpr int64_t kTileSide = 256;
+// A stroke's tiles may be smaller, down to this.
 constexpr int64_t kStrokeTileSide = 128;
 
 void fill_layer(cairo_t* cr, const DeviceLayer& layer, const LayerPass& pass) {
@@ -28,6 +28,33 @@ void fill_layer(cairo_t* cr, const DeviceLayer& layer, const LayerPass& pass) {
   cairo_surface_flush(layer.surface.get());
 }
 
+// The first pixel from the left of a row that is not transparent, or width; four at a time over a clear stretch.
+int32_t first_inked(const uint8_t* row, int32_t width) {
+  int32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    uint64_t a = 0, b = 0;
+    std::memcpy(&a, row + int64_t{x} * 4, 8);
+    std::memcpy(&b, row + int64_t{x} * 4 + 8, 8);
+    if ((a | b) != 0) break;
+  }
+  for (; x < width; ++x) {
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, row + int64_t{x} * 4, 4);
+    if (pixel != 0) break;
+  }
+  return x;
+}
+
+int32_t last_inked(const uint8_t* row, int32_t width) {
+  int32_t x = width - 1;
+  for (; x >= 0; --x) {
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, row + int64_t{x} * 4, 4);
+    if (pixel != 0) break;
+  }
+  return x;
+}
+
 // The smallest rectangle of the layer (in its own pixels) holding every pixel that is not transparent; empty
 // when there is none.
 DeviceRect ink_bounds(const DeviceLayer& layer) {
@@ -35,14 +62,11 @@ DeviceRect ink_bounds(const DeviceLayer& layer) {
   const int stride = cairo_image_surface_get_stride(layer.surface.get());
   int32_t x0 = layer.width, x1 = 0, y0 = layer.height, y1 = 0;
   for (int32_t y = 0; y < layer.height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(data + int64_t{y} * stride);
-    int32_t first = 0;
-    while (first < layer.width && row[first] == 0) ++first;
+    const uint8_t* row = data + int64_t{y} * stride;
+    const int32_t first = first_inked(row, layer.width);
     if (first == layer.width) continue;
-    int32_t last = layer.width - 1;
-    while (row[last] == 0) --last;
     x0 = std::min(x0, first);
-    x1 = std::max(x1, last + 1);
+    x1 = std::max(x1, last_inked(row, layer.width) + 1);
     if (y0 == layer.height) y0 = y;
     y1 = y + 1;
   }
@@ -63,14 +87,18 @@ DeviceRect grown(const DeviceRect& core, int64_t halo) {
           static_cast<int32_t>(core.width + 2 * halo), static_cast<int32_t>(core.height + 2 * halo)};
 }
 
-// Runs the filter over the part of the layer within the halo of its ink, and returns that part in device
-// pixels; empty when the layer holds no ink. A filter reads no further than the halo and makes nothing of
-// nothing, so the pixels further out stay transparent as they would under the whole filter, and the sums
-// that reach the ink start from the same zeros: the part comes out as in the whole layer, to the bit.
-DeviceRect filter_near_ink(const DeviceLayer& layer, int64_t halo, const LayerPass& pass) {
-  const DeviceRect ink = ink_bounds(layer);
+// The part of the layer within the halo of its ink, in its own pixels; empty when the layer holds no ink.
+DeviceRect near_ink(const DeviceRect& ink, const DeviceLayer& layer, int64_t halo) {
   if (ink.width == 0) return {};
-  const DeviceRect part = intersect(grown(ink, halo), {0, 0, layer.width, layer.height});
+  return intersect(grown(ink, halo), {0, 0, layer.width, layer.height});
+}
+
+// Runs the filter over the part of the layer near its ink, and returns that part in device pixels. A filter
+// reads no further than the halo and makes nothing of nothing, so the pixels further out stay transparent as
+// they would under the whole filter, and the sums that reach the ink start from the same zeros: the part comes
+// out as in the whole layer, to the bit.
+DeviceRect filter_part(const DeviceLayer& layer, const DeviceRect& part, const LayerPass& pass) {
+  if (part.width == 0) return {};
   uint8_t* data = cairo_image_surface_get_data(layer.surface.get());
   const int stride = cairo_image_surface_get_stride(layer.surface.get());
   DeviceLayer near;
@@ -142,12 +170,128 @@ uint32_t filtered_even_pixel(uint32_t pixel, int64_t halo, const LayerPass& pass
   return centre;
 }
 
+// Rows of a rectangle of a layer's pixels, copied out or compared.
+void copy_rows(const DeviceLayer& layer, const DeviceRect& rect, std::vector<uint8_t>& out) {
+  const uint8_t* data = cairo_image_surface_get_data(layer.surface.get());
+  const int stride = cairo_image_surface_get_stride(layer.surface.get());
+  const size_t row = size_t(rect.width) * 4;
+  out.resize(row * size_t(rect.height));
+  for (int32_t y = 0; y < rect.height; ++y)
+    std::memcpy(out.data() + row * size_t(y), data + int64_t{rect.y + y} * stride + int64_t{rect.x} * 4, row);
+}
+
+bool same_rows(const DeviceLayer& layer, const DeviceRect& rect, const std::vector<uint8_t>& rows) {
+  const uint8_t* data = cairo_image_surface_get_data(layer.surface.get());
+  const int stride = cairo_image_surface_get_stride(layer.surface.get());
+  const size_t row = size_t(rect.width) * 4;
+  for (int32_t y = 0; y < rect.height; ++y) {
+    if (std::memcmp(rows.data() + row * size_t(y), data + int64_t{rect.y + y} * stride + int64_t{rect.x} * 4, row))
+      return false;
+  }
+  return true;
+}
+
+// A hash of a rectangle of a layer's pixels, in four independent lanes so it runs at the speed memory is read.
+uint64_t rows_hash(const DeviceLayer& layer, const DeviceRect& rect) {
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  const uint8_t* data = cairo_image_surface_get_data(layer.surface.get());
+  const int stride = cairo_image_surface_get_stride(layer.surface.get());
+  const size_t row = size_t(rect.width) * 4;
+  uint64_t lanes[4] = {uint64_t(rect.width), uint64_t(rect.height), 2, 3};
+  for (int32_t y = 0; y < rect.height; ++y) {
+    const uint8_t* bytes = data + int64_t{rect.y + y} * stride + int64_t{rect.x} * 4;
+    size_t i = 0;
+    for (; i + 32 <= row; i += 32) {
+      for (int lane = 0; lane < 4; ++lane) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + i + 8 * lane, 8);
+        lanes[lane] = (lanes[lane] ^ word) * kMultiplier;
+        lanes[lane] ^= lanes[lane] >> 31;
+      }
+    }
+    for (; i < row; ++i) lanes[0] = (lanes[0] ^ bytes[i]) * kMultiplier;
+  }
+  uint64_t hash = 0;
+  for (const uint64_t lane : lanes) hash = (hash ^ lane) * kMultiplier;
+  return hash ^ (hash >> 29);
+}
+
+// What the filter made of a tile's ink: the part near the ink as it came out.
+struct FilteredTile {
+  // The ink, placed in the part; the part's size.
+  DeviceRect ink_in_part;
+  int32_t part_width = 0, part_height = 0;
+  uint64_t hash = 0;
+  std::vector<uint8_t> ink;
+  std::vector<uint8_t> filtered;
+};
+
+// Tiles along a straight edge of a large shape hold the same ink at the same place, and a filter that reads
+// only the part of a tile near its ink makes the same of the same: such a part is filtered once a pass and laid
+// down again for the rest. Every hit is checked byte for byte.
+class TileMemo {
+ public:
+  void begin_pass() { used_ = 0; }
+
+  // The kept result for the tile's ink (in its own pixels) and part, or nothing.
+  const FilteredTile* find(const DeviceLayer& tile, const DeviceRect& ink, const DeviceRect& part,
+                           uint64_t hash) const {
+    for (size_t i = 0; i < used_; ++i) {
+      const FilteredTile& kept = kept_[i];
+      if (kept.hash == hash && fits(kept, ink, part) && same_rows(tile, ink, kept.ink)) return &kept;
+    }
+    return nullptr;
+  }
+
+  // Room for the result of this ink; nothing for a large part or when enough are kept.
+  FilteredTile* room_for(const DeviceRect& ink, const DeviceRect& part, uint64_t hash) {
+    if (used_ == kMaxKept || int64_t{part.width} * part.height * 4 > kMaxPartBytes) return nullptr;
+    if (used_ == kept_.size()) kept_.emplace_back();
+    FilteredTile& room = kept_[used_++];
+    room.ink_in_part = {ink.x - part.x, ink.y - part.y, ink.width, ink.height};
+    room.part_width = part.width;
+    room.part_height = part.height;
+    room.hash = hash;
+    return &room;
+  }
+
+ private:
+  static bool fits(const FilteredTile& kept, const DeviceRect& ink, const DeviceRect& part) {
+    return kept.part_width == part.width && kept.part_height == part.height &&
+           kept.ink_in_part.x == ink.x - part.x && kept.ink_in_part.y == ink.y - part.y &&
+           kept.ink_in_part.width == ink.width && kept.ink_in_part.height == ink.height;
+  }
+
+  // Enough for the corners and edges of a few large shapes; the parts of a large outline are small.
+  static constexpr size_t kMaxKept = 24;
+  static constexpr int64_t kMaxPartBytes = int64_t{256} << 10;
+  std::vector<FilteredTile> kept_;
+  size_t used_ = 0;
+};
+
+// Lays a kept part down over the tile's own part; false when no surface can be made over it.
+bool lay_kept(cairo_t* cr, const DeviceLayer& tile, const DeviceRect& part, const FilteredTile& kept,
+              const DeviceRect& core) {
+  DeviceLayer laid;
+  laid.x = tile.x + part.x;
+  laid.y = tile.y + part.y;
+  laid.width = part.width;
+  laid.height = part.height;
+  laid.surface.reset(cairo_image_surface_create_for_data(const_cast<uint8_t*>(kept.filtered.data()),
+                                                         CAIRO_FORMAT_ARGB32, part.width, part.height,
+                                                         part.width * 4));
+  if (cairo_surface_status(laid.surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+  composite_layer_within(cr, laid, intersect(core, {laid.x, laid.y, laid.width, laid.height}));
+  return true;
+}
+
 // The buffers every layer and tile reuses, kept per thread between passes: during a drag a shape's shadow is
 // worked again each frame.
 
 struct TileBuffers {
   std::vector<uint8_t> tile;
   std::vector<uint8_t> patch;
+  TileMemo memo;
 };
 
 TileBuffers& tile_buffers() {
@@ -168,7 +312,7 @@ bool draw_whole(cairo_t* cr, const DeviceRect& rect, int64_t halo, const LayerPa
   const DeviceLayer layer = tile_layer(rect, in_use.buffers.tile);
   if (!layer.surface) return false;
   fill_layer(cr, layer, pass);
-  const DeviceRect filtered = filter_near_ink(layer, halo, pass);
+  const DeviceRect filtered = filter_part(layer, near_ink(ink_bounds(layer), layer, halo), pass);
   if (filtered.width > 0) composite_layer_within(cr, layer, filtered);
   return true;
 }
@@ -195,7 +339,16 @@ void draw_tile(cairo_t* cr, const DeviceRect& rect, const DeviceRect& core, int6
     composite_layer_within(cr, tile, core);
     return;
   }
-  const DeviceRect filtered = filter_near_ink(tile, halo, pass);
+  const DeviceRect ink = ink_bounds(tile);
+  const DeviceRect part = near_ink(ink, tile, halo);
+  const uint64_t hash = rows_hash(tile, ink);
+  if (const FilteredTile* kept = buffers.memo.find(tile, ink, part, hash)) {
+    if (lay_kept(cr, tile, part, *kept, core)) return;
+  }
+  FilteredTile* room = buffers.memo.room_for(ink, part, hash);
+  if (room != nullptr) copy_rows(tile, ink, room->ink);
+  const DeviceRect filtered = filter_part(tile, part, pass);
+  if (room != nullptr) copy_rows(tile, part, room->filtered);
   composite_layer_within(cr, tile, intersect(core, filtered));
 }
 
@@ -206,6 +359,7 @@ void draw_tiled(cairo_t* cr, const DeviceRect& whole, const DeviceRect& visible,
                 const LayerPass& pass) {
   const BuffersInUse in_use;
   TileBuffers& buffers = in_use.buffers;
+  buffers.memo.begin_pass();
   const auto first = [side](int64_t origin, int64_t from) {
     return origin + std::max<int64_t>(0, (from - origin) / side) * side;
   };
@@ -235,7 +389,8 @@ bool draw_layer_pass(cairo_t* cr, const DeviceBox& ink, double dx, double dy, do
   const int64_t halo = blur_extent(static_cast<float>(sigma)) + 1 + static_cast<int64_t>(offset) + 1;
   // Ink that says where it can reach (a stroke) is worked in smaller tiles, so that the inside of a large
   // outline is skipped: as small as keeps the halo from outweighing the core.
-  const int64_t side = pass.may_reach ? std::clamp<int64_t>(2 * halo, kStrokeTileSide, kTileSide) : kTileSide;
+  const int64_t side =
+      pass.may_reach ? std::clamp<int64_t>(2 * halo, kStrokeTileSide, kLayerTileSide) : kLayerTileSide;
   const int64_t whole_limit = pass.may_reach ? 4 * side * side : kWholeLayerPixels;
   if (int64_t{whole->width} * whole->height <= whole_limit) return draw_whole(cr, *whole, halo, pass);
   draw_tiled(cr, *whole, *visible, halo, side, pass);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <string>
 #include <optional>
 #include <tuple>
 
@@ -312,6 +314,65 @@ TEST(LayerPass, SkippedStrokeTilesHoldNoInk) {
   EXPECT_EQ(d.largest, 0);
   EXPECT_LT(reference.at(700, 100).r, 255) << "the mitre's tip is drawn";
   EXPECT_EQ(reference.at(1700, 1200).r, 255) << "the outline's inside is empty";
+}
+
+// The tiles along a long straight edge hold the same ink: its part is filtered once a pass and laid down again
+// for the rest, to the bit as when every tile is filtered on its own.
+TEST(LayerPass, TilesHoldingTheSameInkAreFilteredOnce) {
+  constexpr int width = 700, height = 4000;
+  const auto outline = [](cairo_t* cr) {
+    cairo_set_source_rgba(cr, 0.9, 0.1, 0.2, 1.0);
+    cairo_set_line_width(cr, 7);
+    cairo_rectangle(cr, 100.3, 80.6, 499.4, 3839.2);
+    cairo_stroke(cr);
+  };
+  const DeviceBox box{96, 77, 604, 3923};
+  // How often each content was filtered, by the bytes the filter was given.
+  using Counts = std::map<std::string, int>;
+  Counts drawn_counts, reference_counts;
+  Counts* counts = &drawn_counts;
+  const LayerPass pass{outline, [&](const DeviceLayer& layer) {
+                         const uint8_t* data = cairo_image_surface_get_data(layer.surface.get());
+                         const int stride = cairo_image_surface_get_stride(layer.surface.get());
+                         std::string bytes = std::to_string(layer.width) + 'x' + std::to_string(layer.height);
+                         for (int y = 0; y < layer.height; ++y)
+                           bytes.append(reinterpret_cast<const char*>(data + int64_t{y} * stride), layer.width * 4);
+                         ++(*counts)[bytes];
+                         filter_shadow(layer);
+                       }};
+  TestCanvas drawn(width, height, 0xFFFFFF), reference(width, height, 0xFFFFFF);
+  ASSERT_TRUE(draw_layer_pass(drawn.cr(), box, kShadow.dx, kShadow.dy, kShadow.sigma, pass));
+  // The reference is drawn a row of tiles a pass, each clipped to its row. A pass also works the rows beside its
+  // own, which it does not show; its ink is cut a little past its row, so those hold other ink than the row's
+  // tiles, and no two tiles of a row hold the same: every tile shown is filtered on its own.
+  counts = &reference_counts;
+  const std::optional<DeviceRect> whole = unclipped_layer_rect(box, kShadow.dx, kShadow.dy, kShadow.sigma);
+  ASSERT_TRUE(whole);
+  for (int64_t y = whole->y; y < whole->y + whole->height; y += kLayerTileSide) {
+    constexpr int kPastTheHalo = 64;
+    const LayerPass row{[&](cairo_t* cr) {
+                          cairo_rectangle(cr, 0, double(y - kPastTheHalo), width,
+                                          double(kLayerTileSide + 2 * kPastTheHalo));
+                          cairo_clip(cr);
+                          outline(cr);
+                        },
+                        pass.filter};
+    cairo_save(reference.cr());
+    cairo_rectangle(reference.cr(), 0, double(y), width, double(kLayerTileSide));
+    cairo_clip(reference.cr());
+    draw_layer_pass(reference.cr(), box, kShadow.dx, kShadow.dy, kShadow.sigma, row);
+    cairo_restore(reference.cr());
+  }
+  const auto most = [](const Counts& counts) {
+    int most = 0;
+    for (const auto& [bytes, count] : counts) most = std::max(most, count);
+    return most;
+  };
+  EXPECT_EQ(most(drawn_counts), 1) << "each part filtered once";
+  EXPECT_GE(most(reference_counts), 10) << "the edges' tiles hold the same ink";
+  const Difference d = difference(reference, drawn);
+  EXPECT_EQ(d.largest, 0);
+  EXPECT_LT(drawn.at(100, 2000).g, 100) << "the outline is drawn";
 }
 
 TEST(LayerPass, NothingIsDrawnWhenNoLayerCanBeMade) {
