@@ -155,7 +155,8 @@ SceneSplit live_split_callback(const ViewFrameParams& params, void* context) {
       const Point origin = aligned_scene_origin(snapshot, scene.window);
       for (Rect& area : *over) {
         area = Rect{params.offset_x + params.zoom * (area.x - origin.x),
-                    params.offset_y + params.zoom * (area.y - origin.y), params.zoom * area.w, params.zoom * area.h};
+                    params.offset_y + params.zoom * (area.y - origin.y), params.zoom * area.w, params.zoom * area.h}
+                   .grown(kDrawnPartsMarginPixels);
       }
       split.over_areas = std::move(over);
     }

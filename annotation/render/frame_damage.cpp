@@ -7,6 +7,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "annotation/render/adaptive_params.h"
+#include "annotation/render/overlays.h"
 #include "annotation/render/text_shaper.h"
 
 namespace vantle::annotation {
@@ -94,6 +96,18 @@ float ink_reach(const Shape& shape, const RenderOptions& options) {
   return reach;
 }
 
+// How far an outline rectangle's ink reaches from its sides, either way, in document pixels: half its stroke,
+// then the further of its shadow and its handles. The shadow is never larger than the fixed one (the adaptive
+// one only shrinks it); it reaches its offset and three blur radii, and a moving shape's quick shadow, drawn on
+// cells no wider than its blur, up to four cells more. The antialiasing and rounding of device pixels are
+// left to whoever places this in them.
+float outline_reach(const Shape& shape, const RenderOptions& options) {
+  const float width = std::abs(shape.stroke_width);
+  const ShadowParams shadow = fixed_shape_shadow(width);
+  const float shadow_reach = std::max(std::abs(shadow.dx), std::abs(shadow.dy)) + 7.0f * std::abs(shadow.sigma);
+  return 0.5f * width + std::max(shadow_reach, handle_reach(options));
+}
+
 void add_parts(std::vector<Rect>& parts, const Shape& shape, const RenderOptions& options) {
   const std::vector<Rect> more = drawn_parts(shape, options);
   parts.insert(parts.end(), more.begin(), more.end());
@@ -115,14 +129,14 @@ Rect drawn_area(const Shape& shape, const RenderOptions& options) {
 }
 
 std::vector<Rect> drawn_parts(const Shape& shape, const RenderOptions& options) {
-  const Rect area = drawn_area(shape, options);
   const auto* rect = shape.kind.as<RectShape>();
-  if (rect == nullptr || rect->filled) return {area};
-  // The stroke lies on the bounds and reaches half its width inwards; its shadow and the handles reach no
-  // further inwards than they reach out.
-  const float inward = std::abs(shape.stroke_width) + ink_reach(shape, options);
-  const Rect inside = shape.bounds(measure_text_run, nullptr).grown(-inward);
-  if (!finite(inside) || !(inside.w > 0 && inside.h > 0)) return {area};
+  if (rect == nullptr || rect->filled) return {drawn_area(shape, options)};
+  // The stroke is centred on the bounds; its shadow and the handles reach as far either way.
+  const Rect bounds = shape.bounds(measure_text_run, nullptr);
+  const float reach = outline_reach(shape, options);
+  const Rect area = bounds.grown(reach);
+  const Rect inside = bounds.grown(-reach);
+  if (!finite(inside) || !(inside.w > 0 && inside.h > 0)) return {drawn_area(shape, options)};
   return {
       {area.x, area.y, area.w, inside.y - area.y},                                // above
       {area.x, inside.bottom(), area.w, area.bottom() - inside.bottom()},         // below

@@ -56,9 +56,12 @@ class FrameDamage {
 // The area a shape may ink with its stroke, shadow, outline, selection handles and hover mark.
 Rect drawn_area(const Shape& shape, const RenderOptions& options);
 
-// The same area in parts that leave out what the shape cannot ink: the inside of an outline rectangle large
-// enough to have one (its four sides' bands); the whole area for any other shape.
+// The same area in parts that leave out what the shape cannot ink: an outline rectangle large enough to have an
+// inside as the four bands its sides ink, as far as they reach in document pixels; the whole area for any other
+// shape. Placed in drawable pixels, the parts are grown by kDrawnPartsMarginPixels for the antialiasing and
+// rounding of what inks them.
 std::vector<Rect> drawn_parts(const Shape& shape, const RenderOptions& options);
+inline constexpr float kDrawnPartsMarginPixels = 4.0f;
 
 // Where the scene from shape `first` on may ink, with all that is drawn above the shapes (snapping guides,
 // selection and hover marks, the angle label), in document pixels; nothing when that is not known (a crop

@@ -183,6 +183,10 @@ void draw_handle_squares(cairo_t* cr, std::span<const Point> centres, bool hover
   end_overlay(cr);
 }
 
+float handle_reach(const RenderOptions& options) {
+  return points(options, 0.5f * (kHandlePoints + kHandleOutlinePoints));
+}
+
 void draw_shape_selection(cairo_t* cr, const Shape& shape, DecorationMode mode, const RenderOptions& options) {
   const bool hovered = mode == DecorationMode::kHover;
   if (const auto* pen = shape.kind.as<FreehandShape>(); pen && !pen->points.empty()) {

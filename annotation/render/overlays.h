@@ -27,6 +27,8 @@ void draw_box_frame(cairo_t* cr, const Rect& rect, uint8_t dark_alpha, uint8_t l
 
 // Squares 8 points wide centred on the points, white with a thin dark outline; faint when hovered.
 void draw_handle_squares(cairo_t* cr, std::span<const Point> centres, bool hovered, const RenderOptions& options);
+// How far a handle's square reaches from its centre with its outline, in document pixels, before antialiasing.
+float handle_reach(const RenderOptions& options);
 
 // The decoration of a hovered, selected or edited shape: a halo around a pen stroke, a frame
 // around text, highlights and redactions, then the shape's handles.
