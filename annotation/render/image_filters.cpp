@@ -463,17 +463,23 @@ bool shadow_cells(const std::uint8_t* coverage, std::int32_t width, std::int32_t
   const float tint[4] = {static_cast<float>(color & 0xFF) * shadow_alpha,
                          static_cast<float>((color >> 8) & 0xFF) * shadow_alpha,
                          static_cast<float>((color >> 16) & 0xFF) * shadow_alpha, 255.0f * shadow_alpha};
+  // The inside of a large outline holds no shadow: stretches without any are written as zeros at once.
+  constexpr std::int64_t kChunk = 16;
   for (std::int64_t y = 0; y < height; ++y) {
     const float* row = plane.row(y);
     std::uint8_t* p = out + y * out_stride;
-    if (all_zero(row, width)) {
-      std::fill_n(p, width * 4, std::uint8_t{0});
-      continue;
-    }
-    for (std::int64_t x = 0; x < width; ++x, p += 4) {
-      const float cover = std::clamp(row[x], 0.0f, 255.0f) / 255.0f;
-      p[3] = to_byte(tint[3] * cover);
-      for (int c = 0; c < 3; ++c) p[c] = std::min(to_byte(tint[c] * cover), p[3]);
+    for (std::int64_t x0 = 0; x0 < width; x0 += kChunk) {
+      const std::int64_t count = std::min(kChunk, width - x0);
+      std::uint8_t* chunk = p + x0 * 4;
+      if (all_zero(row + x0, count)) {
+        std::fill_n(chunk, count * 4, std::uint8_t{0});
+        continue;
+      }
+      for (std::int64_t x = 0; x < count; ++x, chunk += 4) {
+        const float cover = std::clamp(row[x0 + x], 0.0f, 255.0f) / 255.0f;
+        chunk[3] = to_byte(tint[3] * cover);
+        for (int c = 0; c < 3; ++c) chunk[c] = std::min(to_byte(tint[c] * cover), chunk[3]);
+      }
     }
   }
   return true;
