@@ -314,41 +314,43 @@ void clamp_premultiplied(std::uint8_t* pixels, std::int64_t width, std::int64_t 
   }
 }
 
-// The layer's alpha moved by (dx, dy), sampled bilinearly, transparent outside the layer.
+// The layer's alpha moved by (dx, dy), sampled bilinearly, transparent outside the layer. Each source row is
+// moved across once, and each output row blends the two it lies between: the same sums, in the same order, as
+// sampling the four pixels around every output pixel.
 FloatPlane shifted_alpha(const std::uint8_t* pixels, std::int64_t width, std::int64_t height, std::int64_t stride,
                          float dx, float dy) {
   FloatPlane plane(width, height);
-  auto alpha_at = [&](std::int64_t x, std::int64_t y) -> float {
-    if (x < 0 || y < 0 || x >= width || y >= height) return 0.0f;
-    return pixels[y * stride + x * 4 + 3];
-  };
-  // A row that reads only transparent rows stays zero, as the plane starts.
-  std::vector<std::uint8_t> opaque_rows(static_cast<std::size_t>(height));
-  for (std::int64_t y = 0; y < height; ++y) {
-    const std::uint8_t* row = pixels + y * stride;
-    std::uint8_t any = 0;
-    for (std::int64_t x = 0; x < width; ++x) any |= row[x * 4 + 3];
-    opaque_rows[static_cast<std::size_t>(y)] = any;
-  }
-  const auto row_has_alpha = [&](std::int64_t y) {
-    return y >= 0 && y < height && opaque_rows[static_cast<std::size_t>(y)] != 0;
-  };
   const double fx_floor = std::floor(static_cast<double>(dx));
   const double fy_floor = std::floor(static_cast<double>(dy));
   const float fx = static_cast<float>(dx - fx_floor);
   const float fy = static_cast<float>(dy - fy_floor);
   const std::int64_t ix = static_cast<std::int64_t>(std::clamp(fx_floor, -2.0 * width, 2.0 * width));
   const std::int64_t iy = static_cast<std::int64_t>(std::clamp(fy_floor, -2.0 * height, 2.0 * height));
+  // Output (x, y) reads the source at (x − dx, y − dy), between source pixels sx − 1 and sx, where sx = x − ix.
+  // Source row sy moved across, or false when it lies outside the layer or holds no alpha (it moves to zeros).
+  const auto moved_row = [&](std::int64_t sy, std::vector<float>& out) {
+    if (sy < 0 || sy >= height) return false;
+    const std::uint8_t* row = pixels + sy * stride;
+    std::uint8_t any = 0;
+    for (std::int64_t x = 0; x < width; ++x) any |= row[x * 4 + 3];
+    if (any == 0) return false;
+    const auto alpha_at = [&](std::int64_t x) -> float { return x < 0 || x >= width ? 0.0f : row[x * 4 + 3]; };
+    for (std::int64_t x = 0; x < width; ++x) out[x] = alpha_at(x - ix - 1) * fx + alpha_at(x - ix) * (1.0f - fx);
+    return true;
+  };
+  std::vector<float> above(static_cast<std::size_t>(width)), below(above.size());
+  bool above_inked = moved_row(-iy - 1, above);
   for (std::int64_t y = 0; y < height; ++y) {
-    const std::int64_t sy = y - iy;
-    if (!row_has_alpha(sy - 1) && !row_has_alpha(sy)) continue;
-    for (std::int64_t x = 0; x < width; ++x) {
-      // Output (x, y) reads the source at (x − dx, y − dy), between source pixels sx − 1 and sx.
-      const std::int64_t sx = x - ix;
-      const float top = alpha_at(sx - 1, sy - 1) * fx + alpha_at(sx, sy - 1) * (1.0f - fx);
-      const float bottom = alpha_at(sx - 1, sy) * fx + alpha_at(sx, sy) * (1.0f - fx);
-      plane.at(x, y) = top * fy + bottom * (1.0f - fy);
+    const bool below_inked = moved_row(y - iy, below);
+    // A row between two that hold nothing stays zero, as the plane starts.
+    if (above_inked || below_inked) {
+      if (!above_inked) std::fill(above.begin(), above.end(), 0.0f);
+      if (!below_inked) std::fill(below.begin(), below.end(), 0.0f);
+      float* out = &plane.at(0, y);
+      for (std::int64_t x = 0; x < width; ++x) out[x] = above[x] * fy + below[x] * (1.0f - fy);
     }
+    above.swap(below);
+    above_inked = below_inked;
   }
   return plane;
 }
