@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -388,7 +389,8 @@ void CanvasView::drawFrame()
     if (hiddenForFit && !pendingFit && !fitting)
         finishHiddenFit();
     lastDrawnArea = area.value_or(frame.rect());
-    present(lastDrawnArea);
+    lastChanged = changedRegion(lastDrawnArea);
+    present(lastChanged);
     scheduleCaretBlink(frameState.time);
     scheduleSettleFrame();
 }
@@ -438,15 +440,32 @@ std::optional<QRect> CanvasView::changedArea(const RenderKey &key) const
     return drawable.toAlignedRect().adjusted(-2, -2, 2, 2) & frame.rect();
 }
 
-// Shows the drawn part of the buffer in the window at once.
-void CanvasView::present(const QRect &area)
+// What the frame drawn in the area changed, in the buffer's pixels: the few rectangles the renderer names when
+// it drew over its kept picture (a large outline's sides rather than its whole box), else all the area.
+QRegion CanvasView::changedRegion(const QRect &drawn) const
+{
+    std::array<VantleRect, 64> rects{};
+    const int32_t count = vantle_render_get_changed_rects(viewRenderer, rects.data(), int32_t(rects.size()));
+    if (count > int32_t(rects.size()))
+        return drawn;
+    QRegion changed;
+    for (int32_t i = 0; i < count; ++i)
+        changed += QRectF(rects[i].x, rects[i].y, rects[i].w, rects[i].h).toAlignedRect() & drawn;
+    return changed;
+}
+
+// Shows the changed part of the buffer in the window at once: only it is copied to the window and sent to the X
+// server.
+void CanvasView::present(const QRegion &changed)
 {
     QElapsedTimer timer;
     timer.start();
-    if (!area.isEmpty()) {
+    if (!changed.isEmpty()) {
         const double ratio = frame.devicePixelRatio();
-        const QRectF points(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio);
-        repaint(points.toAlignedRect());
+        QRegion points;
+        for (const QRect &area : changed)
+            points += QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio).toAlignedRect();
+        repaint(points);
     }
     latestTiming.presentMs = elapsedMs(timer);
 }

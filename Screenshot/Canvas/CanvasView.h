@@ -24,6 +24,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QWindow>
 #include <QWidget>
@@ -146,6 +147,8 @@ public:
     quint64 framesDrawn() const { return frameCount; }
     // The part of the drawable the latest frame drew anew (all of it, or what changed; empty when nothing did).
     QRect lastFrameArea() const { return lastDrawnArea; }
+    // The part of the drawable the latest frame changed and showed in the window (within lastFrameArea).
+    QRegion lastChangedRegion() const { return lastChanged; }
     quint64 baseImageUploads() const { return uploadCount; }
     FrameTiming lastFrameTiming() const { return latestTiming; }
 
@@ -253,7 +256,8 @@ private:
     void drawFrame();
     bool ensureDrawable();
     std::optional<QRect> changedArea(const RenderKey &key) const;
-    void present(const QRect &area);
+    QRegion changedRegion(const QRect &drawn) const;
+    void present(const QRegion &changed);
     void prefaultBackingStore();
     void syncToolState();
     void syncCropBar();
@@ -390,6 +394,7 @@ private:
     std::optional<RenderKey> bufferKey;
     quint64 bufferUploads = 0;
     QRect lastDrawnArea;
+    QRegion lastChanged;
     QMetaObject::Connection loopConnection;
     QPointer<QWidget> observedWindow;
     QPointer<QWindow> observedHandle;

@@ -1,6 +1,10 @@
 // The view-renderer handle: a CPU view renderer drawing into the drawable the canvas describes.
 #include "Sources/Bridge/VantleRenderBridge.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "Sources/Bridge/VantleBoundary.h"
 #include "Sources/Bridge/VantleDocument.h"
 #include "Sources/Bridge/VantleExpect.h"
@@ -112,4 +116,13 @@ extern "C" void vantle_render_draw_frame_area(VantleRenderer renderer, const Van
   if (!renderer || !state->pixels) return;
   const DrawableArea area{x, y, width, height};
   guarded([&] { renderer->renderer.draw_frame_area(drawable_of(*state), frame_params(*state), area); });
+}
+
+extern "C" int32_t vantle_render_get_changed_rects(VantleRenderer renderer, VantleRect* rects, int32_t capacity) {
+  if (!renderer) return 0;
+  const std::vector<DrawableArea>& changed = renderer->renderer.changed_areas();
+  const size_t written = rects ? std::min(changed.size(), size_t(std::max(capacity, 0))) : 0;
+  for (size_t i = 0; i < written; ++i)
+    rects[i] = VantleRect{float(changed[i].x), float(changed[i].y), float(changed[i].width), float(changed[i].height)};
+  return static_cast<int32_t>(changed.size());
 }

@@ -66,6 +66,10 @@ void vantle_render_draw_frame(VantleRenderer renderer, const VantleFrameState *s
  * drawable is left as it is. */
 void vantle_render_draw_frame_area(VantleRenderer renderer, const VantleFrameState *state, int32_t x, int32_t y,
                                    int32_t width, int32_t height);
+/* Where the last frame drawn changed the drawable, in its pixels: every pixel it changed lies in one of the
+ * rectangles. Writes as many as fit and returns how many there are (0 for a null renderer or a frame that changed
+ * nothing); when that is more than the capacity, all the frame was asked to draw may have changed. */
+int32_t vantle_render_get_changed_rects(VantleRenderer renderer, VantleRect *rects, int32_t capacity);
 
 /* Where the document's next frame would differ from the one the live view last drew of it. */
 typedef enum VantleDamage {

@@ -96,6 +96,11 @@ struct PixelBox {
   int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+DrawableArea area_of(const PixelBox& box) {
+  return {static_cast<int32_t>(box.x0), static_cast<int32_t>(box.y0), static_cast<int32_t>(box.x1 - box.x0),
+          static_cast<int32_t>(box.y1 - box.y0)};
+}
+
 // The whole pixels the area touches, and a pixel more each way, cut to the clip (possibly empty); nothing when
 // the area has no finite place.
 std::optional<PixelBox> whole_pixels(const Rect& area, const PixelBox& clip) {
@@ -196,6 +201,7 @@ cairo_surface_t* ViewRenderer::under_picture(const UnderKey& key, const ViewFram
 }
 
 bool ViewRenderer::draw(const DrawableBuffer& drawable, const ViewFrameParams& params, const DrawableArea* area) {
+  changed_.clear();
   if (!drawable_usable(drawable)) return false;
   CairoSurface target(cairo_image_surface_create_for_data(drawable.pixels, CAIRO_FORMAT_ARGB32, drawable.width,
                                                           drawable.height, drawable.stride));
@@ -212,6 +218,9 @@ bool ViewRenderer::draw(const DrawableBuffer& drawable, const ViewFrameParams& p
     cairo_rectangle(canvas.get(), double(x0), double(y0), double(x1 - x0), double(y1 - y0));
     cairo_clip(canvas.get());
   }
+  // All the frame draws, until it is known to have laid the picture only in places.
+  changed_ = {area_of(clip)};
+  std::optional<std::vector<PixelBox>> changed_in_places;
   const float width = static_cast<float>(drawable.width);
   const float height = static_cast<float>(drawable.height);
   if (!image_.empty()) nearest_sampling_ = next_nearest_sampling(nearest_sampling_, params.zoom);
@@ -239,6 +248,8 @@ bool ViewRenderer::draw(const DrawableBuffer& drawable, const ViewFrameParams& p
         cairo_rectangle(canvas.get(), double(box.x0), double(box.y0), double(box.x1 - box.x0),
                         double(box.y1 - box.y0));
       cairo_fill(canvas.get());
+      // The over part inks only where it may, inside these: the rest of the area keeps its pixels.
+      changed_in_places = *boxes;
     } else {
       cairo_paint(canvas.get());
     }
@@ -260,6 +271,11 @@ bool ViewRenderer::draw(const DrawableBuffer& drawable, const ViewFrameParams& p
     draw_overlay(canvas.get(), width, frame_rate_.mean_interval(), timings_valid_ ? &timings_ : nullptr);
     // Where the overlay lies the buffer no longer holds the picture.
     last_over_.reset();
+    changed_in_places.reset();
+  }
+  if (changed_in_places) {
+    changed_.clear();
+    for (const PixelBox& box : *changed_in_places) changed_.push_back(area_of(box));
   }
   canvas.reset();
   cairo_surface_flush(target.get());

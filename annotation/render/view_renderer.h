@@ -52,6 +52,10 @@ class ViewRenderer {
   // frame draws them, those outside are left alone. An area outside the drawable draws nothing.
   bool draw_frame_area(const DrawableBuffer& drawable, const ViewFrameParams& params, const DrawableArea& area);
 
+  // Where the last frame changed the drawable, in its pixels: every pixel it changed lies in one of these. A frame
+  // drawn in an area over a kept picture changes only where it laid the picture again; any other, all it drew.
+  const std::vector<DrawableArea>& changed_areas() const { return changed_; }
+
   bool nearest_sampling() const { return nearest_sampling_; }
   const FrameRateMeter& frame_rate() const { return frame_rate_; }
   bool timings_valid() const { return timings_valid_; }
@@ -88,6 +92,7 @@ class ViewRenderer {
     std::vector<Rect> areas;
   };
   std::optional<OverInk> last_over_;
+  std::vector<DrawableArea> changed_;
 
   bool nearest_sampling_ = false;
   FrameRateMeter frame_rate_;

@@ -238,6 +238,12 @@ TEST(ViewRenderer, framesOverAKeptPictureMatchWholeFrames) {
 // where the last frame's over part inked and where this one's may: pixels elsewhere in the area are left as
 // they are (the buffer holds the picture there), and the frame still comes out as a whole frame. Without the
 // areas, or over a new picture, the picture is laid over all the area.
+bool holds(const std::vector<DrawableArea>& areas, int32_t x, int32_t y) {
+  return std::any_of(areas.begin(), areas.end(), [&](const DrawableArea& area) {
+    return x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+  });
+}
+
 TEST(ViewRenderer, frameInAnAreaLaysThePictureOnlyWhereTheOverPartInks) {
   SplitPair pair;
   SplitScene& scene = pair.split_scene_state;
@@ -267,8 +273,19 @@ TEST(ViewRenderer, frameInAnAreaLaysThePictureOnlyWhereTheOverPartInks) {
     ASSERT_TRUE(pair.whole_renderer.draw_frame(whole_frame.drawable(), params));
     const uint32_t held = split_frame.at(kMarkX, kMarkY);
     split_frame.pixels[size_t(kMarkY) * 64 + kMarkX] = kMark;
+    const std::vector<uint32_t> before = split_frame.pixels;
     ASSERT_TRUE(pair.split_renderer.draw_frame_area(split_frame.drawable(), params, all));
     EXPECT_EQ(split_frame.at(kMarkX, kMarkY), step.mark_stays ? kMark : whole_frame.at(kMarkX, kMarkY));
+    // The frame names where it changed the buffer: around the disc when it laid the picture only there.
+    const std::vector<DrawableArea>& changed = pair.split_renderer.changed_areas();
+    for (int32_t y = 0; y < 48; ++y) {
+      for (int32_t x = 0; x < 64; ++x) {
+        if (split_frame.at(x, y) != before[size_t(y) * 64 + x]) {
+          ASSERT_TRUE(holds(changed, x, y)) << x << "," << y;
+        }
+      }
+    }
+    EXPECT_EQ(holds(changed, kMarkX, kMarkY), !step.mark_stays);
     split_frame.pixels[size_t(kMarkY) * 64 + kMarkX] = held;
     EXPECT_EQ(split_frame.pixels, whole_frame.pixels);
   }
@@ -276,6 +293,8 @@ TEST(ViewRenderer, frameInAnAreaLaysThePictureOnlyWhereTheOverPartInks) {
   // area lays the picture over all of it again.
   pair.split_renderer.set_stats_overlay(true);
   ASSERT_TRUE(pair.split_renderer.draw_frame(split_frame.drawable(), params));
+  ASSERT_EQ(pair.split_renderer.changed_areas().size(), 1u);
+  EXPECT_TRUE(holds(pair.split_renderer.changed_areas(), 0, 0) && holds(pair.split_renderer.changed_areas(), 63, 47));
   pair.split_renderer.set_stats_overlay(false);
   ASSERT_TRUE(pair.split_renderer.draw_frame_area(split_frame.drawable(), params, all));
   EXPECT_EQ(split_frame.pixels, whole_frame.pixels);

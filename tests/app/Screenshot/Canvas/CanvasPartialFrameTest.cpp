@@ -69,6 +69,21 @@ QRect differingPixels(const QImage &a, const QImage &b)
     return differing;
 }
 
+// How many pixels differ between the images outside the region.
+int pixelsOutside(const QImage &a, const QImage &b, const QRegion &region)
+{
+    int outside = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *rowA = reinterpret_cast<const quint32 *>(a.constScanLine(y));
+        const auto *rowB = reinterpret_cast<const quint32 *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (rowA[x] != rowB[x] && !region.contains(QPoint(x, y)))
+                ++outside;
+        }
+    }
+    return outside;
+}
+
 struct PartialCanvas : CanvasTestBed {
     explicit PartialCanvas(double zoom)
         : view(makeView())
@@ -114,7 +129,7 @@ TEST(CanvasPartialFrameTest, partialFramesMatchWholeFrames)
         SCOPED_TRACE(zoom);
         PartialCanvas canvas(zoom);
         const QRect whole = canvas.view.drawable().rect();
-        int partialFrames = 0;
+        int partialFrames = 0, framesChangedInPlaces = 0;
         for (const Gesture &gesture : gestures) {
             SCOPED_TRACE(gesture.name);
             const double before = gesture.shapeId ? shapeValue(canvas.doc, gesture.shapeId, gesture.changedKey) : 0;
@@ -123,11 +138,18 @@ TEST(CanvasPartialFrameTest, partialFramesMatchWholeFrames)
             canvas.settle(canvas.view);
             for (int step = 1; step <= steps; ++step) {
                 const QPointF at = gesture.from + (gesture.to - gesture.from) * (double(step) / steps);
+                const QImage before = canvas.view.drawable().copy();
                 vantle_doc_pointer_dragged(canvas.doc, float(at.x()), float(at.y()), 0);
                 canvas.settle(canvas.view);
                 const QRect area = canvas.view.lastFrameArea();
                 if (!area.isEmpty() && area != whole)
                     ++partialFrames;
+                // The window is sent only what changed: every pixel that did lies in it.
+                const QRegion changed = canvas.view.lastChangedRegion();
+                EXPECT_TRUE(area.contains(changed.boundingRect()) || changed.isEmpty());
+                EXPECT_EQ(pixelsOutside(before, canvas.view.drawable(), changed), 0);
+                if (!changed.isEmpty() && changed != QRegion(area))
+                    ++framesChangedInPlaces;
                 canvas.expectWholeFrameMatches("drag");
             }
             vantle_doc_pointer_up(canvas.doc, float(gesture.to.x()), float(gesture.to.y()), 0);
@@ -139,6 +161,7 @@ TEST(CanvasPartialFrameTest, partialFramesMatchWholeFrames)
         }
         // The moves, resizes and selections drew parts of the frame, not all of it.
         EXPECT_GE(partialFrames, 10);
+        EXPECT_GE(framesChangedInPlaces, 1) << "the large outline's sides, not its whole box";
     }
 }
 
