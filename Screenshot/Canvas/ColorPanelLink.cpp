@@ -63,6 +63,7 @@ void ColorPanelLink::setFrameStore(vantle::platform::SettingsStore *store)
 void ColorPanelLink::setWindowSystem(vantle::platform::WindowSystem *system)
 {
     windowSystem = system;
+    knownBorder.reset();
 }
 
 void ColorPanelLink::setMouseIsDown(std::function<bool()> down)
@@ -212,40 +213,90 @@ QPoint ColorPanelLink::placement(const QSize &size, const QRect &parentFrame, co
     int x = parentFrame.x() + parentFrame.width() + besideParent;
     if (x + size.width() > screenArea.x() + screenArea.width())
         x = parentFrame.x() - besideParent - size.width();
-    int y = parentFrame.y() + belowParentTop;
-    x = std::min(std::max(x, screenArea.x()), screenArea.x() + screenArea.width() - size.width());
-    y = std::min(std::max(y, screenArea.y()), screenArea.y() + screenArea.height() - size.height());
+    return keptOnScreen(QRect(QPoint(x, parentFrame.y() + belowParentTop), size), screenArea);
+}
+
+QPoint ColorPanelLink::keptOnScreen(const QRect &frame, const QRect &screenArea)
+{
+    const int x = std::min(std::max(frame.x(), screenArea.x()), screenArea.x() + screenArea.width() - frame.width());
+    const int y = std::min(std::max(frame.y(), screenArea.y()), screenArea.y() + screenArea.height() - frame.height());
     return {x, y};
+}
+
+QMargins ColorPanelLink::border()
+{
+    QColorDialog *panel = dialog();
+    // Qt learns the border only from the moves it handles and keeps what it read until the next one, which may
+    // be the empty border of a window not yet framed; the window manager's own word is asked instead. A manager
+    // forgets the border of a window it no longer shows, so a hidden dialog keeps the border last told.
+    if (windowSystem) {
+        if (!knownBorder || panel->isVisible()) {
+            panel->winId();
+            const QMargins told = windowSystem->frameExtents(panel->windowHandle());
+            if (!told.isNull() || !knownBorder)
+                knownBorder = told;
+        }
+        return *knownBorder;
+    }
+    const QRect frame = panel->frameGeometry();
+    const QRect client = panel->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+QRect ColorPanelLink::frame()
+{
+    return dialog()->geometry().marginsAdded(border());
+}
+
+std::optional<QRect> ColorPanelLink::storedFrame() const
+{
+    if (!frameStore)
+        return std::nullopt;
+    const std::optional<QByteArray> stored = frameStore->data(frameKey);
+    if (!stored)
+        return std::nullopt;
+    const QList<QByteArray> words = stored->split(' ');
+    if (words.size() != 4)
+        return std::nullopt;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = words[i].toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    const QRect frame(values[0], values[1], values[2], values[3]);
+    if (frame.width() <= 0 || frame.height() <= 0)
+        return std::nullopt;
+    return frame;
 }
 
 void ColorPanelLink::place(QWidget *parent)
 {
     QColorDialog *panel = dialog();
-    if (frameStore) {
-        if (const std::optional<QByteArray> frame = frameStore->data(frameKey);
-            frame && panel->restoreGeometry(*frame))
-            return;
-    }
+    // The dialog keeps the size its layout gives it; a stored frame says where it goes.
     panel->adjustSize();
-    QScreen *screen = parent ? parent->screen() : nullptr;
+    const std::optional<QRect> stored = storedFrame();
+    QScreen *screen = stored ? QGuiApplication::screenAt(stored->center()) : nullptr;
+    if (!screen && parent)
+        screen = parent->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    const QRect area = screen->availableGeometry();
     // Before its first map the dialog has no frame yet; the window manager says what it will add, and the
-    // dialog's own rectangle goes inside the frame the rule places.
-    QMargins border;
-    if (windowSystem) {
-        panel->winId();
-        border = windowSystem->frameExtents(panel->windowHandle());
-    }
-    const QSize frameSize = panel->size().grownBy(border);
-    QRect frame(QPoint(), frameSize);
-    if (parent)
-        frame.moveTopLeft(placement(frameSize, parent->frameGeometry(), screen->availableGeometry()));
+    // dialog's own rectangle goes inside the frame placed.
+    const QMargins edges = border();
+    QRect frame(QPoint(), panel->size().grownBy(edges));
+    if (stored)
+        frame.moveTopLeft(keptOnScreen(QRect(stored->topLeft(), frame.size()), area));
+    else if (parent)
+        frame.moveTopLeft(placement(frame.size(), parent->frameGeometry(), area));
     else
-        frame.moveCenter(screen->availableGeometry().center());
-    const QRect client = frame.marginsRemoved(border);
+        frame.moveCenter(area.center());
+    const QRect client = frame.marginsRemoved(edges);
     panel->setGeometry(client);
     // A hidden widget only notes its geometry; its native window, made already when the border was asked,
     // would map at the old one.
@@ -255,6 +306,9 @@ void ColorPanelLink::place(QWidget *parent)
 
 void ColorPanelLink::saveFrame()
 {
-    if (frameStore && colorDialog)
-        frameStore->setData(frameKey, colorDialog->saveGeometry());
+    if (!frameStore || !colorDialog)
+        return;
+    const QRect kept = frame();
+    frameStore->setData(frameKey, QByteArray::number(kept.x()) + ' ' + QByteArray::number(kept.y()) + ' '
+                                      + QByteArray::number(kept.width()) + ' ' + QByteArray::number(kept.height()));
 }

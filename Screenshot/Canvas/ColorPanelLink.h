@@ -9,7 +9,9 @@
 #include "platform/Clock.h"
 
 #include <QObject>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,8 +41,8 @@ public:
 
     // Where the dialog's placement is stored; none keeps it for this run only.
     void setFrameStore(vantle::platform::SettingsStore *store);
-    // Who tells the window manager's border before the dialog's first map, so the rule places the dialog's
-    // frame, title bar included; without one the dialog's own rectangle is placed.
+    // Who tells the window manager's border (before the dialog's first map too), so the rule places and the store
+    // keeps the dialog's frame, title bar included; without one the border is Qt's, none before the first map.
     void setWindowSystem(vantle::platform::WindowSystem *system);
     // Asked before a run settles on its timer; the real left mouse button unless replaced.
     void setMouseIsDown(std::function<bool()> mouseIsDown);
@@ -59,8 +61,14 @@ public:
     // The dialog, made on first use.
     QColorDialog *dialog();
 
+    // The dialog's frame on the screen, the window manager's border included; what is stored when it hides,
+    // as "X Y W H", and where the next run puts the dialog's frame (at its own size, kept on the screen).
+    QRect frame();
+
     // The dialog's top-left corner for its size beside the parent's frame, kept within the screen's free area.
     static QPoint placement(const QSize &dialogSize, const QRect &parentFrame, const QRect &screenArea);
+    // The frame's top-left corner moved as little as needed to keep the frame within the screen's free area.
+    static QPoint keptOnScreen(const QRect &frame, const QRect &screenArea);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,12 +85,15 @@ private:
     void scheduleSettle(std::chrono::milliseconds delay);
     void settleWhenMouseIsUp();
     void closeWithParent();
+    QMargins border();
+    std::optional<QRect> storedFrame() const;
     void place(QWidget *parent);
     void saveFrame();
 
     vantle::platform::Clock &clock;
     vantle::platform::SettingsStore *frameStore = nullptr;
     vantle::platform::WindowSystem *windowSystem = nullptr;
+    std::optional<QMargins> knownBorder;
     std::function<bool()> mouseIsDown;
     std::unique_ptr<QColorDialog> colorDialog;
     std::optional<Binding> binding;

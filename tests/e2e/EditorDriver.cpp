@@ -413,7 +413,8 @@ private:
 
     void reportPanel()
     {
-        QColorDialog *dialog = ColorPanelLink::shared().dialog();
+        ColorPanelLink &link = ColorPanelLink::shared();
+        QColorDialog *dialog = link.dialog();
         QRect field;
         for (QWidget *child : dialog->findChildren<QWidget *>()) {
             if (QByteArray(child->metaObject()->className()).endsWith("QColorPicker"))
@@ -421,7 +422,7 @@ private:
         }
         const QScreen *screen = window.screen();
         report(std::string("panel visible=") + (dialog->isVisible() ? "1" : "0") + " dialog="
-               + describe(dialog->frameGeometry()) + " field=" + describe(field) + " parent="
+               + describe(link.frame()) + " field=" + describe(field) + " parent="
                + describe(window.frameGeometry()) + " area=" + describe(screen ? screen->availableGeometry() : QRect())
                + " id=" + std::to_string(dialog->winId()) + " client=" + describe(dialog->geometry()));
     }

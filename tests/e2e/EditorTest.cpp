@@ -411,13 +411,14 @@ protected:
         return fields(expectLine("panel "));
     }
 
-    // True once the program's view of the shown colour dialog is the X server's: its own rectangle where the
-    // server has it, inside a frame with the window manager's title bar.
+    // True once the program's view of the shown colour dialog is the X server's: its own rectangle and its frame
+    // where the server has them, the frame holding the window manager's title bar.
     bool settled(const std::map<std::string, std::string> &shown)
     {
         const ScreenRect client = parseRect(shown.at("client"));
         const ScreenRect frame = parseRect(shown.at("dialog"));
-        return shown.at("visible") == "1" && client == probe->geometry(xcb_window_t(std::stoul(shown.at("id"))))
+        const xcb_window_t dialog = xcb_window_t(std::stoul(shown.at("id")));
+        return shown.at("visible") == "1" && client == probe->geometry(dialog) && frame == probe->frameGeometry(dialog)
             && frame.y < client.y && frame.x <= client.x && frame.right() >= client.right()
             && frame.bottom() >= client.bottom();
     }

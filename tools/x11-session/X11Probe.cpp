@@ -167,6 +167,18 @@ ScreenRect X11Probe::geometry(xcb_window_t window)
     return {origin->dst_x, origin->dst_y, size->width, size->height};
 }
 
+ScreenRect X11Probe::frameGeometry(xcb_window_t window)
+{
+    const xcb_window_t frame = topLevelOf(window);
+    const auto size = owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr));
+    const auto origin = owned(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, frame, root, 0, 0), nullptr));
+    if (!size || !origin)
+        return {};
+    const int border = size->border_width;
+    return {origin->dst_x - border, origin->dst_y - border, size->width + 2 * border, size->height + 2 * border};
+}
+
 xcb_window_t X11Probe::topLevelOf(xcb_window_t window)
 {
     for (;;) {

@@ -43,6 +43,9 @@ public:
     bool isViewable(xcb_window_t window);
     // The window's rectangle in root coordinates.
     ScreenRect geometry(xcb_window_t window);
+    // The outer rectangle of the window's frame in root coordinates, its border included; the window's own
+    // rectangle while the window manager has not framed it.
+    ScreenRect frameGeometry(xcb_window_t window);
     std::optional<xcb_window_t> activeWindow();
     // Managed windows bottom to top.
     std::vector<xcb_window_t> stacking();

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QScreen>
@@ -215,18 +216,87 @@ TEST_F(ColorPanelLinkTest, theRulePlacesTheFrameTheWindowManagerWillAdd)
 
 TEST_F(ColorPanelLinkTest, theDialogsFrameIsSavedAndRestored)
 {
-    open();
-    link.dialog()->move(123, 77);
-    link.dialog()->hide();
-    ASSERT_TRUE(store.data(ColorPanelLink::frameKey).has_value());
+    vantle::platform::ManualWindowSystem windows;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Row {
+        const char *name;
+        QMargins border;
+    } rows[] = {
+        {"no window system", QMargins()},
+        {"a title bar and thin sides", QMargins(1, 22, 1, 4)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        windows.setFrameExtents(row.border);
+        link.setWindowSystem(row.border.isNull() ? nullptr : &windows);
+        open();
+        link.dialog()->setGeometry(QRect(QPoint(123, 77), link.dialog()->size()));
+        const QRect client = link.dialog()->geometry();
+        // The frame, border included, is what is kept: the window manager's border when there is a window
+        // system to ask, else the one Qt knows.
+        const QRect frame = row.border.isNull() ? link.dialog()->frameGeometry() : client.marginsAdded(row.border);
+        // The window manager forgets the border of a window it no longer shows: the one it told is kept.
+        windows.setFrameExtents(QMargins());
+        link.dialog()->hide();
+        windows.setFrameExtents(row.border);
+        EXPECT_EQ(store.data(ColorPanelLink::frameKey),
+                  QByteArray::number(frame.x()) + ' ' + QByteArray::number(frame.y()) + ' '
+                      + QByteArray::number(frame.width()) + ' ' + QByteArray::number(frame.height()));
 
+        ManualClock otherClock;
+        ColorPanelLink later(otherClock);
+        later.setFrameStore(&store);
+        later.setWindowSystem(row.border.isNull() ? nullptr : &windows);
+        later.open(ToolColor{}, nullptr, tools, [](ToolColor) {});
+        // Qt knows no border before the first map, so there the dialog's own rectangle goes where the frame was.
+        EXPECT_EQ(row.border.isNull() ? later.dialog()->geometry().topLeft() : later.frame().topLeft(),
+                  frame.topLeft());
+        later.close();
+        later.dialog()->hide();
+    }
+    link.setWindowSystem(nullptr);
+
+    // A frame left where no screen reaches any more comes back onto the screen.
+    store.setData(ColorPanelLink::frameKey, QByteArray::number(area.right() + 500) + " -900 300 200");
+    windows.setFrameExtents(QMargins(1, 22, 1, 4));
     ManualClock otherClock;
     ColorPanelLink later(otherClock);
     later.setFrameStore(&store);
+    later.setWindowSystem(&windows);
     later.open(ToolColor{}, nullptr, tools, [](ToolColor) {});
-    EXPECT_EQ(later.dialog()->pos(), QPoint(123, 77));
+    const QRect restored = later.frame();
+    EXPECT_EQ(restored.topLeft(), QPoint(area.right() + 1 - restored.width(), area.y()));
     later.close();
     later.dialog()->hide();
+}
+
+TEST_F(ColorPanelLinkTest, aStoredFrameThatCannotBeReadLeavesTheDialogToTheRule)
+{
+    vantle::platform::ManualWindowSystem windows;
+    windows.setFrameExtents(QMargins(1, 22, 1, 4));
+    link.setWindowSystem(&windows);
+    QWidget editor;
+    editor.setGeometry(40, 60, 400, 300);
+    editor.show();
+    const auto placedWith = [&](const std::optional<QByteArray> &stored) {
+        link.close();
+        link.dialog()->hide();
+        if (stored)
+            store.setData(ColorPanelLink::frameKey, *stored);
+        else
+            store.remove(ColorPanelLink::frameKey);
+        open(&editor);
+        return link.frame();
+    };
+    const QRect ruled = placedWith(std::nullopt);
+    for (const QByteArray &stored : {QByteArray("1 2 3"), QByteArray("10 20 0 200"), QByteArray("a b c d"),
+                                     QByteArray("10 20 300 200 5"), QByteArray::fromHex("01d9d0cb00030000")}) {
+        SCOPED_TRACE(stored.toStdString());
+        EXPECT_EQ(placedWith(stored), ruled);
+    }
+    // Against a stored frame that can be read, which is taken.
+    EXPECT_EQ(placedWith(QByteArray("10 20 300 200")).topLeft(), QPoint(10, 20));
+    link.setWindowSystem(nullptr);
 }
 
 TEST(ToolColorFromColor, convertsToOpaqueBytes)
