@@ -8,6 +8,7 @@
 
 #include "annotation/document/handles.h"
 #include "annotation/render/canvas_color.h"
+#include "annotation/render/dashed_line.h"
 #include "annotation/render/pen_stroke_path.h"
 #include "annotation/render/shape_ink.h"
 #include "annotation/render/text_shaper.h"
@@ -134,12 +135,12 @@ bool rect_is_finite(const Rect& r) {
 
 void draw_guides(cairo_t* cr, std::span<const SnapGuide> guides, const RenderOptions& options) {
   begin_overlay(cr);
-  set_dashed(cr, options);
+  const double on = points(options, kDashOnPoints), off = points(options, kDashOffPoints);
   for (const SnapGuide& guide : guides) {
     const Segment segment = guide.vertical ? Segment{{guide.position, guide.start}, {guide.position, guide.end}}
                                            : Segment{{guide.start, guide.position}, {guide.end, guide.position}};
-    stroke_segment(cr, segment, black_at(120), points(options, kDarkStrokePoints));
-    stroke_segment(cr, segment, white_at(180), points(options, kLightStrokePoints));
+    stroke_dashed_line(cr, segment.from, segment.to, black_at(120), points(options, kDarkStrokePoints), on, off);
+    stroke_dashed_line(cr, segment.from, segment.to, white_at(180), points(options, kLightStrokePoints), on, off);
   }
   end_overlay(cr);
 }
