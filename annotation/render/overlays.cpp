@@ -28,20 +28,6 @@ struct Segment {
   Point to;
 };
 
-void set_dashed(cairo_t* cr, const RenderOptions& options) {
-  const double dashes[] = {points(options, kDashOnPoints), points(options, kDashOffPoints)};
-  cairo_set_dash(cr, dashes, 2, 0);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-}
-
-void stroke_segment(cairo_t* cr, const Segment& segment, uint32_t argb, double width) {
-  cairo_move_to(cr, segment.from.x, segment.from.y);
-  cairo_line_to(cr, segment.to.x, segment.to.y);
-  set_source_argb(cr, argb);
-  cairo_set_line_width(cr, width);
-  cairo_stroke(cr);
-}
-
 // Starts an overlay drawing: antialiased, source-over, no path or dash left from before.
 void begin_overlay(cairo_t* cr) {
   cairo_save(cr);
@@ -155,10 +141,10 @@ void draw_box_frame(cairo_t* cr, const Rect& rect, uint8_t dark_alpha, uint8_t l
   }};
   const float l = rect.x, t = rect.y, r = rect.right(), b = rect.bottom();
   const std::array<Segment, 4> edges = {{{{l, t}, {r, t}}, {{l, b}, {r, b}}, {{l, t}, {l, b}}, {{r, t}, {r, b}}}};
-  if (dashed) set_dashed(cr, options);
+  const double on = points(options, kDashOnPoints), off = points(options, kDashOffPoints);
   for (const auto& [argb, width] : passes) {
     if (dashed) {
-      for (const Segment& edge : edges) stroke_segment(cr, edge, argb, points(options, width));
+      for (const Segment& edge : edges) stroke_dashed_line(cr, edge.from, edge.to, argb, points(options, width), on, off);
     } else {
       cairo_rectangle(cr, rect.x, rect.y, rect.w, rect.h);
       set_source_argb(cr, argb);
