@@ -119,12 +119,23 @@ void box_line(const std::vector<float>& source, std::vector<float>& target, std:
   }
 }
 
+// The kernel's weighted sum over a line, zeros outside it. Where the kernel's window holds only zeros the sum is
+// zero, so such stretches are written as zeros at once; the other sums run as they would densely.
 void kernel_line(const std::vector<float>& source, std::vector<float>& target, const std::vector<float>& kernel) {
   const std::int64_t n = static_cast<std::int64_t>(source.size());
   const std::int64_t radius = static_cast<std::int64_t>(kernel.size()) / 2;
+  std::int64_t next = -1;  // the first value not zero at or after the window's start, once looked up
   for (std::int64_t i = 0; i < n; ++i) {
-    double sum = 0.0;
     const std::int64_t from = std::max<std::int64_t>(0, i - radius);
+    if (next < from) next = next_nonzero(source.data(), from, n);
+    if (next > i + radius) {
+      // Empty up to the step whose window takes `next` in.
+      const std::int64_t resume = std::min(next - radius, n);
+      std::fill(target.begin() + i, target.begin() + resume, 0.0f);
+      i = resume - 1;
+      continue;
+    }
+    double sum = 0.0;
     const std::int64_t to = std::min<std::int64_t>(n - 1, i + radius);
     for (std::int64_t j = from; j <= to; ++j) sum += source[j] * kernel[j - i + radius];
     target[i] = static_cast<float>(sum);
@@ -243,19 +254,37 @@ void box_columns(const FloatPlane& source, FloatPlane& target, std::int64_t left
   }
 }
 
+// The kernel down the columns, a strip at a time like the boxes: rows that hold nothing in the strip add
+// nothing to a sum, so they are passed over, and a window without any gives zeros.
 void kernel_columns(const FloatPlane& source, FloatPlane& target, const std::vector<float>& kernel) {
   const std::int64_t w = source.width, n = source.height;
   const std::int64_t radius = static_cast<std::int64_t>(kernel.size()) / 2;
-  std::vector<double> sum(static_cast<std::size_t>(w));
-  for (std::int64_t i = 0; i < n; ++i) {
-    std::fill(sum.begin(), sum.end(), 0.0);
-    for (std::int64_t j = std::max<std::int64_t>(0, i - radius); j <= std::min(n - 1, i + radius); ++j) {
-      const float weight = kernel[j - i + radius];
-      const float* in = &source.values[static_cast<std::size_t>(j * w)];
-      for (std::int64_t x = 0; x < w; ++x) sum[x] += in[x] * weight;
+  const std::int64_t strips = (w + kStrip - 1) / kStrip;
+  const std::vector<std::uint8_t> occupied = occupied_strips(source, strips);
+  double sum[kStrip];
+  for (std::int64_t strip = 0; strip < strips; ++strip) {
+    const std::int64_t x0 = strip * kStrip;
+    const std::int64_t count = std::min(kStrip, w - x0);
+    const auto filled = [&](std::int64_t y) { return occupied[static_cast<std::size_t>(y * strips + strip)] != 0; };
+    std::int64_t rows_in_window = 0;
+    for (std::int64_t j = 0; j <= std::min(radius, n - 1); ++j) rows_in_window += filled(j) ? 1 : 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+      float* out = &target.values[static_cast<std::size_t>(i * w + x0)];
+      if (rows_in_window == 0) {
+        std::fill_n(out, count, 0.0f);
+      } else {
+        std::fill_n(sum, count, 0.0);
+        for (std::int64_t j = std::max<std::int64_t>(0, i - radius); j <= std::min(n - 1, i + radius); ++j) {
+          if (!filled(j)) continue;
+          const float weight = kernel[j - i + radius];
+          const float* in = source.row(j) + x0;
+          for (std::int64_t x = 0; x < count; ++x) sum[x] += in[x] * weight;
+        }
+        for (std::int64_t x = 0; x < count; ++x) out[x] = static_cast<float>(sum[x]);
+      }
+      if (i + radius + 1 < n && filled(i + radius + 1)) ++rows_in_window;
+      if (i - radius >= 0 && filled(i - radius)) --rows_in_window;
     }
-    float* out = &target.values[static_cast<std::size_t>(i * w)];
-    for (std::int64_t x = 0; x < w; ++x) out[x] = static_cast<float>(sum[x]);
   }
 }
 

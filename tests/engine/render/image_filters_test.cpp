@@ -322,6 +322,8 @@ TEST(DropShadow, SkippingEmptyStretchesMatchesTheDenseFilterExactly) {
   const DropShadow shadows[] = {{3.4f, 4.1f, 4.3f, 0x5A000000u},   // odd box
                                 {-2.0f, 1.5f, 6.0f, 0xB4102030u},  // even box
                                 {1.25f, 0.0f, 1.5f, 0x80FFFFFFu},  // kernel
+                                {0.5f, 0.5f, 1.0f, 0x80FFFFFFu},   // the narrowest kernel of a quick shadow's cells
+                                {0.0f, 2.0f, 1.99f, 0x5A000000u},  // and the widest
                                 {0.0f, -3.0f, 0.0f, 0xFF000000u}};  // no blur
   for (int kind = 0; kind < 3; ++kind) {
     for (const DropShadow& shadow : shadows) {
