@@ -202,31 +202,41 @@ void blur_rows(FloatPlane& plane, const BlurRecipe& recipe) {
 // the strip: while it is zero the window's sums are zero, and the rows are written as zeros without summing.
 constexpr std::int64_t kStrip = 64;
 
-// Which strips of which rows hold a value other than zero, row by row.
-std::vector<std::uint8_t> occupied_strips(const FloatPlane& plane, std::int64_t strips) {
-  std::vector<std::uint8_t> occupied(static_cast<std::size_t>(plane.height * strips));
-  for (std::int64_t y = 0; y < plane.height; ++y) {
-    for (std::int64_t strip = 0; strip < strips; ++strip) {
-      const std::int64_t x0 = strip * kStrip;
-      const std::int64_t count = std::min(kStrip, plane.width - x0);
-      occupied[static_cast<std::size_t>(y * strips + strip)] = all_zero(plane.row(y) + x0, count) ? 0 : 1;
+// Which strips of which rows hold a value other than zero, for the vertical passes.
+class OccupiedStrips {
+ public:
+  explicit OccupiedStrips(const FloatPlane& plane)
+      : strips_((plane.width + kStrip - 1) / kStrip), occupied_(static_cast<std::size_t>(plane.height * strips_)) {
+    for (std::int64_t y = 0; y < plane.height; ++y) {
+      for (std::int64_t strip = 0; strip < strips_; ++strip) {
+        const std::int64_t x0 = strip * kStrip;
+        const std::int64_t count = std::min(kStrip, plane.width - x0);
+        occupied_[static_cast<std::size_t>(y * strips_ + strip)] = all_zero(plane.row(y) + x0, count) ? 0 : 1;
+      }
     }
   }
-  return occupied;
-}
+
+  std::int64_t strips() const { return strips_; }
+  bool filled(std::int64_t y, std::int64_t strip) const {
+    return occupied_[static_cast<std::size_t>(y * strips_ + strip)] != 0;
+  }
+
+ private:
+  std::int64_t strips_;
+  std::vector<std::uint8_t> occupied_;
+};
 
 // The vertical passes run over rows of a strip at once, so memory is read row after row rather than down
 // columns; the sums are taken in the same order as along a row, so both directions blur alike.
 void box_columns(const FloatPlane& source, FloatPlane& target, std::int64_t left, std::int64_t right) {
   const std::int64_t w = source.width, n = source.height;
   const double scale = 1.0 / static_cast<double>(left + right + 1);
-  const std::int64_t strips = (w + kStrip - 1) / kStrip;
-  const std::vector<std::uint8_t> occupied = occupied_strips(source, strips);
+  const OccupiedStrips occupied(source);
   double sum[kStrip];
-  for (std::int64_t strip = 0; strip < strips; ++strip) {
+  for (std::int64_t strip = 0; strip < occupied.strips(); ++strip) {
     const std::int64_t x0 = strip * kStrip;
     const std::int64_t count = std::min(kStrip, w - x0);
-    const auto filled = [&](std::int64_t y) { return occupied[static_cast<std::size_t>(y * strips + strip)] != 0; };
+    const auto filled = [&](std::int64_t y) { return occupied.filled(y, strip); };
     const auto row = [&](std::int64_t y) { return source.row(y) + x0; };
     std::fill_n(sum, count, 0.0);
     std::int64_t rows_in_window = 0;
@@ -259,13 +269,12 @@ void box_columns(const FloatPlane& source, FloatPlane& target, std::int64_t left
 void kernel_columns(const FloatPlane& source, FloatPlane& target, const std::vector<float>& kernel) {
   const std::int64_t w = source.width, n = source.height;
   const std::int64_t radius = static_cast<std::int64_t>(kernel.size()) / 2;
-  const std::int64_t strips = (w + kStrip - 1) / kStrip;
-  const std::vector<std::uint8_t> occupied = occupied_strips(source, strips);
+  const OccupiedStrips occupied(source);
   double sum[kStrip];
-  for (std::int64_t strip = 0; strip < strips; ++strip) {
+  for (std::int64_t strip = 0; strip < occupied.strips(); ++strip) {
     const std::int64_t x0 = strip * kStrip;
     const std::int64_t count = std::min(kStrip, w - x0);
-    const auto filled = [&](std::int64_t y) { return occupied[static_cast<std::size_t>(y * strips + strip)] != 0; };
+    const auto filled = [&](std::int64_t y) { return occupied.filled(y, strip); };
     std::int64_t rows_in_window = 0;
     for (std::int64_t j = 0; j <= std::min(radius, n - 1); ++j) rows_in_window += filled(j) ? 1 : 0;
     for (std::int64_t i = 0; i < n; ++i) {

@@ -36,6 +36,16 @@ void releaseLeftButton(QWidget *widget)
     QApplication::sendEvent(widget, &release);
 }
 
+// Window managers' borders the dialog's frame is tested with: none known, and a title bar with thin sides.
+struct BorderRow {
+    const char *name;
+    QMargins border;
+};
+const BorderRow borderRows[] = {
+    {"no window system", QMargins()},
+    {"a title bar and thin sides", QMargins(1, 22, 1, 4)},
+};
+
 class ColorPanelLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -192,14 +202,7 @@ TEST_F(ColorPanelLinkTest, theRulePlacesTheFrameTheWindowManagerWillAdd)
     editor.setGeometry(40, 60, 400, 300);
     editor.show();
     const QRect area = editor.screen()->availableGeometry();
-    struct Row {
-        const char *name;
-        QMargins border;
-    } rows[] = {
-        {"no window system", QMargins()},
-        {"a title bar and thin sides", QMargins(1, 22, 1, 4)},
-    };
-    for (const Row &row : rows) {
+    for (const BorderRow &row : borderRows) {
         SCOPED_TRACE(row.name);
         windows.setFrameExtents(row.border);
         link.setWindowSystem(row.border.isNull() ? nullptr : &windows);
@@ -218,14 +221,7 @@ TEST_F(ColorPanelLinkTest, theDialogsFrameIsSavedAndRestored)
 {
     vantle::platform::ManualWindowSystem windows;
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    struct Row {
-        const char *name;
-        QMargins border;
-    } rows[] = {
-        {"no window system", QMargins()},
-        {"a title bar and thin sides", QMargins(1, 22, 1, 4)},
-    };
-    for (const Row &row : rows) {
+    for (const BorderRow &row : borderRows) {
         SCOPED_TRACE(row.name);
         windows.setFrameExtents(row.border);
         link.setWindowSystem(row.border.isNull() ? nullptr : &windows);
