@@ -91,7 +91,9 @@ public:
     }
 
     // Milliseconds from handing the capture to the editor until the X server shows the window mapped with the capture's centre
-    // colour in the middle of the canvas.
+    // colour in its middle, asked every 2 ms. The canvas fills the driver's window, so only the X server is asked while
+    // the clock runs, never the editor, whose thread is busy showing the window; that the canvas's middle is the
+    // window's is checked afterwards.
     double loadUntilVisible(int width, int height)
     {
         process->writeLine("make " + std::to_string(width) + ' ' + std::to_string(height) + " 2");
@@ -100,29 +102,28 @@ public:
         process->writeLine("show");
         expect("loaded ");
         std::optional<std::chrono::steady_clock::time_point> visible;
-        std::optional<std::pair<int, int>> centre;
-        // The canvas's place is asked for once the window is mapped; polling the pixel is cheap.
+        ScreenRect client;
         const bool shown = probe.waitUntil(
             [&] {
                 if (!probe.isViewable(window))
                     return false;
-                if (!centre) {
-                    process->writeLine("state");
-                    const auto state = fields(expect("state "));
-                    int x = 0, y = 0, w = 0, h = 0;
-                    char comma = 0;
-                    std::istringstream(state.at("canvas")) >> x >> comma >> y >> comma >> w >> comma >> h;
-                    // Points of the screen; the X server counts device pixels.
-                    centre = {(x + w / 2) * 2, (y + h / 2) * 2};
-                }
-                if (!near(probe.pixel(centre->first, centre->second), captureCentre))
+                client = probe.geometry(window);
+                if (!near(probe.pixel(client.x + client.width / 2, client.y + client.height / 2), captureCentre))
                     return false;
                 visible = std::chrono::steady_clock::now();
                 return true;
             },
-            deadline);
+            deadline, std::chrono::milliseconds(2));
         if (!shown || !visible)
             throw std::runtime_error("the capture did not become visible");
+        const auto state = command("state", "state ");
+        int x = 0, y = 0, w = 0, h = 0;
+        char comma = 0;
+        std::istringstream(state.at("canvas")) >> x >> comma >> y >> comma >> w >> comma >> h;
+        // Points of the screen; the X server counts device pixels.
+        if (std::abs((x + w / 2) * 2 - (client.x + client.width / 2)) > 2
+            || std::abs((y + h / 2) * 2 - (client.y + client.height / 2)) > 2)
+            throw std::runtime_error("the canvas's middle is not the window's: canvas " + state.at("canvas"));
         return std::chrono::duration<double, std::milli>(*visible - start).count();
     }
 

@@ -39,7 +39,8 @@ X11Probe::~X11Probe()
     xcb_disconnect(connection);
 }
 
-bool X11Probe::waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout)
+bool X11Probe::waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout,
+                         std::chrono::milliseconds interval)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -47,7 +48,7 @@ bool X11Probe::waitUntil(const std::function<bool()> &condition, std::chrono::mi
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(interval);
     }
 }
 

@@ -30,8 +30,9 @@ public:
     X11Probe(const X11Probe &) = delete;
     X11Probe &operator=(const X11Probe &) = delete;
 
-    // Polls the condition until it holds or the timeout passes; true when it held.
-    bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout);
+    // Polls the condition, every interval, until it holds or the timeout passes; true when it held.
+    bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout,
+                   std::chrono::milliseconds interval = std::chrono::milliseconds(20));
 
     bool hasWindowManager();
     bool hasSystemTray();
