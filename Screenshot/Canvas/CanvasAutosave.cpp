@@ -102,6 +102,7 @@ void CanvasView::refreshUnsavedFlag()
 // The store and the log are the application's and outlive every canvas; the view itself is not needed later.
 void CanvasView::bakeThumbnail()
 {
+    recordPendingCapture();
     if (!annotationDoc)
         return;
     const quint64 revision = vantle_doc_get_edit_revision(annotationDoc);

@@ -502,6 +502,8 @@ void CanvasView::paintEvent(QPaintEvent *)
         painter.fillRect(QRectF(covered.right(), 0, all.right() - covered.right() + 1, all.height()), backdrop);
         painter.fillRect(QRectF(0, covered.bottom(), all.width(), all.bottom() - covered.bottom() + 1), backdrop);
     }
+    if (!hiddenForFit)
+        recordPendingCapture();
 }
 
 void CanvasView::hideWindowForFit()

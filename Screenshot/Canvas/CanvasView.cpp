@@ -244,9 +244,27 @@ void CanvasView::recordCapture(const CapturedImage &capture)
     if (!recents)
         return;
     if (capture.recoveryRecordID)
-        recents->setOpenRecord(id);
-    else
-        recents->recordCapture(capture, id);
+        return recents->setOpenRecord(id);
+    // Writing a large capture's record keeps every core busy for a while, and started at once it holds up the
+    // window manager, the X server and this thread while they bring the capture on screen (on a 5K capture
+    // about half the time to a visible window). So a capture loaded for its window's fit is recorded with
+    // the first frame painted after the fit, one second after the load at the latest, and before anything
+    // else is asked of its record.
+    if (!hiddenForFit)
+        return recents->recordCapture(capture, id);
+    unrecordedCapture = capture;
+    recordTimer = services.clock.singleShot(std::chrono::seconds(1), [this] { recordPendingCapture(); });
+}
+
+void CanvasView::recordPendingCapture()
+{
+    recordTimer.reset();
+    if (!unrecordedCapture)
+        return;
+    const CapturedImage capture = std::move(*unrecordedCapture);
+    unrecordedCapture.reset();
+    if (recents && currentRecordID)
+        recents->recordCapture(capture, *currentRecordID);
 }
 
 // A capture starts unedited and unsaved, also with a restored scene: what was loaded is the baseline.
@@ -315,6 +333,7 @@ void CanvasView::syncBaseImageToCrop()
 
 void CanvasView::teardownDocument()
 {
+    recordPendingCapture();
     autosaveTimer.reset();
     imageSettleTimer.reset();
     if (!annotationDoc)
@@ -328,6 +347,7 @@ void CanvasView::teardownDocument()
 
 void CanvasView::flushAutosave()
 {
+    recordPendingCapture();
     if (!annotationDoc)
         return;
     const quint64 revision = vantle_doc_get_edit_revision(annotationDoc);
@@ -337,6 +357,7 @@ void CanvasView::flushAutosave()
 
 void CanvasView::persistScene(quint64 revision)
 {
+    recordPendingCapture();
     if (!currentRecordID)
         return;
     const QString json = sceneJSON(annotationDoc);

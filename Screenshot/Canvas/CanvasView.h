@@ -233,6 +233,7 @@ private:
     void configureDocument(const CapturedImage &capture);
     void applyStoredToolStyle(float pixelsPerPoint);
     void recordCapture(const CapturedImage &capture);
+    void recordPendingCapture();
     void resetRevisions();
     bool showBaseImage(const QImage &pixels, const QRect &part);
     void persistScene(quint64 revision);
@@ -384,6 +385,8 @@ private:
     std::optional<std::pair<quint64, QString>> exportedSnapshot;
     quint64 lastThumbRevision = 0;
     std::optional<double> lastThumbAt;
+    // A new capture whose record is not asked for yet: it is once the capture is on screen (see recordCapture).
+    std::optional<CapturedImage> unrecordedCapture;
     // What the record's completions need to know after the view is gone; one per loaded capture.
     std::shared_ptr<RecordCell> recordCell;
 
@@ -409,6 +412,7 @@ private:
     std::unique_ptr<vantle::platform::Clock::Timer> settleTimer;
     std::unique_ptr<vantle::platform::Clock::Timer> retryTimer;
     std::unique_ptr<vantle::platform::Clock::Timer> revealTimer;
+    std::unique_ptr<vantle::platform::Clock::Timer> recordTimer;
     std::unique_ptr<vantle::platform::Clock::Timer> overlayTimer;
 
     QImage frame;

@@ -31,6 +31,7 @@ TEST(CanvasContainerTest, sameCaptureDoesNotReload)
     bed.container->setCapture(capture);
     EXPECT_EQ(bed.container->view(), view);
     EXPECT_EQ(vantle_doc_get_edit_revision(view->document()), revision);
+    bed.clock.advance(std::chrono::seconds(1));
     EXPECT_EQ(bed.recents.calls.count(), 1);
 }
 

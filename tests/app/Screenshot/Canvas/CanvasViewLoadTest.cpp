@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 QString cropScene(double x, double y, double w, double h)
 {
     return QStringLiteral(R"({"format_version": 1, "shapes": [], "crop": {"x": %1, "y": %2, "w": %3, "h": %4}})")
@@ -130,8 +132,49 @@ TEST(CanvasViewLoadTest, newCaptureIsRecordedUnderItsUpperCaseId)
     view.load(capture);
     const QString id = capture.id.toString(QUuid::WithoutBraces).toUpper();
     EXPECT_EQ(view.recordID(), id);
+    // Its window is never shown: the record is asked for a second after the load.
+    bed.clock.advance(999ms);
+    EXPECT_TRUE(bed.recents.calls.isEmpty());
+    bed.clock.advance(1ms);
     EXPECT_EQ(bed.recents.calls, QStringList{"record " + id});
     EXPECT_EQ(bed.recents.activeEditor(), static_cast<AutosaveFlushable *>(&view));
+    bed.clock.advance(5s);
+    EXPECT_EQ(bed.recents.calls, QStringList{"record " + id});
+}
+
+TEST(CanvasViewLoadTest, aCaptureIsRecordedWithItsFirstFrameOnScreen)
+{
+    CanvasTestBed bed;
+    CanvasView &view = bed.makeView();
+    bed.window->show();
+    const CapturedImage capture = patternCapture(600, 400);
+    view.load(capture);
+    EXPECT_TRUE(view.isHiddenForFit());
+    EXPECT_TRUE(bed.recents.calls.isEmpty());
+    bed.settle(view);
+    ASSERT_FALSE(view.isHiddenForFit());
+    EXPECT_EQ(bed.recents.calls, QStringList{"record " + capture.id.toString(QUuid::WithoutBraces).toUpper()});
+    bed.clock.advance(1s);
+    EXPECT_EQ(bed.recents.calls.count(), 1);
+}
+
+// The store drops a scene, a saved mark or a thumbnail of a record it has not made, so a capture still waiting
+// for its record is recorded before any of them.
+TEST(CanvasViewLoadTest, whatIsWrittenToAnUnrecordedCaptureRecordsItFirst)
+{
+    CanvasTestBed bed;
+    CanvasView &view = bed.makeView();
+    const CapturedImage capture = patternCapture(400, 300);
+    view.load(capture);
+    const QString id = capture.id.toString(QUuid::WithoutBraces).toUpper();
+    vantle_doc_add_sample_shape(view.document());
+    view.flushAutosave();
+    EXPECT_EQ(bed.recents.calls, (QStringList{"record " + id, "scene " + id}));
+    bed.clock.advance(1s);
+    EXPECT_EQ(bed.recents.calls, (QStringList{"record " + id, "scene " + id}));
+    view.teardownDocument();
+    for (const QString &path : bed.recents.thumbnailPaths)
+        QFile::remove(path);
 }
 
 TEST(CanvasViewLoadTest, restoredCaptureKeepsItsRecordAndItsCrop)
@@ -252,7 +295,9 @@ TEST(CanvasViewLoadTest, previousDocumentIsWrittenToItsRecordBeforeTheNextCaptur
     view.load(second);
     const QString firstID = first.id.toString(QUuid::WithoutBraces).toUpper();
     const QString secondID = second.id.toString(QUuid::WithoutBraces).toUpper();
-    // The edited document also gets its final thumbnail.
+    // The edited document also gets its final thumbnail; the new capture is recorded once on screen.
+    EXPECT_EQ(bed.recents.calls, (QStringList{"record " + firstID, "scene " + firstID, "thumbnail " + firstID}));
+    bed.clock.advance(1s);
     EXPECT_EQ(bed.recents.calls, (QStringList{"record " + firstID, "scene " + firstID, "thumbnail " + firstID,
                                               "record " + secondID}));
     EXPECT_TRUE(bed.recents.lastScene.contains(QStringLiteral("\"shapes\"")));
