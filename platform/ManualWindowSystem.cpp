@@ -97,6 +97,13 @@ void ManualWindowSystem::restackBelow(quint32 ours, std::optional<quint32> sibli
                                       : QStringLiteral("restack %1 to bottom").arg(ours));
 }
 
+bool ManualWindowSystem::drawDirectly(QWindow *window, const QPoint &at, const QImage &image, const QRegion &part)
+{
+    // A copy of its own: the caller goes on drawing into the image it lent.
+    drawings.push_back({window, at, image.copy(), part});
+    return drawsDirectly;
+}
+
 void ManualWindowSystem::giveFocusAwayUnheard(const OtherWindow &window)
 {
     activeOther = window;

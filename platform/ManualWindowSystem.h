@@ -5,6 +5,8 @@
 #include "platform/HandlerList.h"
 #include "platform/WindowSystem.h"
 
+#include <QImage>
+
 #include <vector>
 
 namespace vantle::platform {
@@ -24,6 +26,17 @@ public:
     std::unique_ptr<Subscription> onOtherActivated(std::function<void(const OtherWindow &)> handler) override;
     void activateOther(quint32 window) override;
     void restackBelow(quint32 ours, std::optional<quint32> sibling) override;
+    // Keeps what it was asked to draw; draws (returns true) only when told it can.
+    bool drawDirectly(QWindow *window, const QPoint &at, const QImage &image, const QRegion &part) override;
+
+    struct DirectDrawing {
+        QWindow *window = nullptr;
+        QPoint at;
+        QImage image;
+        QRegion part;
+    };
+    void setDrawsDirectly(bool can) { drawsDirectly = can; }
+    const std::vector<DirectDrawing> &directDrawings() const { return drawings; }
 
     // Sets the active state as another program taking or giving focus would; going inactive runs the
     // resign handlers registered at that moment.
@@ -62,6 +75,8 @@ private:
     std::optional<OtherWindow> activeOther;
     bool focusGoneUnheard = false;
     std::vector<QString> managerRequests;
+    bool drawsDirectly = false;
+    std::vector<DirectDrawing> drawings;
 };
 
 }

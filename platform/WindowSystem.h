@@ -6,13 +6,15 @@
 #include "platform/ActivationPolicy.h"
 
 #include <QMargins>
-
+#include <QPoint>
+#include <QRegion>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QImage;
 class QWindow;
 
 namespace vantle::platform {
@@ -44,6 +46,19 @@ public:
     // The window manager's border around the window (title bar included), in points; also before the window is
     // first shown, when the window manager can say what it will add. Zero when there is none or it cannot tell.
     virtual QMargins frameExtents(QWindow *window) = 0;
+
+    // Draws the part of an opaque 32-bit image into the window at once, past the window's backing store, with
+    // the image's top left corner at `at`; the part is in the image's pixels, `at` in the window's device
+    // pixels. For a window's first frame, while its new backing store is still slow to reach the screen; what
+    // the backing store shows later replaces it. False where the window system cannot, and nothing is drawn.
+    virtual bool drawDirectly(QWindow *window, const QPoint &at, const QImage &image, const QRegion &part)
+    {
+        (void)window;
+        (void)at;
+        (void)image;
+        (void)part;
+        return false;
+    }
 
     // Moves the window onto the desktop (workspace) the user is on now; nothing where there is one desktop.
     virtual void moveToCurrentDesktop(QWindow *window) { (void)window; }

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,10 @@ namespace {
 constexpr quint32 netWmStateRemove = 0;
 constexpr quint32 netWmStateAdd = 1;
 constexpr quint32 sourceApplication = 1;
+// A large image goes in requests of at most this size, so that the server takes other clients' requests
+// between them (and well below the 16 MiB the big-requests extension allows).
+constexpr size_t largestImageRequest = size_t(1) << 20;
+constexpr size_t putImageHeader = 24;
 
 xcb_connection_t *connection()
 {
@@ -278,6 +283,84 @@ void X11WindowSystem::requestFrameExtents(QWindow *window) const
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(xcb);
+}
+
+namespace {
+
+// The window's visual must store a pixel as the image does: 32 bits, blue in the low byte, least significant
+// byte first.
+bool takesImageBytes(xcb_connection_t *xcb, xcb_window_t window, uint8_t *depth)
+{
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr);
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, window), nullptr);
+    const xcb_visualid_t visual = attributes ? attributes->visual : 0;
+    *depth = geometry ? geometry->depth : 0;
+    free(attributes);
+    free(geometry);
+    const xcb_setup_t *setup = xcb_get_setup(xcb);
+    if (!visual || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    bool wholeWords = false;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats))
+        wholeWords |= formats.data->depth == *depth && formats.data->bits_per_pixel == 32;
+    if (!wholeWords)
+        return false;
+    for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens)) {
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths)) {
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+                if (visuals.data->visual_id == visual)
+                    return visuals.data->red_mask == 0xff0000 && visuals.data->green_mask == 0xff00
+                        && visuals.data->blue_mask == 0xff;
+            }
+        }
+    }
+    return false;
+}
+
+}
+
+bool X11WindowSystem::drawDirectly(QWindow *window, const QPoint &at, const QImage &image, const QRegion &part)
+{
+    xcb_connection_t *xcb = connection();
+    const QImage::Format format = image.format();
+    if (!xcb || !window || part.isEmpty()
+        || (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32
+            && format != QImage::Format_RGB32))
+        return false;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    uint8_t depth = 0;
+    if (!takesImageBytes(xcb, id, &depth))
+        return false;
+    const xcb_gcontext_t gc = xcb_generate_id(xcb);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(xcb, gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    const size_t limit =
+        std::min(size_t(xcb_get_maximum_request_length(xcb)) * 4 - putImageHeader, largestImageRequest);
+    std::vector<uint8_t> band;
+    for (const QRect &rect : part & image.rect()) {
+        const size_t rowBytes = size_t(rect.width()) * 4;
+        const bool wholeRows = rect.width() == image.width() && size_t(image.bytesPerLine()) == rowBytes;
+        const int rows = int(std::max<size_t>(limit / rowBytes, 1));
+        for (int y = rect.top(); y <= rect.bottom(); y += rows) {
+            const int count = std::min(rows, rect.bottom() + 1 - y);
+            const uint8_t *data = image.constScanLine(y);
+            // A band narrower than the image is gathered; xcb has sent it by the time the call returns.
+            if (!wholeRows) {
+                band.resize(rowBytes * size_t(count));
+                for (int row = 0; row < count; ++row)
+                    std::memcpy(band.data() + rowBytes * size_t(row), image.constScanLine(y + row) + rect.left() * 4,
+                                rowBytes);
+                data = band.data();
+            }
+            xcb_put_image(xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, id, gc, uint16_t(rect.width()), uint16_t(count),
+                          int16_t(at.x() + rect.left()), int16_t(at.y() + y), 0, depth,
+                          uint32_t(rowBytes * size_t(count)), data);
+        }
+    }
+    xcb_free_gc(xcb, gc);
+    xcb_flush(xcb);
+    return true;
 }
 
 }

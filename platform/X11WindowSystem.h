@@ -28,6 +28,8 @@ public:
     std::unique_ptr<Subscription> onResignActive(std::function<void()> handler) override;
     bool hasCompositor() const override;
     QMargins frameExtents(QWindow *window) override;
+    // PutImage requests over Qt's own connection, so they reach the server before anything Qt sends after.
+    bool drawDirectly(QWindow *window, const QPoint &at, const QImage &image, const QRegion &part) override;
     // A _NET_WM_DESKTOP request with the root's _NET_CURRENT_DESKTOP.
     void moveToCurrentDesktop(QWindow *window) override;
     std::optional<OtherWindow> activeOtherWindow() override;

@@ -13,6 +13,7 @@
 #include "ToolState.h"
 
 #include "Sources/Bridge/VantleImageUtilities.h"
+#include "platform/WindowSystem.h"
 
 #include <QAbstractEventDispatcher>
 #include <QBackingStore>
@@ -470,26 +471,71 @@ void CanvasView::present(const QRegion &changed)
     latestTiming.presentMs = elapsedMs(timer);
 }
 
-// A window's backing store is new memory each time the window is shown at a new size, and the first paint of a
-// large one writes all of it: mapping it in with one call is many times faster than the page faults that writing
-// takes (on a virtual machine most of a capture's first paint).
-void CanvasView::prefaultBackingStore()
+// The window's backing-store image when this paint is the first into it; null otherwise or when the store keeps
+// no image. A window's backing store is new memory each time the window is shown at a new size.
+const QImage *CanvasView::freshBackingStore()
 {
     QBackingStore *store = window()->backingStore();
     QPaintDevice *device = store ? store->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image)
-        return;
+        return nullptr;
     const auto *image = static_cast<const QImage *>(device);
     if (image->constBits() == prefaultedStore && image->sizeInBytes() == prefaultedStoreBytes)
-        return;
+        return nullptr;
     prefaultedStore = image->constBits();
     prefaultedStoreBytes = image->sizeInBytes();
-    vantle_raster_prefault(const_cast<uchar *>(prefaultedStore), size_t(prefaultedStoreBytes));
+    return image;
+}
+
+// A new backing store is slow to reach the screen the first time: on X11 it is new shared memory, which this
+// process writes and the X server reads page by page (on a virtual machine more than half the time from a
+// capture to the window showing it). So its first frame also goes to the window directly, where it shows at
+// once; the store brings the same pixels, and the rest of the window, after. Only the canvas's own pixels go:
+// not where another widget of the window lies over it.
+void CanvasView::presentDirectly()
+{
+    QWindow *handle = window()->windowHandle();
+    if (frame.isNull() || !handle)
+        return;
+    const double ratio = frame.devicePixelRatio();
+    QRegion covered;
+    for (const QRect &area : coveredRegion())
+        covered += QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
+    const QPoint at = (QPointF(mapTo(window(), QPoint(0, 0))) * ratio).toPoint();
+    services.windowSystem.drawDirectly(handle, at, frame, QRegion(frame.rect()) - covered);
+}
+
+// What other widgets of the window cover of the canvas, in its points: its own shown children, and the shown
+// widgets stacked above it or above one of its ancestors (a later child of the same parent lies above).
+QRegion CanvasView::coveredRegion() const
+{
+    const auto shownWidget = [](QObject *object) -> QWidget * {
+        auto *widget = qobject_cast<QWidget *>(object);
+        return widget && !widget->isWindow() && widget->isVisible() ? widget : nullptr;
+    };
+    QRegion covered;
+    for (QObject *child : children())
+        if (QWidget *widget = shownWidget(child))
+            covered += widget->geometry();
+    for (const QWidget *current = this; !current->isWindow() && current->parentWidget();
+         current = current->parentWidget()) {
+        const QWidget *parent = current->parentWidget();
+        const QObjectList &siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget *>(current)) + 1; i < siblings.size(); ++i)
+            if (QWidget *widget = shownWidget(siblings[i]))
+                covered += QRect(mapFrom(parent, widget->pos()), widget->size());
+    }
+    return covered & rect();
 }
 
 void CanvasView::paintEvent(QPaintEvent *)
 {
-    prefaultBackingStore();
+    if (const QImage *store = freshBackingStore()) {
+        presentDirectly();
+        // Mapping the new memory in with one call is many times faster than the page faults that writing it
+        // takes (on a virtual machine most of a capture's first paint).
+        vantle_raster_prefault(const_cast<uchar *>(store->constBits()), size_t(store->sizeInBytes()));
+    }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRectF covered = frame.isNull() ? QRectF() : QRectF(QPointF(0, 0), frame.deviceIndependentSize());

@@ -259,7 +259,9 @@ private:
     std::optional<QRect> changedArea(const RenderKey &key) const;
     QRegion changedRegion(const QRect &drawn) const;
     void present(const QRegion &changed);
-    void prefaultBackingStore();
+    const QImage *freshBackingStore();
+    void presentDirectly();
+    QRegion coveredRegion() const;
     void syncToolState();
     void syncCropBar();
     void hideWindowForFit();
@@ -416,7 +418,7 @@ private:
     std::unique_ptr<vantle::platform::Clock::Timer> overlayTimer;
 
     QImage frame;
-    // The window's backing-store memory last mapped in, so that each new one is mapped in once.
+    // The window's backing-store memory last painted into, so that each new one is known at its first paint.
     const uchar *prefaultedStore = nullptr;
     qsizetype prefaultedStoreBytes = 0;
     quint64 frameCount = 0;

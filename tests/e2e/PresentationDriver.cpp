@@ -3,8 +3,11 @@
 // what it did on standard output, one line each.
 //
 // Commands: "icon" (reports the tray icon's geometry as Qt knows it), "toast TITLE<TAB>DETAIL", "window TITLE" (shown without bringing it to the front),
-// "front TITLE" (shown through bringToFront), "quit". A window that leaves the screen returns the
-// application to the system tray, as the application's own windows do.
+// "front TITLE" (shown through bringToFront), "bare TITLE" (an 820 × 720 pixel window Qt never paints, shown;
+// reports "bare shown" once exposed), "direct" (draws into that window, past any backing store, two parts of an
+// 800 × 700 image whose pixel (x, y) is (x mod 256, y mod 256, 128) with its corner at (10, 20): rows 0 to 399
+// whole, and x 100 to 299 of rows 500 to 649; reports "direct 1", or "direct 0" when it could not), "quit". A
+// window that leaves the screen returns the application to the system tray, as the application's own windows do.
 #include "ToastCard.h"
 #include "TrayToast.h"
 #include "WindowPresentation.h"
@@ -13,12 +16,14 @@
 #include "platform/X11WindowSystem.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPixmap>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -129,9 +134,37 @@ private:
                 shown.activateWindow();
                 report("front done");
             });
+        } else if (command == "bare") {
+            showBareWindow(argument);
+        } else if (command == "direct") {
+            drawPatternDirectly();
         } else if (command == "quit") {
             QApplication::quit();
         }
+    }
+
+    void showBareWindow(const QString &title)
+    {
+        bare = std::make_unique<QWindow>();
+        bare->setTitle(title);
+        bare->resize(820, 720);
+        bare->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!bare->isExposed() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        report(bare->isExposed() ? "bare shown" : "bare not shown");
+    }
+
+    void drawPatternDirectly()
+    {
+        QImage pattern(800, 700, QImage::Format_RGB32);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x)
+                pattern.setPixel(x, y, qRgb(x & 255, y & 255, 128));
+        const QRegion part = QRegion(0, 0, 800, 400) + QRegion(100, 500, 200, 150);
+        const bool drawn = bare && windowSystem.drawDirectly(bare.get(), QPoint(10, 20), pattern, part);
+        report(std::string("direct ") + (drawn ? "1" : "0"));
     }
 
     QWidget &window(const QString &title)
@@ -149,6 +182,7 @@ private:
     TrayToast toast;
     QSocketNotifier input;
     std::map<QString, std::unique_ptr<DriverWindow>> windows;
+    std::unique_ptr<QWindow> bare;
     std::string pending;
 };
 

@@ -1,6 +1,7 @@
 // The tray toast and the taskbar policy on a real desktop: the toast shows under the tray icon and goes away on
 // a click or after its time; bringing a window to the front activates it and puts our windows in the taskbar;
-// once the editor window is closed they leave the taskbar again.
+// once the editor window is closed they leave the taskbar again. And an image drawn into a window past its
+// backing store.
 #include "DriverDesktopTest.h"
 
 #include <X11/keysym.h>
@@ -155,4 +156,39 @@ TEST_F(PresentationTest, closingTheEditorTakesOurWindowsOutOfTheTaskbarAgain)
     const ScreenRect otherRect = probe->geometry(other);
     probe->click(otherRect.x + 20, otherRect.y + 20);
     EXPECT_TRUE(waitForTaskbarState(settings, true));
+}
+
+// An image drawn directly shows in the window at once, at its place, in requests of at most a megabyte (rows 327
+// and 654 start new ones), and nothing outside the parts asked for changes.
+TEST_F(PresentationTest, anImageDrawnDirectlyShowsInTheWindowAtOnce)
+{
+    driver->writeLine("bare Drawn directly");
+    ASSERT_EQ(expectLine("bare "), "shown");
+    const xcb_window_t bare = waitForWindow("Drawn directly");
+    const ScreenRect client = probe->geometry(bare);
+    const auto onScreen = [&](int x, int y) { return probe->pixel(client.x + 10 + x, client.y + 20 + y); };
+    const auto pattern = [](int x, int y) { return uint32_t((x & 255) << 16 | (y & 255) << 8 | 128); };
+    struct Point {
+        int x;
+        int y;
+    };
+    const std::vector<Point> inside{{0, 0},     {799, 0},   {400, 326}, {400, 327}, {3, 399},   {799, 399},
+                                    {100, 500}, {299, 500}, {200, 575}, {100, 649}, {299, 649}};
+    const std::vector<Point> outside{{400, 400}, {0, 500}, {99, 560}, {300, 560}, {200, 499}, {200, 650}, {500, 600}};
+    std::vector<uint32_t> before;
+    for (const Point &point : outside)
+        before.push_back(onScreen(point.x, point.y));
+
+    driver->writeLine("direct");
+    ASSERT_EQ(expectLine("direct "), "1");
+    // The driver's requests and ours travel on two connections: the server may take ours first.
+    const auto allDrawn = [&] {
+        return std::all_of(inside.begin(), inside.end(),
+                           [&](const Point &point) { return onScreen(point.x, point.y) == pattern(point.x, point.y); });
+    };
+    probe->waitUntil(allDrawn, deadline);
+    for (const Point &point : inside)
+        EXPECT_EQ(onScreen(point.x, point.y), pattern(point.x, point.y)) << point.x << ", " << point.y;
+    for (size_t i = 0; i < outside.size(); ++i)
+        EXPECT_EQ(onScreen(outside[i].x, outside[i].y), before[i]) << outside[i].x << ", " << outside[i].y;
 }

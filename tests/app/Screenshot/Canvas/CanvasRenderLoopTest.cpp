@@ -214,6 +214,45 @@ TEST(CanvasRenderLoopTest, paintedFrameIsTheBuffer)
     EXPECT_EQ(centre, QColor(250, 200, 40));
 }
 
+// A window's first paint into a new backing store also hands the frame to the window system to draw at once:
+// at the canvas's place in the window, without what other widgets cover (a child of the canvas, a later sibling
+// of it laid over it), and only that first time.
+TEST(CanvasRenderLoopTest, theFirstFrameIntoANewBackingStoreIsDrawnDirectly)
+{
+    CanvasTestBed bed;
+    bed.windowSystem.setDrawsDirectly(true);
+    CanvasView &view = bed.makeView();
+    auto *childOfCanvas = new QWidget(&view);
+    childOfCanvas->setGeometry(20, 30, 40, 10);
+    auto *laidOver = new QWidget(bed.window.get());
+    auto *hiddenOver = new QWidget(bed.window.get());
+    hiddenOver->hide();
+    view.load(patternCapture(600, 400));
+    bed.settle(view);
+    ASSERT_FALSE(view.isHiddenForFit());
+    EXPECT_TRUE(bed.windowSystem.directDrawings().empty());
+    bed.window->show();
+    laidOver->setGeometry(QRect(view.pos() + QPoint(100, 50), QSize(70, 60)));
+    hiddenOver->setGeometry(QRect(view.pos() + QPoint(300, 50), QSize(70, 60)));
+    bed.settle(view);
+
+    ASSERT_EQ(bed.windowSystem.directDrawings().size(), 1u);
+    const auto &drawing = bed.windowSystem.directDrawings().front();
+    const double ratio = view.devicePixelRatioF();
+    EXPECT_EQ(drawing.window, bed.window->windowHandle());
+    EXPECT_EQ(drawing.at, (QPointF(view.pos()) * ratio).toPoint());
+    EXPECT_EQ(drawing.image, view.drawable());
+    const auto pixels = [ratio](QRect points) {
+        return QRectF(QPointF(points.topLeft()) * ratio, QSizeF(points.size()) * ratio).toAlignedRect();
+    };
+    EXPECT_EQ(drawing.part, QRegion(view.drawable().rect()) - pixels(QRect(20, 30, 40, 10))
+                                - pixels(QRect(100, 50, 70, 60)));
+
+    view.update();
+    bed.settle(view);
+    EXPECT_EQ(bed.windowSystem.directDrawings().size(), 1u);
+}
+
 // The frame is kept in the premultiplied format of the window's backing store, which only shows it as drawn while
 // every pixel is opaque: a capture with see-through parts is drawn over the backdrop, not left see-through.
 TEST(CanvasRenderLoopTest, framesAreOpaqueOverACaptureWithTransparentParts)
