@@ -498,11 +498,16 @@ void CanvasView::presentDirectly()
     if (frame.isNull() || !handle)
         return;
     const double ratio = frame.devicePixelRatio();
+    const auto pixels = [ratio](const QRect &points) {
+        return QRectF(QPointF(points.topLeft()) * ratio, QSizeF(points.size()) * ratio).toAlignedRect();
+    };
     QRegion covered;
     for (const QRect &area : coveredRegion())
-        covered += QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
+        covered += pixels(area);
+    // A frame drawn before the window took its size can be larger than the canvas is now.
+    const QRegion part = QRegion(frame.rect() & pixels(rect())) - covered;
     const QPoint at = (QPointF(mapTo(window(), QPoint(0, 0))) * ratio).toPoint();
-    services.windowSystem.drawDirectly(handle, at, frame, QRegion(frame.rect()) - covered);
+    services.windowSystem.drawDirectly(handle, at, frame, part);
 }
 
 // What other widgets of the window cover of the canvas, in its points: its own shown children, and the shown

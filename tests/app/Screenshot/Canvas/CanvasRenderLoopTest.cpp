@@ -253,6 +253,27 @@ TEST(CanvasRenderLoopTest, theFirstFrameIntoANewBackingStoreIsDrawnDirectly)
     EXPECT_EQ(bed.windowSystem.directDrawings().size(), 1u);
 }
 
+// A frame drawn for a larger canvas than the one shown goes only where the canvas is.
+TEST(CanvasRenderLoopTest, aDirectlyDrawnFrameStaysInsideTheCanvas)
+{
+    CanvasTestBed bed;
+    bed.windowSystem.setDrawsDirectly(true);
+    CanvasView &view = bed.makeView();
+    view.load(patternCapture(600, 400));
+    bed.settle(view);
+    const QSize drawn = view.drawable().size();
+    bed.window->resize(bed.window->size() - QSize(200, 100));
+    bed.window->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bed.windowSystem.directDrawings().size(), 1u);
+    const auto &drawing = bed.windowSystem.directDrawings().front();
+    const double ratio = view.devicePixelRatioF();
+    ASSERT_EQ(drawing.image.size(), drawn);
+    const QRect canvas = QRectF(QPointF(0, 0), QSizeF(view.size()) * ratio).toAlignedRect();
+    ASSERT_LT(canvas.width(), drawn.width());
+    EXPECT_EQ(drawing.part, QRegion(canvas));
+}
+
 // The frame is kept in the premultiplied format of the window's backing store, which only shows it as drawn while
 // every pixel is opaque: a capture with see-through parts is drawn over the backdrop, not left see-through.
 TEST(CanvasRenderLoopTest, framesAreOpaqueOverACaptureWithTransparentParts)
