@@ -13,6 +13,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The record a new capture is kept under.
+QString recordIdOf(const CapturedImage &capture)
+{
+    return capture.id.toString(QUuid::WithoutBraces).toUpper();
+}
+
 QString cropScene(double x, double y, double w, double h)
 {
     return QStringLiteral(R"({"format_version": 1, "shapes": [], "crop": {"x": %1, "y": %2, "w": %3, "h": %4}})")
@@ -130,7 +136,7 @@ TEST(CanvasViewLoadTest, newCaptureIsRecordedUnderItsUpperCaseId)
     CanvasView &view = bed.makeView();
     const CapturedImage capture = patternCapture(200, 100);
     view.load(capture);
-    const QString id = capture.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString id = recordIdOf(capture);
     EXPECT_EQ(view.recordID(), id);
     // Its window is never shown: the record is asked for a second after the load.
     bed.clock.advance(999ms);
@@ -153,7 +159,7 @@ TEST(CanvasViewLoadTest, aCaptureIsRecordedWithItsFirstFrameOnScreen)
     EXPECT_TRUE(bed.recents.calls.isEmpty());
     bed.settle(view);
     ASSERT_FALSE(view.isHiddenForFit());
-    EXPECT_EQ(bed.recents.calls, QStringList{"record " + capture.id.toString(QUuid::WithoutBraces).toUpper()});
+    EXPECT_EQ(bed.recents.calls, QStringList{"record " + recordIdOf(capture)});
     bed.clock.advance(1s);
     EXPECT_EQ(bed.recents.calls.count(), 1);
 }
@@ -166,7 +172,7 @@ TEST(CanvasViewLoadTest, whatIsWrittenToAnUnrecordedCaptureRecordsItFirst)
     CanvasView &view = bed.makeView();
     const CapturedImage capture = patternCapture(400, 300);
     view.load(capture);
-    const QString id = capture.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString id = recordIdOf(capture);
     vantle_doc_add_sample_shape(view.document());
     view.flushAutosave();
     EXPECT_EQ(bed.recents.calls, (QStringList{"record " + id, "scene " + id}));
@@ -293,8 +299,8 @@ TEST(CanvasViewLoadTest, previousDocumentIsWrittenToItsRecordBeforeTheNextCaptur
     vantle_doc_add_sample_shape(view.document());
     const CapturedImage second = patternCapture(300, 200);
     view.load(second);
-    const QString firstID = first.id.toString(QUuid::WithoutBraces).toUpper();
-    const QString secondID = second.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString firstID = recordIdOf(first);
+    const QString secondID = recordIdOf(second);
     // The edited document also gets its final thumbnail; the new capture is recorded once on screen.
     EXPECT_EQ(bed.recents.calls, (QStringList{"record " + firstID, "scene " + firstID, "thumbnail " + firstID}));
     bed.clock.advance(1s);
