@@ -291,9 +291,11 @@ namespace {
 // byte first.
 bool takesImageBytes(xcb_connection_t *xcb, xcb_window_t window, uint8_t *depth)
 {
-    xcb_get_window_attributes_reply_t *attributes =
-        xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr);
-    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, window), nullptr);
+    // Both questions go out before either answer is awaited: one round trip.
+    const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(xcb, window);
+    const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(xcb, window);
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(xcb, attributesAsked, nullptr);
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(xcb, geometryAsked, nullptr);
     const xcb_visualid_t visual = attributes ? attributes->visual : 0;
     *depth = geometry ? geometry->depth : 0;
     free(attributes);
