@@ -1,6 +1,8 @@
 // The window system double: plain state the test sets and reads.
 #include "platform/ManualWindowSystem.h"
 
+#include <utility>
+
 namespace vantle::platform {
 
 ActivationPolicy ManualWindowSystem::activationPolicy() const
@@ -65,9 +67,16 @@ const std::vector<ActivationPolicy> &ManualWindowSystem::policyChanges() const
     return changes;
 }
 
-QMargins ManualWindowSystem::frameExtents(QWindow *)
+QMargins ManualWindowSystem::frameExtents(QWindow *window)
 {
+    if (extentsAnswer)
+        extentsAnswer(window);
     return extents;
+}
+
+void ManualWindowSystem::setFrameExtentsAnswer(std::function<void(QWindow *)> answer)
+{
+    extentsAnswer = std::move(answer);
 }
 
 void ManualWindowSystem::setFrameExtents(QMargins newExtents)

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <vector>
 
 namespace vantle::platform {
@@ -44,6 +45,8 @@ public:
     void setCompositor(bool present);
     // What frameExtents reports for every window.
     void setFrameExtents(QMargins extents);
+    // Runs each time frameExtents is asked, as the window manager's answer to the request would.
+    void setFrameExtentsAnswer(std::function<void(QWindow *)> answer);
 
     // Another program's window becomes active (we resign first when we were active) and the handlers run.
     void activateOtherProgram(const OtherWindow &window);
@@ -68,6 +71,7 @@ private:
     bool active = false;
     bool compositor = false;
     QMargins extents;
+    std::function<void(QWindow *)> extentsAnswer;
     int activations = 0;
     int desktopMoves = 0;
     std::vector<ActivationPolicy> changes;

@@ -345,6 +345,10 @@ void CanvasView::drawFrame()
     // previous frame until the fitted one.
     if (hiddenForFit && fitting)
         return;
+    // The window is asked to map before its fitted frame is drawn, so that the window manager maps it while the
+    // frame is drawn; nothing shows before the frame, since the paint that presents it can only follow the map.
+    if (hiddenForFit && usableDrawableSize())
+        finishHiddenFit();
     const double backing = backingScale();
     if (readout && state && fitFramePx.width() > 0 && fitFramePx.height() > 0) {
         const double fit = ViewTransform::fitScale(fitFramePx.size(), drawableSize(), backing, captureScale());
@@ -387,8 +391,6 @@ void CanvasView::drawFrame()
     bufferKey = key;
     bufferUploads = uploadCount;
     ++frameCount;
-    if (hiddenForFit && !pendingFit && !fitting)
-        finishHiddenFit();
     lastDrawnArea = area.value_or(frame.rect());
     lastChanged = changedRegion(lastDrawnArea);
     present(lastChanged);
@@ -397,17 +399,25 @@ void CanvasView::drawFrame()
 }
 
 // The buffer follows the drawable's size and is reallocated only when that changes.
-bool CanvasView::ensureDrawable()
+std::optional<QSize> CanvasView::usableDrawableSize() const
 {
     const QSizeF size = drawableSize();
     const int width = int(size.width());
     const int height = int(size.height());
     if (width < 1 || height < 1 || width > largestDrawableSide || height > largestDrawableSide)
+        return std::nullopt;
+    return QSize(width, height);
+}
+
+bool CanvasView::ensureDrawable()
+{
+    const std::optional<QSize> size = usableDrawableSize();
+    if (!size)
         return false;
-    if (frame.width() != width || frame.height() != height) {
+    if (frame.size() != *size) {
         bufferKey.reset();
         // In the backing store's own format (see opaqueFrame), so presenting is a row copy.
-        frame = opaqueFrame(width, height);
+        frame = opaqueFrame(size->width(), size->height());
         if (frame.isNull())
             return false;
     }
@@ -579,6 +589,7 @@ void CanvasView::finishHiddenFit()
     hiddenForFit = false;
     ++hiddenForFitToken;
     revealTimer.reset();
+    restoreFittedGeometry();
     emit readyToShow();
 }
 

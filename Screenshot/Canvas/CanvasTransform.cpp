@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -185,13 +186,8 @@ void CanvasView::fitWindow(QScreen *screen, int attempt, QRectF fitFrame)
             const bool resize = std::abs(editorWindow->width() - client.width()) > 2
                 || std::abs(editorWindow->height() - client.height()) > 2;
             // A window not yet shown is also placed: it maps centred on the screen under the pointer.
-            if (resize || !editorWindow->isVisible()) {
-                editorWindow->setGeometry(client);
-                // A hidden widget only notes its new geometry; its native window, which exists already (the
-                // frame extents were asked on it), would map at the old one.
-                if (QWindow *handle = editorWindow->windowHandle(); handle && !editorWindow->isVisible())
-                    handle->setGeometry(client);
-            }
+            if (resize || !editorWindow->isVisible())
+                placeWindow(editorWindow, client);
             if (resize && editorWindow->isVisible() && attempt <= lastFitAttempt)
                 return retry();
             layOutNow(this);
@@ -206,6 +202,34 @@ void CanvasView::fitWindow(QScreen *screen, int attempt, QRectF fitFrame)
     lastCanvasPx = canvas;
     fitting = false;
     ++redrawGen;
+}
+
+void CanvasView::placeWindow(QWidget *editorWindow, const QRect &client)
+{
+    editorWindow->setGeometry(client);
+    fittedGeometry.reset();
+    if (editorWindow->isVisible())
+        return;
+    // A hidden widget only notes its new geometry; its native window, which exists already (the frame extents
+    // were asked on it), would map at the old one.
+    if (QWindow *handle = editorWindow->windowHandle())
+        handle->setGeometry(client);
+    fittedGeometry = client;
+}
+
+// The window manager answers the frame-extents request with the window's geometry as it was before the fit,
+// in an event Qt reads only after the fit has placed the window, and Qt applies it to the hidden window. The
+// window is put back where the fit placed it before it maps, so that it shows, and its canvas is drawn, at the
+// fitted size.
+void CanvasView::restoreFittedGeometry()
+{
+    QWidget *editorWindow = window();
+    const std::optional<QRect> fitted = std::exchange(fittedGeometry, std::nullopt);
+    if (!fitted || editorWindow == this || editorWindow->isVisible() || editorWindow->geometry() == *fitted)
+        return;
+    placeWindow(editorWindow, *fitted);
+    fittedGeometry.reset();
+    layOutNow(this);
 }
 
 void CanvasView::resizeEvent(QResizeEvent *event)

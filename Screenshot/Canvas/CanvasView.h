@@ -256,6 +256,7 @@ private:
     void updatePausedState();
     void drawFrame();
     bool ensureDrawable();
+    std::optional<QSize> usableDrawableSize() const;
     std::optional<QRect> changedArea(const RenderKey &key) const;
     QRegion changedRegion(const QRect &drawn) const;
     void present(const QRegion &changed);
@@ -285,6 +286,8 @@ private:
     void fitWindowToImage();
     void refitAfterCropChange();
     void fitWindow(QScreen *screen, int attempt, QRectF fitFrame);
+    void placeWindow(QWidget *editorWindow, const QRect &client);
+    void restoreFittedGeometry();
     void drawableSizeChanged();
     void keepTransform(QSizeF oldDrawable, QSizeF newDrawable);
     void resizeWindowForChrome(double delta, QSizeF oldDrawable);
@@ -368,6 +371,8 @@ private:
     bool pendingFit = false;
     bool hiddenForFit = false;
     quint64 hiddenForFitToken = 0;
+    // Where the fit placed the window while it was hidden, until it is shown.
+    std::optional<QRect> fittedGeometry;
     bool fitting = false;
     bool chromeHeightChangeExpected = false;
     double lastBackingScale = 0;

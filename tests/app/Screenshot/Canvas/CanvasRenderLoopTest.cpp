@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -131,6 +133,30 @@ TEST(CanvasRenderLoopTest, emptyDrawableRetriesAndTheWindowShowsWithinASecond)
     EXPECT_GE(view.framesDrawn(), 1u);
 }
 
+// The frames a view had drawn at each paint it received.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(CanvasView &view)
+        : view(view)
+    {
+        view.installEventFilter(this);
+    }
+    std::vector<quint64> framesAtPaints;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            framesAtPaints.push_back(view.framesDrawn());
+        return false;
+    }
+
+private:
+    CanvasView &view;
+};
+
+// The window is shown at its fitted size just before the fitted frame is drawn (the window manager maps it
+// meanwhile), and its first paint shows that frame.
 TEST(CanvasRenderLoopTest, windowIsPresentedWithItsFirstFittedFrame)
 {
     CanvasTestBed bed;
@@ -138,16 +164,59 @@ TEST(CanvasRenderLoopTest, windowIsPresentedWithItsFirstFittedFrame)
     bed.window->layout()->addWidget(&container);
     container.setCapture(patternCapture(600, 400));
     CanvasView &view = *container.view();
+    const PaintWatch paints(view);
     quint64 framesAtShow = 99;
-    QObject::connect(&container, &CanvasContainer::windowPresented, [&] { framesAtShow = view.framesDrawn(); });
+    QSize sizeAtShow;
+    QObject::connect(&container, &CanvasContainer::windowPresented, [&] {
+        framesAtShow = view.framesDrawn();
+        sizeAtShow = bed.window->size();
+    });
     container.presentWindow();
     EXPECT_TRUE(view.isHiddenForFit());
     bed.settle(view);
-    EXPECT_EQ(framesAtShow, 1u);
+    EXPECT_EQ(framesAtShow, 0u);
+    EXPECT_EQ(view.framesDrawn(), 1u);
+    EXPECT_EQ(sizeAtShow, bed.window->size());
+    ASSERT_FALSE(paints.framesAtPaints.empty());
+    EXPECT_EQ(paints.framesAtPaints.front(), 1u);
     EXPECT_TRUE(bed.window->isVisible());
     EXPECT_TRUE(bed.readout.isFit());
     EXPECT_GE(bed.window->width(), 820);
     EXPECT_GE(bed.window->height(), 480);
+}
+
+// The window manager answers the frame-extents request with the window's geometry from before the fit, read
+// only after the fit placed the hidden window: the window still shows at the fitted size, drawn at that size.
+TEST(CanvasRenderLoopTest, aLateGeometryFromTheWindowManagerDoesNotUndoTheFit)
+{
+    CanvasTestBed bed;
+    CanvasContainer container(bed.services(), bed.models(), bed.window.get());
+    bed.window->layout()->addWidget(&container);
+    QWidget &window = *bed.window;
+    QRect before;
+    bed.windowSystem.setFrameExtentsAnswer([&window, &before](QWindow *) {
+        before = window.geometry();
+        QTimer::singleShot(0, &window, [&window, stale = before] { window.setGeometry(stale); });
+    });
+    container.setCapture(patternCapture(1600, 1000));
+    CanvasView &view = *container.view();
+    QSize sizeAtShow;
+    QObject::connect(&container, &CanvasContainer::windowPresented, [&] { sizeAtShow = window.size(); });
+    container.presentWindow();
+    // As the event loop does, the events posted while the fit ran (the late answer) are handled before the
+    // loop is about to sleep, where the canvas draws.
+    for (int pass = 0; pass < 40; ++pass) {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        view.renderLoopTick();
+    }
+
+    ASSERT_TRUE(before.isValid());
+    ASSERT_NE(window.size(), before.size());
+    EXPECT_EQ(sizeAtShow, window.size());
+    EXPECT_EQ(view.drawable().size(), (QSizeF(view.size()) * view.devicePixelRatioF()).toSize());
+    EXPECT_EQ(view.framesDrawn(), 1u);
+    EXPECT_TRUE(bed.readout.isFit());
 }
 
 TEST(CanvasRenderLoopTest, overlayTwiceReturnsToPausedDrawing)
