@@ -19,13 +19,24 @@
 #include <QBackingStore>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
+
+// Whether an image of the format keeps an opaque frame's pixels in the same bytes.
+bool keepsFramePixels(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied;
+}
 
 constexpr int largestDrawableSide = 32767;
 constexpr int overlayFrameMs = 16;
@@ -543,7 +554,7 @@ QRegion CanvasView::coveredRegion() const
     return covered & rect();
 }
 
-void CanvasView::paintEvent(QPaintEvent *)
+void CanvasView::paintEvent(QPaintEvent *event)
 {
     if (const QImage *store = freshBackingStore()) {
         presentDirectly();
@@ -554,7 +565,7 @@ void CanvasView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRectF covered = frame.isNull() ? QRectF() : QRectF(QPointF(0, 0), frame.deviceIndependentSize());
-    if (!frame.isNull())
+    if (!frame.isNull() && !copyIntoBackingStore(painter, event->region()))
         painter.drawImage(QPointF(0, 0), frame);
     // Until a frame of the new size is drawn, the part the old one does not cover shows the backdrop's colour.
     const QRectF all = rect();
@@ -565,6 +576,49 @@ void CanvasView::paintEvent(QPaintEvent *)
     }
     if (!hiddenForFit)
         recordPendingCapture();
+}
+
+// Presents the frame in the region by copying its rows into the window's backing store, where the painter paints
+// straight into the store, at a whole device pixel ratio and a whole-pixel place, and the store keeps the frame's
+// pixels as they are: QPainter's general path, which a region of several rectangles takes, costs several times a
+// row copy. False, with nothing copied, anywhere else (a render into another image, a fractional ratio).
+bool CanvasView::copyIntoBackingStore(const QPainter &painter, const QRegion &region) const
+{
+    QBackingStore *store = window()->backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!device || device->devType() != QInternal::Image || !engine || engine->paintDevice() != device)
+        return false;
+    auto *image = static_cast<QImage *>(device);
+    // Writing into a shared image would detach it, and the copy would never reach the window.
+    if (!image->isDetached() || !keepsFramePixels(image->format()) || !keepsFramePixels(frame.format()))
+        return false;
+    const double ratio = frame.devicePixelRatio();
+    const QTransform toDevice = painter.deviceTransform();
+    const QPointF shift(toDevice.dx(), toDevice.dy());
+    if (toDevice.type() > QTransform::TxScale || ratio != std::round(ratio) || toDevice.m11() != ratio
+        || toDevice.m22() != ratio || shift.x() != std::round(shift.x()) || shift.y() != std::round(shift.y()))
+        return false;
+    const int scale = int(ratio);
+    const QPoint offset = shift.toPoint();
+    std::vector<QRect> sources;
+    for (const QRect &area : region) {
+        const QRect source = QRect(area.topLeft() * scale, area.size() * scale) & frame.rect();
+        if (source.isEmpty())
+            continue;
+        if (!image->rect().contains(source.translated(offset)))
+            return false;
+        sources.push_back(source);
+    }
+    const qsizetype pixelBytes = 4;
+    for (const QRect &source : sources) {
+        const QPoint target = source.topLeft() + offset;
+        const auto rowBytes = size_t(source.width() * pixelBytes);
+        for (int row = 0; row < source.height(); ++row)
+            std::memcpy(image->scanLine(target.y() + row) + target.x() * pixelBytes,
+                        frame.constScanLine(source.y() + row) + source.x() * pixelBytes, rowBytes);
+    }
+    return true;
 }
 
 void CanvasView::hideWindowForFit()

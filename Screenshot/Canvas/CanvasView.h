@@ -262,6 +262,7 @@ private:
     void present(const QRegion &changed);
     const QImage *freshBackingStore();
     void presentDirectly();
+    bool copyIntoBackingStore(const QPainter &painter, const QRegion &region) const;
     QRegion coveredRegion() const;
     void syncToolState();
     void syncCropBar();

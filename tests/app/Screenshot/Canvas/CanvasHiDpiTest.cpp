@@ -32,6 +32,20 @@ TEST(CanvasHiDpiTest, paintedFrameIsTheBufferPixelForPixel)
     EXPECT_NEAR(centre.y(), 200, 1);
 }
 
+// Below 40 points of chrome the canvas's frame lies 80 device pixels down the window's backing store.
+TEST(CanvasHiDpiTest, theBackingStoreHoldsTheFrameAtTheCanvasPlace)
+{
+    CanvasTestBed bed;
+    addChrome(*bed.window, 40, QColor(10, 200, 90));
+    CanvasView &view = bed.makeView(QSize(900, 600));
+    bed.window->show();
+    view.load(patternCapture(600, 400, 2));
+    bed.settle(view);
+    ASSERT_EQ(view.devicePixelRatioF(), 2.0);
+    ASSERT_EQ(view.mapTo(bed.window.get(), QPoint(0, 0)), QPoint(0, 40));
+    EXPECT_EQ(storedPixels(view), view.drawable().convertToFormat(QImage::Format_RGB32));
+}
+
 }
 
 int main(int argc, char **argv)

@@ -283,6 +283,35 @@ TEST(CanvasRenderLoopTest, paintedFrameIsTheBuffer)
     EXPECT_EQ(centre, QColor(250, 200, 40));
 }
 
+// The frame reaches the window's backing store at the canvas's place below the chrome, at the first paint and
+// when a drag presents only the strips it changed; the chrome keeps its own pixels.
+TEST(CanvasRenderLoopTest, theBackingStoreHoldsTheFrameAtTheCanvasPlace)
+{
+    CanvasTestBed bed;
+    const QColor chromeColour(10, 200, 90);
+    QWidget *chrome = addChrome(*bed.window, 40, chromeColour);
+    CanvasView &view = bed.makeView();
+    bed.window->show();
+    view.load(patternCapture(600, 400));
+    bed.settle(view);
+    ASSERT_EQ(view.mapTo(bed.window.get(), QPoint(0, 0)), QPoint(0, 40));
+    EXPECT_EQ(storedPixels(view), view.drawable().convertToFormat(QImage::Format_RGB32));
+
+    VantleDoc doc = view.document();
+    vantle_doc_set_tool(doc, VantleToolRectangle);
+    vantle_doc_pointer_down(doc, 100, 100, 0);
+    for (const QPointF &at : {QPointF(300, 250), QPointF(340, 280), QPointF(360, 300)}) {
+        vantle_doc_pointer_dragged(doc, float(at.x()), float(at.y()), 0);
+        bed.settle(view);
+    }
+    ASSERT_FALSE(view.lastChangedRegion().isEmpty());
+    ASSERT_NE(view.lastChangedRegion(), QRegion(view.drawable().rect()));
+    EXPECT_EQ(storedPixels(view), view.drawable().convertToFormat(QImage::Format_RGB32));
+    QImage chromeExpected(storedPixels(*chrome).size(), QImage::Format_RGB32);
+    chromeExpected.fill(chromeColour);
+    EXPECT_EQ(storedPixels(*chrome), chromeExpected);
+}
+
 // A window's first paint into a new backing store also hands the frame to the window system to draw at once:
 // at the canvas's place in the window, without what other widgets cover (a child of the canvas, a later sibling
 // of it laid over it), and only that first time.

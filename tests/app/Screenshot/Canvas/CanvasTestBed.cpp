@@ -3,6 +3,7 @@
 
 #include "TestApplication.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -15,6 +16,30 @@ CapturedImage patternCapture(int width, int height, double scale, QColor fill, Q
     painter.fillRect(QRect(width / 3, height / 3, width / 3, height / 3), centre);
     painter.end();
     return CapturedImage(image, scale);
+}
+
+QImage storedPixels(const QWidget &widget)
+{
+    QBackingStore *store = widget.window()->backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return {};
+    const double ratio = widget.devicePixelRatioF();
+    const QPoint place = (QPointF(widget.mapTo(widget.window(), QPoint(0, 0))) * ratio).toPoint();
+    const QSize size = (QSizeF(widget.size()) * ratio).toSize();
+    return static_cast<const QImage *>(device)->copy(QRect(place, size)).convertToFormat(QImage::Format_RGB32);
+}
+
+QWidget *addChrome(QWidget &window, int height, QColor colour)
+{
+    auto *chrome = new QWidget(&window);
+    chrome->setFixedHeight(height);
+    chrome->setAutoFillBackground(true);
+    QPalette palette = chrome->palette();
+    palette.setColor(QPalette::Window, colour);
+    chrome->setPalette(palette);
+    window.layout()->addWidget(chrome);
+    return chrome;
 }
 
 CanvasTestBed::CanvasTestBed()

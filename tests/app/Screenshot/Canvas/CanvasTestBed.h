@@ -20,6 +20,7 @@
 #include "platform/MemorySettingsStore.h"
 
 #include <QColor>
+#include <QImage>
 #include <QLayout>
 #include <QWidget>
 #include <memory>
@@ -27,6 +28,13 @@
 // A capture filled with one colour, with a block of another colour in its middle third.
 CapturedImage patternCapture(int width, int height, double scale = 1.0, QColor fill = QColor(30, 120, 200),
                              QColor centre = QColor(250, 200, 40));
+
+// The pixels the window's backing store holds under the widget (device pixels, RGB32); null when the store keeps
+// no image.
+QImage storedPixels(const QWidget &widget);
+
+// A widget of one colour laid at the top of the bed's window, as the editor's chrome lies above its canvas.
+QWidget *addChrome(QWidget &window, int height, QColor colour);
 
 struct CanvasTestBed {
     CanvasTestBed();
