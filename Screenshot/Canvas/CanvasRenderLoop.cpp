@@ -409,7 +409,7 @@ void CanvasView::drawFrame()
     scheduleSettleFrame();
 }
 
-// The buffer follows the drawable's size and is reallocated only when that changes.
+// The drawable's size in device pixels, when it is one the renderer can draw.
 std::optional<QSize> CanvasView::usableDrawableSize() const
 {
     const QSizeF size = drawableSize();
@@ -420,6 +420,7 @@ std::optional<QSize> CanvasView::usableDrawableSize() const
     return QSize(width, height);
 }
 
+// The buffer follows the drawable's size and is reallocated only when that changes.
 bool CanvasView::ensureDrawable()
 {
     const std::optional<QSize> size = usableDrawableSize();

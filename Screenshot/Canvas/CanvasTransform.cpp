@@ -186,8 +186,10 @@ void CanvasView::fitWindow(QScreen *screen, int attempt, QRectF fitFrame)
             const bool resize = std::abs(editorWindow->width() - client.width()) > 2
                 || std::abs(editorWindow->height() - client.height()) > 2;
             // A window not yet shown is also placed: it maps centred on the screen under the pointer.
-            if (resize || !editorWindow->isVisible())
+            if (resize || !editorWindow->isVisible()) {
                 placeWindow(editorWindow, client);
+                fittedGeometry = editorWindow->isVisible() ? std::nullopt : std::optional<QRect>(client);
+            }
             if (resize && editorWindow->isVisible() && attempt <= lastFitAttempt)
                 return retry();
             layOutNow(this);
@@ -207,14 +209,10 @@ void CanvasView::fitWindow(QScreen *screen, int attempt, QRectF fitFrame)
 void CanvasView::placeWindow(QWidget *editorWindow, const QRect &client)
 {
     editorWindow->setGeometry(client);
-    fittedGeometry.reset();
-    if (editorWindow->isVisible())
-        return;
     // A hidden widget only notes its new geometry; its native window, which exists already (the frame extents
     // were asked on it), would map at the old one.
-    if (QWindow *handle = editorWindow->windowHandle())
+    if (QWindow *handle = editorWindow->windowHandle(); handle && !editorWindow->isVisible())
         handle->setGeometry(client);
-    fittedGeometry = client;
 }
 
 // The window manager answers the frame-extents request with the window's geometry as it was before the fit,
@@ -228,7 +226,6 @@ void CanvasView::restoreFittedGeometry()
     if (!fitted || editorWindow == this || editorWindow->isVisible() || editorWindow->geometry() == *fitted)
         return;
     placeWindow(editorWindow, *fitted);
-    fittedGeometry.reset();
     layOutNow(this);
 }
 
