@@ -5,14 +5,27 @@
 #include "BPPulse.h"
 
 #include <QFontDatabase>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 
+#include <cmath>
+
 namespace {
 constexpr int horizontalPadding = 10;
 constexpr int verticalPadding = 6;
+
+// The words after the first (a file name, figures) are what a result names; when only the text's start is shortened
+// they stay whole. The file of a path is its last component.
+qsizetype wholeTailStart(const QString &text)
+{
+    const qsizetype slash = text.lastIndexOf(u'/');
+    if (slash >= 0)
+        return slash + 1;
+    const qsizetype space = text.indexOf(u' ');
+    return space >= 0 ? space + 1 : 0;
+}
 }
 
 StatusToast::StatusToast(QWidget *parent)
@@ -38,7 +51,19 @@ QFont StatusToast::textFont() const
 
 QString StatusToast::elidedText(int width) const
 {
-    return QFontMetrics(textFont()).elidedText(shownText, Qt::ElideMiddle, width);
+    return fittedText(shownText, QFontMetricsF(textFont(), this), width);
+}
+
+QString StatusToast::fittedText(const QString &text, const QFontMetricsF &metrics, qreal width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const qsizetype tailStart = wholeTailStart(text);
+    const QString tail = text.mid(tailStart);
+    const qreal room = width - metrics.horizontalAdvance(tail);
+    if (tailStart > 0 && room >= metrics.horizontalAdvance(QStringLiteral("\u2026")))
+        return metrics.elidedText(text.left(tailStart), Qt::ElideMiddle, room) + tail;
+    return metrics.elidedText(text, Qt::ElideMiddle, width);
 }
 
 void StatusToast::setOpacity(double opacity)
@@ -58,9 +83,10 @@ void StatusToast::fadeTo(double opacity, int milliseconds)
 
 QSize StatusToast::sizeHint() const
 {
-    const QFontMetrics metrics(textFont());
-    return {metrics.horizontalAdvance(shownText) + 2 * horizontalPadding,
-            metrics.height() + 2 * verticalPadding};
+    // Measured as painted, in fractions of a pixel and rounded up, so a text that fits is never shortened.
+    const QFontMetricsF metrics(textFont(), this);
+    return {int(std::ceil(metrics.horizontalAdvance(shownText))) + 2 * horizontalPadding,
+            int(std::ceil(metrics.height())) + 2 * verticalPadding};
 }
 
 void StatusToast::paintEvent(QPaintEvent *)
