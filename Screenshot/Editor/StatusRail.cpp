@@ -39,15 +39,27 @@ QLabel *separator()
     return railLabel(QStringLiteral("·"), 10, QFont::Normal, QPalette::PlaceholderText);
 }
 
-// One row of the exact-size menu: the label, its key hint and a tick.
+// One row of the exact-size menu: the label, its key hint and a tick. The rail moves the tick while the menu
+// is open, so a zoom changed meanwhile shows at once.
 class StopRow : public QAbstractButton {
 public:
-    StopRow(QString label, QString hint, bool ticked)
+    StopRow(QString label, QString hint, std::optional<int> stop)
         : hint(std::move(hint))
-        , ticked(ticked)
+        , stop(stop)
     {
         setText(std::move(label));
+        setObjectName(stop ? QStringLiteral("stop%1").arg(*stop) : QStringLiteral("fit"));
         setFixedSize(118, 24);
+    }
+
+    // The zoom percent the row applies; none for Fit.
+    std::optional<int> zoomStop() const { return stop; }
+    void setTicked(bool on)
+    {
+        if (on == ticked)
+            return;
+        ticked = on;
+        update();
     }
 
 protected:
@@ -67,8 +79,15 @@ protected:
 
 private:
     QString hint;
-    bool ticked;
+    std::optional<int> stop;
+    bool ticked = false;
 };
+
+// Fit is ticked while the image is fitted; a stop only while it is not and the zoom is that stop.
+bool isTicked(const CanvasReadout &readout, std::optional<int> stop)
+{
+    return stop ? !readout.isFit() && readout.zoomPercent() == *stop : readout.isFit();
+}
 
 }
 
@@ -276,7 +295,16 @@ void StatusRail::refresh()
     yValue->setText(axisText(cursor ? std::optional<int>(cursor->y()) : std::nullopt));
     for (QLabel *value : {xValue, yValue})
         value->setForegroundRole(cursor ? QPalette::WindowText : QPalette::PlaceholderText);
+    tickStops();
     update();
+}
+
+void StatusRail::tickStops()
+{
+    for (const QPointer<QAbstractButton> &button : stopRows) {
+        if (auto *row = dynamic_cast<StopRow *>(button.data()))
+            row->setTicked(isTicked(readout, row->zoomStop()));
+    }
 }
 
 void StatusRail::pick(std::function<void()> action)
@@ -293,7 +321,9 @@ QWidget *StatusRail::makeStopsMenu()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 5, 0, 5);
     column->setSpacing(0);
-    auto *fitRow = new StopRow(QStringLiteral("Fit"), QStringLiteral("Shift+1"), readout.isFit());
+    stopRows.clear();
+    auto *fitRow = new StopRow(QStringLiteral("Fit"), QStringLiteral("Shift+1"), std::nullopt);
+    stopRows.append(fitRow);
     connect(fitRow, &QAbstractButton::clicked, this, [this] {
         pick([this] {
             if (tools.applyZoomToFit)
@@ -305,10 +335,9 @@ QWidget *StatusRail::makeStopsMenu()
     column->addWidget(new BPRule);
     column->addSpacing(3);
     for (int stop : zoomStops) {
-        const bool ticked = !readout.isFit() && readout.zoomPercent() == stop;
         auto *row = new StopRow(QString::number(stop) + u'%', stop == 100 ? QStringLiteral("Shift+0") : QString(),
-                                ticked);
-        row->setObjectName(QStringLiteral("stop%1").arg(stop));
+                                stop);
+        stopRows.append(row);
         connect(row, &QAbstractButton::clicked, this, [this, stop] {
             pick([this, stop] {
                 if (tools.applyZoomPercent)
@@ -317,6 +346,7 @@ QWidget *StatusRail::makeStopsMenu()
         });
         column->addWidget(row);
     }
+    tickStops();
     return content;
 }
 
