@@ -10,10 +10,12 @@
 #include "ToolState.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,13 +45,28 @@ QLabel *separator()
 // is open, so a zoom changed meanwhile shows at once.
 class StopRow : public QAbstractButton {
 public:
-    StopRow(QString label, QString hint, std::optional<int> stop)
+    // Left inset, label column and the gap after it: where the key hint starts.
+    static constexpr int hintStart = 10 + 40 + 10;
+    // The gap before the tick, the tick and the right inset.
+    static constexpr int tickRoom = 10 + 9 + 10;
+
+    // The rows share one width: 118 points, or more where a key hint in words ("Shift+1") needs it.
+    static int sharedWidth(const QStringList &hints)
+    {
+        const QFontMetricsF metrics(monospaced(10));
+        int widest = 0;
+        for (const QString &hint : hints)
+            widest = std::max(widest, int(std::ceil(metrics.horizontalAdvance(hint))));
+        return std::max(118, hintStart + widest + tickRoom);
+    }
+
+    StopRow(QString label, QString hint, std::optional<int> stop, int width)
         : hint(std::move(hint))
         , stop(stop)
     {
         setText(std::move(label));
         setObjectName(stop ? QStringLiteral("stop%1").arg(*stop) : QStringLiteral("fit"));
-        setFixedSize(118, 24);
+        setFixedSize(width, 24);
     }
 
     // The zoom percent the row applies; none for Fit.
@@ -72,7 +89,8 @@ protected:
         painter.drawText(QRectF(10, 0, 40, height()), Qt::AlignRight | Qt::AlignVCenter, text());
         painter.setFont(monospaced(10));
         painter.setPen(bp.txt2.toQColor());
-        painter.drawText(QRectF(60, 0, 40, height()), Qt::AlignLeft | Qt::AlignVCenter, hint);
+        painter.drawText(QRectF(hintStart, 0, width() - hintStart - tickRoom, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         hint);
         if (ticked)
             SymbolImage::paint(painter, QStringLiteral("checkmark"), QRectF(width() - 19, 7.5, 9, 9), bp.acc.toQColor());
     }
@@ -322,7 +340,10 @@ QWidget *StatusRail::makeStopsMenu()
     column->setContentsMargins(0, 5, 0, 5);
     column->setSpacing(0);
     stopRows.clear();
-    auto *fitRow = new StopRow(QStringLiteral("Fit"), QStringLiteral("Shift+1"), std::nullopt);
+    const QString fitHint = QStringLiteral("Shift+1");
+    const QString actualSizeHint = QStringLiteral("Shift+0");
+    const int rowWidth = StopRow::sharedWidth({fitHint, actualSizeHint});
+    auto *fitRow = new StopRow(QStringLiteral("Fit"), fitHint, std::nullopt, rowWidth);
     stopRows.append(fitRow);
     connect(fitRow, &QAbstractButton::clicked, this, [this] {
         pick([this] {
@@ -335,8 +356,7 @@ QWidget *StatusRail::makeStopsMenu()
     column->addWidget(new BPRule);
     column->addSpacing(3);
     for (int stop : zoomStops) {
-        auto *row = new StopRow(QString::number(stop) + u'%', stop == 100 ? QStringLiteral("Shift+0") : QString(),
-                                stop);
+        auto *row = new StopRow(QString::number(stop) + u'%', stop == 100 ? actualSizeHint : QString(), stop, rowWidth);
         stopRows.append(row);
         connect(row, &QAbstractButton::clicked, this, [this, stop] {
             pick([this, stop] {

@@ -51,6 +51,26 @@ protected:
         return ink > 3;
     }
 
+    // Ink of the row's picture in the columns from `left` to the tick's room (the last 29 pixels), tick left out.
+    int inkBeforeTheTick(const QString &name, int left) const
+    {
+        QAbstractButton *row = menuRow(name);
+        if (!row)
+            return 0;
+        const QImage picture = row->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor background = picture.pixelColor(picture.width() - 3, 2);
+        int ink = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = left; x < picture.width() - 29; ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                ink += std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green())
+                            + std::abs(pixel.blue() - background.blue())
+                        > 40;
+            }
+        }
+        return ink;
+    }
+
     // The names of the rows that draw a tick.
     QStringList tickedRows() const
     {
@@ -135,4 +155,21 @@ TEST_F(StatusRailTest, theSizeGroupIsDrawnOnlyWithAnImage)
     QCoreApplication::processEvents();
     EXPECT_TRUE(rail.sizeGroup()->isHidden());
     EXPECT_EQ(inkIn(place), 0) << "nothing is drawn where the size group stood";
+}
+
+TEST_F(StatusRailTest, theKeyHintsAreDrawnWholeBesideTheTick)
+{
+    readout.setZoom(1.0, 0.5);
+    rail.toggleStops();
+    ASSERT_NE(menuRow(QStringLiteral("stop100")), nullptr);
+    // The hint starts 60 points in; "Shift+0" in words runs well past the 40 points a glyph like ⇧0 needed, and
+    // the tick keeps its own room after it.
+    for (const QString &name : {QStringLiteral("fit"), QStringLiteral("stop100")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_GT(inkBeforeTheTick(name, 100), 10) << "the end of the hint is drawn";
+        EXPECT_GE(menuRow(name)->width(), 118);
+        EXPECT_EQ(menuRow(name)->width(), menuRow(QStringLiteral("stop25"))->width()) << "the rows share one width";
+    }
+    EXPECT_EQ(inkBeforeTheTick(QStringLiteral("stop25"), 60), 0) << "a row without a hint draws nothing there";
+    EXPECT_EQ(tickedRows(), QStringList{QStringLiteral("stop100")});
 }
