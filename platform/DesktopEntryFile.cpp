@@ -8,6 +8,24 @@ namespace {
 
 const QString escapedInQuotes = QStringLiteral("\"`$\\");
 
+bool isBlank(QChar character)
+{
+    return character == QLatin1Char(' ') || character == QLatin1Char('\t');
+}
+
+// The desktop-entry rules drop only spaces and tabs around keys and values: any other white space (a no-break
+// space, an em space) belongs to the value, as the writer wrote it.
+QString trimmedBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text.at(start)))
+        ++start;
+    while (end > start && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
 }
 
 std::optional<QByteArray> DesktopEntryFile::read(const QString &path)
@@ -29,14 +47,16 @@ QString DesktopEntryFile::value(const QByteArray &contents, const QString &key)
 {
     bool inMainGroup = false;
     for (const QByteArray &rawLine : contents.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
+        // A line may end in CR LF.
+        const QByteArray bytes = rawLine.endsWith('\r') ? rawLine.chopped(1) : rawLine;
+        const QString line = trimmedBlanks(QString::fromUtf8(bytes));
         if (line.startsWith(QLatin1Char('['))) {
             inMainGroup = line == QStringLiteral("[Desktop Entry]");
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (inMainGroup && equals > 0 && line.left(equals).trimmed() == key)
-            return line.mid(equals + 1).trimmed();
+        if (inMainGroup && equals > 0 && trimmedBlanks(line.left(equals)) == key)
+            return trimmedBlanks(line.mid(equals + 1));
     }
     return {};
 }

@@ -16,7 +16,8 @@ public:
 
     // The file's bytes when it is a regular file (a symbolic link to one counts) of at most maximumSize bytes.
     static std::optional<QByteArray> read(const QString &path);
-    // The raw value of a key in the [Desktop Entry] group, or a null string.
+    // The raw value of a key in the [Desktop Entry] group, or a null string; only spaces and tabs around the key
+    // and the value are dropped.
     static QString value(const QByteArray &contents, const QString &key);
     // A string value with its escapes (\s, \n, \t, \r, \\) resolved.
     static QString unescapeValue(const QString &value);

@@ -30,9 +30,9 @@ namespace CaptureNotices {
 QString readyDetail(const std::optional<QString> &shortcut)
 {
     if (shortcut)
-        return QStringLiteral("Screen Recording is on. Press ") + *shortcut
+        return QStringLiteral("Screen capture works here. Press ") + *shortcut
             + QStringLiteral(" to capture an area, or use the system tray icon.");
-    return QStringLiteral("Screen Recording is on. Use the system tray icon to capture.");
+    return QStringLiteral("Screen capture works here. Use the system tray icon to capture.");
 }
 
 QString runningDetail(const std::optional<QString> &shortcut)

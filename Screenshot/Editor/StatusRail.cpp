@@ -10,10 +10,12 @@
 #include "ToolState.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -39,15 +41,42 @@ QLabel *separator()
     return railLabel(QStringLiteral("·"), 10, QFont::Normal, QPalette::PlaceholderText);
 }
 
-// One row of the exact-size menu: the label, its key hint and a tick.
+// One row of the exact-size menu: the label, its key hint and a tick. The rail moves the tick while the menu
+// is open, so a zoom changed meanwhile shows at once.
 class StopRow : public QAbstractButton {
 public:
-    StopRow(QString label, QString hint, bool ticked)
+    // Left inset, label column and the gap after it: where the key hint starts.
+    static constexpr int hintStart = 10 + 40 + 10;
+    // The gap before the tick, the tick and the right inset.
+    static constexpr int tickRoom = 10 + 9 + 10;
+
+    // The rows share one width: 118 points, or more where a key hint in words ("Shift+1") needs it.
+    static int sharedWidth(const QStringList &hints)
+    {
+        const QFontMetricsF metrics(monospaced(10));
+        int widest = 0;
+        for (const QString &hint : hints)
+            widest = std::max(widest, int(std::ceil(metrics.horizontalAdvance(hint))));
+        return std::max(118, hintStart + widest + tickRoom);
+    }
+
+    StopRow(QString label, QString hint, std::optional<int> stop, int width)
         : hint(std::move(hint))
-        , ticked(ticked)
+        , stop(stop)
     {
         setText(std::move(label));
-        setFixedSize(118, 24);
+        setObjectName(stop ? QStringLiteral("stop%1").arg(*stop) : QStringLiteral("fit"));
+        setFixedSize(width, 24);
+    }
+
+    // The zoom percent the row applies; none for Fit.
+    std::optional<int> zoomStop() const { return stop; }
+    void setTicked(bool on)
+    {
+        if (on == ticked)
+            return;
+        ticked = on;
+        update();
     }
 
 protected:
@@ -60,15 +89,23 @@ protected:
         painter.drawText(QRectF(10, 0, 40, height()), Qt::AlignRight | Qt::AlignVCenter, text());
         painter.setFont(monospaced(10));
         painter.setPen(bp.txt2.toQColor());
-        painter.drawText(QRectF(60, 0, 40, height()), Qt::AlignLeft | Qt::AlignVCenter, hint);
+        painter.drawText(QRectF(hintStart, 0, width() - hintStart - tickRoom, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         hint);
         if (ticked)
             SymbolImage::paint(painter, QStringLiteral("checkmark"), QRectF(width() - 19, 7.5, 9, 9), bp.acc.toQColor());
     }
 
 private:
     QString hint;
-    bool ticked;
+    std::optional<int> stop;
+    bool ticked = false;
 };
+
+// Fit is ticked while the image is fitted; a stop only while it is not and the zoom is that stop.
+bool isTicked(const CanvasReadout &readout, std::optional<int> stop)
+{
+    return stop ? !readout.isFit() && readout.zoomPercent() == *stop : readout.isFit();
+}
 
 }
 
@@ -276,7 +313,16 @@ void StatusRail::refresh()
     yValue->setText(axisText(cursor ? std::optional<int>(cursor->y()) : std::nullopt));
     for (QLabel *value : {xValue, yValue})
         value->setForegroundRole(cursor ? QPalette::WindowText : QPalette::PlaceholderText);
+    tickStops();
     update();
+}
+
+void StatusRail::tickStops()
+{
+    for (const QPointer<QAbstractButton> &button : stopRows) {
+        if (auto *row = dynamic_cast<StopRow *>(button.data()))
+            row->setTicked(isTicked(readout, row->zoomStop()));
+    }
 }
 
 void StatusRail::pick(std::function<void()> action)
@@ -293,7 +339,12 @@ QWidget *StatusRail::makeStopsMenu()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 5, 0, 5);
     column->setSpacing(0);
-    auto *fitRow = new StopRow(QStringLiteral("Fit"), QStringLiteral("Shift+1"), readout.isFit());
+    stopRows.clear();
+    const QString fitHint = QStringLiteral("Shift+1");
+    const QString actualSizeHint = QStringLiteral("Shift+0");
+    const int rowWidth = StopRow::sharedWidth({fitHint, actualSizeHint});
+    auto *fitRow = new StopRow(QStringLiteral("Fit"), fitHint, std::nullopt, rowWidth);
+    stopRows.append(fitRow);
     connect(fitRow, &QAbstractButton::clicked, this, [this] {
         pick([this] {
             if (tools.applyZoomToFit)
@@ -305,10 +356,8 @@ QWidget *StatusRail::makeStopsMenu()
     column->addWidget(new BPRule);
     column->addSpacing(3);
     for (int stop : zoomStops) {
-        const bool ticked = !readout.isFit() && readout.zoomPercent() == stop;
-        auto *row = new StopRow(QString::number(stop) + u'%', stop == 100 ? QStringLiteral("Shift+0") : QString(),
-                                ticked);
-        row->setObjectName(QStringLiteral("stop%1").arg(stop));
+        auto *row = new StopRow(QString::number(stop) + u'%', stop == 100 ? actualSizeHint : QString(), stop, rowWidth);
+        stopRows.append(row);
         connect(row, &QAbstractButton::clicked, this, [this, stop] {
             pick([this, stop] {
                 if (tools.applyZoomPercent)
@@ -317,6 +366,7 @@ QWidget *StatusRail::makeStopsMenu()
         });
         column->addWidget(row);
     }
+    tickStops();
     return content;
 }
 

@@ -6,6 +6,7 @@
 #include "Popover.h"
 
 #include <QAbstractButton>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -77,6 +78,8 @@ protected:
 
 private:
     void refresh();
+    // Moves the ticks of the exact-size menu's rows to the zoom the readout holds now.
+    void tickStops();
     QWidget *makeStopsMenu();
     void pick(std::function<void()> action);
 
@@ -94,4 +97,5 @@ private:
     QLabel *xValue;
     QLabel *yValue;
     QPointer<Popover> menu;
+    QList<QPointer<QAbstractButton>> stopRows;
 };

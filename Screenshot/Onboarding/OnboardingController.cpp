@@ -18,7 +18,7 @@ const QString &OnboardingController::welcomeTitle()
 
 const QString &OnboardingController::accessLostTitle()
 {
-    static const QString title = QStringLiteral("Screen Recording");
+    static const QString title = QStringLiteral("Screen Capture");
     return title;
 }
 

@@ -36,12 +36,15 @@ Texts texts(PermissionCard::State state, bool accessLost)
     switch (state) {
     case PermissionCard::State::AccessOn:
         if (accessLost)
-            return {QStringLiteral("checkmark.circle.fill"), QStringLiteral("Screen Recording is back on"),
+            return {QStringLiteral("checkmark.circle.fill"), QStringLiteral("Screen capture works again"),
                     QStringLiteral("Vantle Screenshot can capture again. If the next capture doesn't work, quit and "
                                    "reopen the app."),
                     QStringLiteral("Done")};
-        return {QStringLiteral("checkmark.circle.fill"), QStringLiteral("Screen Recording is on"),
-                QStringLiteral("That's the only permission Vantle Screenshot needs."), QStringLiteral("Continue")};
+        // An X11 desktop lets every program read the screen: there is no permission to give, only this to say.
+        return {QStringLiteral("checkmark.circle.fill"), QStringLiteral("Screen capture works here"),
+                QStringLiteral("Your desktop lets Vantle Screenshot capture the screen without asking: there is "
+                               "no permission to give."),
+                QStringLiteral("Continue")};
     case PermissionCard::State::FirstTime:
         return {QStringLiteral("lock.shield"), QStringLiteral("Allow screen capture"),
                 QStringLiteral("To take screenshots, Vantle Screenshot needs permission to capture your screen. It's "

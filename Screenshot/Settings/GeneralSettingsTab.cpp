@@ -20,7 +20,7 @@ GeneralSettingsTab::GeneralSettingsTab(const SettingsServices &services, QWidget
     pane->add(new SettingsRule);
     guide = new QPushButton(tr("Show the welcome guide again…"));
     pane->add(guide);
-    pane->add(new SettingsCaption(tr("Walks back through the permission and shortcut setup.")));
+    pane->add(new SettingsCaption(tr("Walks back through the setup: screen capture, the capture shortcut and launch at login.")));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pane);

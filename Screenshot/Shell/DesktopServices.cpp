@@ -8,6 +8,7 @@
 DesktopServices::DesktopServices(const Choices &choices)
     : clipboard(dispatcher)
     , hotKeys(choices.log)
+    , sound(&choices.log)
     , presentation(windowSystem, clock)
     , dialogs(windowList, QCoreApplication::applicationPid())
     , shutter(sound, dispatcher)

@@ -1,7 +1,8 @@
 // The program as a new user meets it, end to end, with keys and the mouse only: the shortcut freezes the screen,
 // a drag opens the editor and auto-saves the capture, an arrow and Ctrl+S write the edited copy, Ctrl+Q closes
 // the editor while the tray stays, the tray's Recent Captures reopens the record; an arrow not yet saved survives
-// a kill -9 through "Restore unsaved capture"; the tray's Quit ends the program cleanly.
+// a kill -9 through "Restore unsaved capture"; the tray's Quit ends the program cleanly. A shutter sound on a desktop
+// without sound writes nothing to standard error.
 #include "ProgramSession.h"
 
 #include <QImage>
@@ -318,5 +319,21 @@ TEST_F(MainRoadTest, anUnsavedArrowSurvivesKillNineThroughRestoreUnsavedCapture)
     editor = desktop->waitForWindow(editorTitle);
     EXPECT_TRUE(waitForArrowIn(editor, arrow)) << "the arrow was not restored\n" << tail(desktop->errorOutput());
 
+    quitFromTheTray();
+}
+
+TEST_F(MainRoadTest, theShutterSoundWithoutASoundDeviceWritesNothingToStandardError)
+{
+    // This desktop has no sound server; without a sound card either, every sound meets ALSA's complaints.
+    desktop->writeSettings(QJsonObject{{"capture.shutterSoundMode", "always"}});
+    captureTheWhiteWindow();
+    probe().pressKeys({XK_Control_L, XK_Shift_L, XK_2});
+    const xcb_window_t overlay = desktop->waitForOverlay();
+    const ScreenRect screen = probe().geometry(overlay);
+    drag(Line{screen.x + 100, screen.y + 100, screen.x + 300, screen.y + 250});
+    ASSERT_TRUE(desktop->waitUntilHidden(overlay));
+    // The sounds play on a thread of their own: a complaint would come within moments of each.
+    EXPECT_FALSE(probe().waitUntil([&] { return desktop->errorOutput().find("ALSA lib") != std::string::npos; }, 3s))
+        << tail(desktop->errorOutput());
     quitFromTheTray();
 }

@@ -1,6 +1,7 @@
 // Launch at login through the XDG autostart entry: written and removed in a temporary $XDG_CONFIG_HOME, its
 // Exec line quoted by the desktop-entry rules, and the marker argument read back.
 #include "platform/AutostartEntry.h"
+#include "platform/DesktopEntryFile.h"
 #include "platform/MemoryLoginItem.h"
 
 #include "TestApplication.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using vantle::platform::AutostartEntry;
+using vantle::platform::DesktopEntryFile;
 using vantle::platform::MemoryLoginItem;
 
 namespace {
@@ -85,6 +87,54 @@ TEST_F(AutostartEntryTest, registerWritesTheEntryUnderXdgConfigHome)
     EXPECT_TRUE(written.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(written.contains("\nType=Application\n"));
     EXPECT_TRUE(written.contains("\nExec=\"/opt/Vantle Screenshot/vantle-screenshot\" --launched-at-login\n"));
+}
+
+TEST_F(AutostartEntryTest, theWrittenProgramPathReadsBackWhole)
+{
+    // Only spaces and tabs are trimmed around a value: other white space at either end belongs to the path.
+    const QString programs[] = {
+        QStringLiteral("/usr/bin/vantle-screenshot"),
+        QStringLiteral(" leading blank"),
+        QStringLiteral("\tleading tab"),
+        // Unquoted, as nothing in them needs quotes: the white space leads the line's value.
+        QStringLiteral("\u00a0/opt/no-break-space"),
+        QStringLiteral("\u2003/opt/em-space"),
+        QStringLiteral("\u3000/opt/ideographic-space"),
+        QStringLiteral("\u0085/opt/next-line"),
+        QStringLiteral("/opt/trailing\u2003"),
+    };
+    for (const QString &program : programs) {
+        SCOPED_TRACE(program.toStdString());
+        AutostartEntry entry(QString(), program);
+        QString error;
+        ASSERT_TRUE(entry.registerItem(&error)) << error.toStdString();
+        const auto contents = DesktopEntryFile::read(standardEntryPath());
+        ASSERT_TRUE(contents.has_value());
+        const auto arguments = DesktopEntryFile::splitExec(
+            DesktopEntryFile::unescapeValue(DesktopEntryFile::value(*contents, QStringLiteral("Exec"))));
+        ASSERT_TRUE(arguments.has_value());
+        EXPECT_EQ(*arguments, (QStringList{program, AutostartEntry::launchedAtLoginArgument()}));
+    }
+}
+
+TEST(DesktopEntryFileValue, trimsOnlySpacesAndTabsAroundKeysAndValues)
+{
+    const struct {
+        const char *name;
+        const char *contents;
+        QString value;
+    } cases[] = {
+        {"plain", "[Desktop Entry]\nExec=app\n", QStringLiteral("app")},
+        {"blanks around the equals sign", "[Desktop Entry]\n Exec \t= \tapp \t\n", QStringLiteral("app")},
+        {"a line ending in CR LF", "[Desktop Entry]\r\nExec=app\r\n", QStringLiteral("app")},
+        {"a no-break space stays", "[Desktop Entry]\nExec=\u00a0app\u00a0\n", QStringLiteral("\u00a0app\u00a0")},
+        {"an em space stays", "[Desktop Entry]\nExec= \u2003app\n", QStringLiteral("\u2003app")},
+        {"another group", "[Desktop Action x]\nExec=app\n", QString()},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(DesktopEntryFile::value(QByteArray(row.contents), QStringLiteral("Exec")), row.value);
+    }
 }
 
 TEST_F(AutostartEntryTest, registerReplacesAnOlderEntryAndUnregisterRemovesIt)

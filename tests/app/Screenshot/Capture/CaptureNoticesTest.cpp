@@ -28,8 +28,8 @@ TEST(CaptureNotices, textsNameTheShortcutOrOnlyTheTrayIcon)
 {
     const std::optional<QString> shortcut = QStringLiteral("Ctrl+Shift+2");
     EXPECT_EQ(CaptureNotices::readyDetail(shortcut),
-              "Screen Recording is on. Press Ctrl+Shift+2 to capture an area, or use the system tray icon.");
-    EXPECT_EQ(CaptureNotices::readyDetail(std::nullopt), "Screen Recording is on. Use the system tray icon to capture.");
+              "Screen capture works here. Press Ctrl+Shift+2 to capture an area, or use the system tray icon.");
+    EXPECT_EQ(CaptureNotices::readyDetail(std::nullopt), "Screen capture works here. Use the system tray icon to capture.");
     EXPECT_EQ(CaptureNotices::runningDetail(shortcut),
               "Press Ctrl+Shift+2 to capture an area, or click the system tray icon.");
     EXPECT_EQ(CaptureNotices::runningDetail(std::nullopt), "Click the system tray icon to capture.");

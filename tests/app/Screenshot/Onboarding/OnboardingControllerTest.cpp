@@ -52,7 +52,7 @@ TEST_F(OnboardingControllerTest, showsAFixedWindowTitledForItsGuideAndRunsTheSte
         QString title;
     } cases[] = {
         {"full guide", fullGuide(), false, QStringLiteral("Welcome to Vantle Screenshot")},
-        {"access lost", {Step::Permission}, true, QStringLiteral("Screen Recording")},
+        {"access lost", {Step::Permission}, true, QStringLiteral("Screen Capture")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,9 +47,9 @@ TEST_F(PermissionCardTest, showsTheStateOfThePermission)
         QString button;
         QString link;
     } cases[] = {
-        {"access on", true, false, false, State::AccessOn, QStringLiteral("Screen Recording is on"),
+        {"access on", true, false, false, State::AccessOn, QStringLiteral("Screen capture works here"),
          QStringLiteral("Continue"), QString()},
-        {"access back on", true, true, true, State::AccessOn, QStringLiteral("Screen Recording is back on"),
+        {"access back on", true, true, true, State::AccessOn, QStringLiteral("Screen capture works again"),
          QStringLiteral("Done"), QString()},
         {"first time", false, false, false, State::FirstTime, QStringLiteral("Allow screen capture"),
          QStringLiteral("Continue"), QString()},
