@@ -52,7 +52,7 @@ public:
         , delegate(desktop.shellServices(), hooks(), commandLine)
         , readout(desktop.clock)
         , tools(defaults)
-        , container(CanvasServices{desktop.clock, defaults, log, desktop.windowSystem},
+        , container(desktop.canvasServices(),
                     CanvasContainer::Models{state, tools, readout, cropBar, &delegate.recents()})
         , input(STDIN_FILENO, QSocketNotifier::Read)
     {
