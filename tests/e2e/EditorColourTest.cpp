@@ -251,9 +251,13 @@ TEST_F(EditorColourTest, shiftIAndThePalettesOtherColoursShowOneColourDialog)
     const Point otherColours = toolButtonBelow(blueViolet, palette);
     probe().click(otherColours.x, otherColours.y);
 
-    // The same dialog, and no other, now showing green.
-    EXPECT_TRUE(probe().waitUntil(
-        [&] { return centreOf(green, probe().geometry(dialog), 100).has_value(); }, ProgramSession::deadline))
-        << "the colour dialog does not show the palette's colour";
+    // The same dialog comes to the front, the palette gone, showing green; no other dialog is up.
+    const bool fronted = probe().waitUntil(
+        [&] {
+            return desktop->openMenus().empty() && probe().activeWindow() == dialog &&
+                   centreOf(green, probe().geometry(dialog), 100).has_value();
+        },
+        ProgramSession::deadline);
+    EXPECT_TRUE(fronted) << "the palette's colour is not shown by the dialog Shift+I opened, active";
     EXPECT_EQ(viewableColourDialogs(), std::vector<xcb_window_t>{dialog});
 }
