@@ -126,9 +126,10 @@ TEST_F(EditorClipboardTest, ctrlCPutsWhatCtrlSWroteOnTheClipboard)
 
     EXPECT_TRUE(clipboardImage().isNull()) << "the clipboard held an image before Ctrl+C";
     QImage copied;
-    EXPECT_TRUE(pressUntil({XK_Control_L, XK_c}, [&] { return !(copied = clipboardImage()).isNull(); }))
+    ASSERT_TRUE(pressUntil({XK_Control_L, XK_c}, [&] { return !(copied = clipboardImage()).isNull(); }))
         << "Ctrl+C put no image on the clipboard";
-    EXPECT_EQ(copied.convertToFormat(QImage::Format_ARGB32), written);
+    EXPECT_TRUE(copied.convertToFormat(QImage::Format_ARGB32) == written)
+        << "the clipboard's image is not the file Ctrl+S wrote";
 }
 
 TEST_F(EditorClipboardTest, ctrlVMakesAnotherProgramsTextABoxAtThePointer)
