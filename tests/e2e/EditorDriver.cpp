@@ -51,6 +51,7 @@
 #include "AppSettings.h"
 #include "DesktopServices.h"
 #include "RecentsStore.h"
+#include "StandardInputLines.h"
 #include "ToolState.h"
 #include "WindowPresentation.h"
 
@@ -70,7 +71,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -149,7 +149,7 @@ public:
         , tools(defaults)
         , recents(desktop.clock, desktop.dispatcher)
         , container(desktop.canvasServices(), CanvasContainer::Models{state, tools, readout, cropBar, &recents})
-        , input(STDIN_FILENO, QSocketNotifier::Read)
+        , input([this](const QString &line) { run(line.split(' ', Qt::SkipEmptyParts)); })
     {
         // The engine's completions reach the main thread through the dispatcher from the first canvas on.
         desktop.setProcessWide(true);
@@ -159,7 +159,6 @@ public:
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(&container);
-        QObject::connect(&input, &QSocketNotifier::activated, [this] { readInput(); });
         QObject::connect(&container, &CanvasContainer::windowPresented, [this] {
             report("presented " + std::to_string(loadTimer.nsecsElapsed() / 1e6));
         });
@@ -182,21 +181,6 @@ public:
     }
 
 private:
-    void readInput()
-    {
-        char buffer[4096];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            QApplication::quit();
-            return;
-        }
-        pending.append(buffer, static_cast<size_t>(count));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            run(QString::fromStdString(line).split(' ', Qt::SkipEmptyParts));
-        }
-    }
 
     void run(const QStringList &words)
     {
@@ -501,8 +485,7 @@ private:
     RecentsStore recents;
     QWidget window;
     CanvasContainer container;
-    QSocketNotifier input;
-    std::string pending;
+    StandardInputLines input;
     QElapsedTimer loadTimer;
     std::optional<CapturedImage> prepared;
     std::optional<QString> recovery;
