@@ -22,7 +22,7 @@ struct CanvasServices {
     vantle::platform::Log &log;
     // The window manager's border, for sizing the editor window.
     vantle::platform::WindowSystem &windowSystem;
-    // The colour dialog's link; none means the process's shared one.
+    // The colour dialog's link; none means the process's shared one (a test hands one on its own clock).
     ColorPanelLink *colorPanel = nullptr;
     // The eyedropper's screen sampler; none means the canvas has no eyedropper.
     ColorSampler *colorSampler = nullptr;
@@ -34,4 +34,8 @@ struct CanvasServices {
     vantle::platform::KeyState *keyState = nullptr;
     // Brings the editor window forward for the unsaved-changes question; without it the question shows at once.
     WindowPresentation *presentation = nullptr;
+
+    // The link the canvas's keys, the palette's closures and the toolbar's chips all open and settle, so they
+    // share one colour dialog and one recolour run.
+    ColorPanelLink &colorPanelLink() const;
 };

@@ -108,7 +108,7 @@ void CanvasView::applyColor(ToolColor colour)
 
 void CanvasView::settleColorPanel()
 {
-    (services.colorPanel ? *services.colorPanel : ColorPanelLink::shared()).settle();
+    services.colorPanelLink().settle();
 }
 
 void CanvasView::setStrokeWidth(float pixels)
@@ -248,11 +248,11 @@ void CanvasView::openColorPanel()
     if (!annotationDoc || vantle_doc_is_cropping(annotationDoc) || vantle_doc_is_dragging(annotationDoc)
         || toolDragActive || !toolState)
         return;
-    ColorPanelLink &link = services.colorPanel ? *services.colorPanel : ColorPanelLink::shared();
-    link.open(toolState->color(), window(), *toolState, [view = QPointer<CanvasView>(this)](ToolColor colour) {
-        if (view)
-            view->applyColor(colour);
-    });
+    services.colorPanelLink().open(toolState->color(), window(), *toolState,
+                                   [view = QPointer<CanvasView>(this)](ToolColor colour) {
+                                       if (view)
+                                           view->applyColor(colour);
+                                   });
 }
 
 void CanvasView::beginCropFromKey()

@@ -11,7 +11,6 @@
 #include "CanvasState.h"
 #include "CanvasView.h"
 #include "CaptureService.h"
-#include "ColorPanelLink.h"
 #include "CropApplyBar.h"
 #include "CropBarState.h"
 #include "EditorCaptureSource.h"
@@ -50,7 +49,6 @@ EditorView::EditorView(CaptureService &capture, RecentsSink &recents, AppSetting
     , canvasReadout(std::make_unique<CanvasReadout>(services.clock))
     , cropBarState(std::make_unique<CropBarState>())
     , captureSource(std::make_unique<EditorCaptureSource>(capture))
-    , panelLink(std::make_unique<ColorPanelLink>(services.clock))
 {
     // The canvas asks its unsaved-changes question on the editor window, brought forward as every window is.
     this->services.presentation = &presentation;
@@ -115,7 +113,9 @@ QWidget *EditorView::makeTopBar()
     // The window manager keeps its own title bar, so no room is left for buttons drawn into ours.
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(12);
-    toolBar = new EditorToolbar(*toolState, settings, *captureSource, *panelLink, nullptr);
+    // The palette's colour dialog is the canvas's one: a pick in either ends the other's recolour run.
+    toolBar = new EditorToolbar(*toolState, settings, *captureSource, services.colorPanelLink(),
+                                services.colorSampler);
     row->addWidget(toolBar);
     titlebar = new TitlebarActionArea;
     row->addWidget(titlebar, 1);

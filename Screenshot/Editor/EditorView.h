@@ -25,7 +25,6 @@ class CanvasContainer;
 class CanvasReadout;
 class CanvasState;
 class CaptureService;
-class ColorPanelLink;
 class CropApplyBar;
 class CropBarState;
 class EditorCaptureSource;
@@ -149,7 +148,6 @@ private:
     std::unique_ptr<CanvasReadout> canvasReadout;
     std::unique_ptr<CropBarState> cropBarState;
     std::unique_ptr<EditorCaptureSource> captureSource;
-    std::unique_ptr<ColorPanelLink> panelLink;
 
     EditorToolbar *toolBar = nullptr;
     TitlebarActionArea *titlebar = nullptr;

@@ -1,17 +1,22 @@
 // The desktop's services, made in the order they need each other.
 #include "DesktopServices.h"
 
+#include "ColorPanelLink.h"
+
 #include "platform/DispatchHooks.h"
 
+#include <QColorDialog>
 #include <QCoreApplication>
 
 DesktopServices::DesktopServices(const Choices &choices)
     : clipboard(dispatcher)
     , hotKeys(choices.log)
     , sound(&choices.log)
+    , sampler(grabber)
     , presentation(windowSystem, clock)
     , dialogs(windowList, QCoreApplication::applicationPid())
     , shutter(sound, dispatcher)
+    , log(choices.log)
     , defaults(choices.defaults)
     , loginItem(choices.loginItem)
     , instance(choices.instance)
@@ -25,6 +30,11 @@ DesktopServices::~DesktopServices()
 
 void DesktopServices::setProcessWide(bool on)
 {
+    ColorPanelLink &panel = ColorPanelLink::shared();
+    if (!on && panel.isLinked())
+        panel.dialog()->hide();
+    panel.setFrameStore(on ? &defaults : nullptr);
+    panel.setWindowSystem(on ? &windowSystem : nullptr);
     vantle::platform::DispatchHooks::install(on ? &dispatcher : nullptr);
     installShutterSound(on ? &shutter : nullptr);
 }
@@ -38,5 +48,15 @@ ShellServices DesktopServices::shellServices()
     services.dialogs = &dialogs;
     services.sessionEvents = &sessionEvents;
     services.windowList = &windowList;
+    return services;
+}
+
+CanvasServices DesktopServices::canvasServices()
+{
+    CanvasServices services{clock, defaults, log, windowSystem};
+    services.colorSampler = &sampler;
+    services.clipboard = &clipboard;
+    services.keyState = &keyState;
+    services.presentation = &presentation;
     return services;
 }

@@ -2,8 +2,6 @@
 
 #include "AboutPanel.h"
 #include "AppDelegate.h"
-#include "CanvasServices.h"
-#include "ColorPanelLink.h"
 #include "DesktopServices.h"
 #include "EditorHooks.h"
 #include "EditorWindow.h"
@@ -22,10 +20,8 @@
 #include "platform/LocalSingleInstance.h"
 #include "platform/SettingsOpener.h"
 #include "platform/SyslogLog.h"
-#include "platform/X11KeyState.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QLayout>
 #include <QMenuBar>
 #include <QShortcut>
@@ -54,9 +50,6 @@ struct ScreenshotApp::Parts {
         , delegate(services(), ShellHooks{}, commandLine)
     {
         desktop.setProcessWide(true);
-        // The one colour dialog keeps its frame in the settings and is placed with the window manager's border.
-        ColorPanelLink::shared().setFrameStore(&defaults);
-        ColorPanelLink::shared().setWindowSystem(&desktop.windowSystem);
         label = std::make_unique<MenuBarLabel>(delegate.capture(), delegate.captureTimer(),
                                                [&owner] { owner.showEditor(); });
         MenuBarHooks hooks;
@@ -80,12 +73,6 @@ struct ScreenshotApp::Parts {
         // The settings window works on the delegate's preferences and the services below.
         delete SettingsWindow::current();
         editor.reset();
-        // The colour dialog outlives these parts: an open one stores its frame now, as closing it would.
-        ColorPanelLink &panel = ColorPanelLink::shared();
-        if (panel.isLinked())
-            panel.dialog()->hide();
-        panel.setFrameStore(nullptr);
-        panel.setWindowSystem(nullptr);
         // The closing editor's last thumbnail is still being encoded; its completion hands the file to the record
         // store, which goes with the delegate below. It runs now, on this thread: once the hooks are gone it would
         // run on the encoding thread, after the store.
@@ -153,7 +140,6 @@ struct ScreenshotApp::Parts {
     vantle::platform::AutostartEntry loginItem;
     vantle::platform::LocalSingleInstance instance;
     DesktopServices desktop;
-    vantle::platform::X11KeyState keyState;
     vantle::platform::DesktopSettingsOpener settingsOpener;
     vantle::platform::GnomeSystemShortcuts desktopShortcuts;
     vantle::platform::XdgApplicationRegistry applications;
@@ -188,11 +174,9 @@ void ScreenshotApp::showEditor()
             EditorHooks hooks;
             hooks.registerEditorTools = [&p](ToolState *tools) { p.delegate.editorTools = tools; };
             hooks.showOnboarding = [&p] { p.delegate.showOnboarding(OnboardingStep::Permission); };
-            CanvasServices canvas{p.desktop.clock, p.defaults, p.log, p.desktop.windowSystem};
-            canvas.clipboard = &p.desktop.clipboard;
-            canvas.keyState = &p.keyState;
             p.editor = std::make_unique<EditorWindow>(p.delegate.capture(), p.delegate.recents(),
-                                                      p.delegate.settings(), p.desktop.presentation, canvas, hooks);
+                                                      p.delegate.settings(), p.desktop.presentation,
+                                                      p.desktop.canvasServices(), hooks);
             // The main menu takes over Save and Save As from the window's own keys.
             const auto keys = p.editor->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly);
             for (QShortcut *key : keys)

@@ -17,6 +17,7 @@
 #include "Diagnostics.h"
 #include "RegionSelectWindow.h"
 #include "ShutterSound.h"
+#include "StandardInputLines.h"
 #include "SystemDialogs.h"
 
 #include "platform/CanberraEventSound.h"
@@ -37,7 +38,6 @@
 #include <QApplication>
 #include <QPainter>
 #include <QShortcut>
-#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QPixmap>
 #include <QIcon>
@@ -105,7 +105,7 @@ public:
         , service(CaptureServices{monitors, grabber, hider, permission, clipboard, dispatcher, clock}, defaults)
         , dialogs(windowList, QCoreApplication::applicationPid())
         , quitShortcut(QKeySequence(QStringLiteral("Ctrl+Q")), &window)
-        , input(STDIN_FILENO, QSocketNotifier::Read)
+        , input([this](const QString &line) { run(line); })
     {
         setDiagnosticLog(&log);
         installShutterSound(&shutter);
@@ -114,7 +114,6 @@ public:
         service.setSettings(&settings);
         service.warmUp();
         preloadShutterSound();
-        QObject::connect(&input, &QSocketNotifier::activated, [this] { readInput(); });
         startOverlay();
     }
 
@@ -151,21 +150,6 @@ private:
         });
     }
 
-    void readInput()
-    {
-        char buffer[4096];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            QApplication::quit();
-            return;
-        }
-        pending.append(buffer, static_cast<size_t>(count));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            const QString line = QString::fromStdString(pending.substr(0, end));
-            pending.erase(0, end + 1);
-            run(line);
-        }
-    }
 
     void run(const QString &line)
     {
@@ -256,9 +240,8 @@ private:
     ColourWindow popup{Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint};
     QSystemTrayIcon tray;
     QShortcut quitShortcut;
-    QSocketNotifier input;
+    StandardInputLines input;
     std::optional<CapturedImage> frozen;
-    std::string pending;
 };
 
 }

@@ -49,22 +49,18 @@
 #include "ColorPanelLink.h"
 #include "CropBarState.h"
 #include "AppSettings.h"
+#include "DesktopServices.h"
 #include "RecentsStore.h"
-#include "ScreenColorSampler.h"
+#include "StandardInputLines.h"
 #include "ToolState.h"
 #include "WindowPresentation.h"
 
 #include "Sources/Bridge/VantleImageUtilities.h"
-#include "platform/DispatchHooks.h"
-#include "platform/Log.h"
-#include "platform/QtClipboard.h"
-#include "platform/XdgPaths.h"
 #include "platform/JsonSettingsStore.h"
-#include "platform/QtTaskDispatcher.h"
-#include "platform/SystemClock.h"
-#include "platform/X11KeyState.h"
-#include "platform/X11ScreenGrabber.h"
-#include "platform/X11WindowSystem.h"
+#include "platform/Log.h"
+#include "platform/ManualSingleInstance.h"
+#include "platform/MemoryLoginItem.h"
+#include "platform/XdgPaths.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -75,7 +71,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -149,26 +144,21 @@ private:
 class Driver {
 public:
     Driver()
-        : clipboard(dispatcher)
-        , readout(clock)
+        : desktop({log, defaults, loginItem, instance})
+        , readout(desktop.clock)
         , tools(defaults)
-        , recents(clock, dispatcher)
-        , sampler(grabber)
-        , container(CanvasServices{clock, defaults, log, windowSystem, nullptr, &sampler, &clipboard, &keyState},
-                    CanvasContainer::Models{state, tools, readout, cropBar, &recents})
-        , input(STDIN_FILENO, QSocketNotifier::Read)
+        , recents(desktop.clock, desktop.dispatcher)
+        , container(desktop.canvasServices(), CanvasContainer::Models{state, tools, readout, cropBar, &recents})
+        , input([this](const QString &line) { run(line.split(' ', Qt::SkipEmptyParts)); })
     {
         // The engine's completions reach the main thread through the dispatcher from the first canvas on.
-        vantle::platform::DispatchHooks::install(&dispatcher);
-        ColorPanelLink::shared().setFrameStore(&defaults);
-        ColorPanelLink::shared().setWindowSystem(&windowSystem);
+        desktop.setProcessWide(true);
         recovery = recents.open();
         window.setWindowTitle(WindowPresentation::editorWindowTitle());
         window.setMinimumSize(820, 480);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(&container);
-        QObject::connect(&input, &QSocketNotifier::activated, [this] { readInput(); });
         QObject::connect(&container, &CanvasContainer::windowPresented, [this] {
             report("presented " + std::to_string(loadTimer.nsecsElapsed() / 1e6));
         });
@@ -180,13 +170,7 @@ public:
         if (AutosaveFlushable *editor = recents.activeEditor())
             editor->flushAutosave();
         recents.queue().sync([this] { recents.close(); });
-        // The process's colour dialog outlives the driver: an open one stores its frame now, as closing it would.
-        ColorPanelLink &panel = ColorPanelLink::shared();
-        if (panel.isLinked())
-            panel.dialog()->hide();
-        panel.setFrameStore(nullptr);
-        panel.setWindowSystem(nullptr);
-        vantle::platform::DispatchHooks::install(nullptr);
+        desktop.setProcessWide(false);
     }
 
     QWidget &editorWindow() { return window; }
@@ -197,21 +181,6 @@ public:
     }
 
 private:
-    void readInput()
-    {
-        char buffer[4096];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            QApplication::quit();
-            return;
-        }
-        pending.append(buffer, static_cast<size_t>(count));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            run(QString::fromStdString(line).split(' ', Qt::SkipEmptyParts));
-        }
-    }
 
     void run(const QStringList &words)
     {
@@ -504,24 +473,19 @@ private:
                + " frame_p95=" + std::to_string(percentile95(frame)));
     }
 
-    vantle::platform::SystemClock clock;
-    vantle::platform::QtTaskDispatcher dispatcher;
     ReportingLog log;
     vantle::platform::JsonSettingsStore defaults{vantle::platform::JsonSettingsStore::standardPath(), log};
-    vantle::platform::X11WindowSystem windowSystem;
-    vantle::platform::QtClipboard clipboard;
-    vantle::platform::X11KeyState keyState;
+    vantle::platform::MemoryLoginItem loginItem;
+    vantle::platform::ManualSingleInstance instance;
+    DesktopServices desktop;
     CanvasState state;
     CanvasReadout readout;
     ToolState tools;
     CropBarState cropBar;
     RecentsStore recents;
-    vantle::platform::X11ScreenGrabber grabber;
-    ScreenColorSampler sampler;
     QWidget window;
     CanvasContainer container;
-    QSocketNotifier input;
-    std::string pending;
+    StandardInputLines input;
     QElapsedTimer loadTimer;
     std::optional<CapturedImage> prepared;
     std::optional<QString> recovery;

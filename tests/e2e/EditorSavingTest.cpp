@@ -22,7 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string editorTitle = "Vantle Screenshot";
 const std::string savePanelTitle = "Save As";
 
 std::vector<std::filesystem::path> filesIn(const std::string &folder)
@@ -126,27 +125,9 @@ protected:
 
     // A white window of another program; the shortcut freezes the screen and a drag over part of the window
     // captures that much of it. Returns the editor, active.
-    xcb_window_t captureWhite(int width, int height)
-    {
-        const ScreenRect whiteRect = desktop->startOverAWhiteWindow();
-        probe().pressKeys({XK_Control_L, XK_Shift_L, XK_2});
-        const xcb_window_t overlay = desktop->waitForOverlay();
-        drag(whiteRect.x + 40, whiteRect.y + 40, whiteRect.x + 40 + width, whiteRect.y + 40 + height);
-        if (!desktop->waitUntilHidden(overlay))
-            throw std::runtime_error("the overlay stayed up after the drag");
-        const xcb_window_t editor = desktop->waitForWindow(editorTitle);
-        desktop->activate(editor);
-        return editor;
-    }
+    xcb_window_t captureWhite(int width, int height) { return desktop->captureTheWhiteWindow(width, height); }
 
-    // A drag as a hand makes it: pressed, moved in steps, let go.
-    void drag(int fromX, int fromY, int toX, int toY)
-    {
-        probe().buttonDown(fromX, fromY);
-        for (int step = 1; step <= 10; ++step)
-            probe().movePointer(fromX + (toX - fromX) * step / 10, fromY + (toY - fromY) * step / 10);
-        probe().buttonUp(toX, toY);
-    }
+    void drag(int fromX, int fromY, int toX, int toY) { desktop->handDrag(fromX, fromY, toX, toY); }
 
     // The save panel, once it is up and takes the keys.
     xcb_window_t waitForSavePanel()

@@ -8,6 +8,7 @@
 // "armed SLOT", "rejected TEXT", "recorded SLOT STORED-JSON", "cancelled SLOT".
 #include "HotKeyRecorderField.h"
 #include "ShortcutEditor.h"
+#include "StandardInputLines.h"
 #include "StandInShortcutOwner.h"
 
 #include "platform/GnomeSystemShortcuts.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
-#include <QSocketNotifier>
 #include <QWidget>
 #include <iostream>
 #include <memory>
@@ -41,7 +41,7 @@ public:
     Driver()
         : hotKeys(log)
         , owner(hotKeys, defaults)
-        , input(STDIN_FILENO, QSocketNotifier::Read)
+        , input([this](const QString &line) { run(line.split(' ', Qt::SkipEmptyParts)); })
     {
         owner.start([](HotKeySlot slot) { report("press " + HotKeySlots::name(slot)); });
         window.setWindowTitle("Shortcut recorder");
@@ -49,7 +49,6 @@ public:
         for (const HotKeySlot slot : HotKeySlots::all)
             addRow(slot, *layout);
         window.resize(420, 200);
-        QObject::connect(&input, &QSocketNotifier::activated, [this] { readInput(); });
         for (const QString &line : log.lines())
             report("log " + line);
     }
@@ -104,21 +103,6 @@ private:
         return true;
     }
 
-    void readInput()
-    {
-        char buffer[4096];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            QApplication::quit();
-            return;
-        }
-        pending.append(buffer, static_cast<size_t>(count));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            const QString line = QString::fromStdString(pending.substr(0, end));
-            pending.erase(0, end + 1);
-            run(line.split(' ', Qt::SkipEmptyParts));
-        }
-    }
 
     void run(const QStringList &words)
     {
@@ -157,8 +141,7 @@ private:
     StandInShortcutOwner owner;
     QWidget window;
     std::array<Row, 3> rows;
-    QSocketNotifier input;
-    std::string pending;
+    StandardInputLines input;
 };
 
 }

@@ -103,15 +103,7 @@ protected:
         return found;
     }
 
-    // A drag as a hand makes it: pressed, moved in steps, let go.
-    void drag(const Line &line)
-    {
-        probe().buttonDown(line.fromX, line.fromY);
-        for (int step = 1; step <= 10; ++step)
-            probe().movePointer(line.fromX + (line.toX - line.fromX) * step / 10,
-                                line.fromY + (line.toY - line.fromY) * step / 10);
-        probe().buttonUp(line.toX, line.toY);
-    }
+    void drag(const Line &line) { desktop->handDrag(line.fromX, line.fromY, line.toX, line.toY); }
 
     // A line through the editor window's middle, in the window's own coordinates, so it can be found again
     // wherever the window is placed next time.
@@ -177,14 +169,7 @@ protected:
     // opens the editor. Returns the editor, made active, with the first-run coach dismissed by Return.
     xcb_window_t captureTheWhiteWindow()
     {
-        const ScreenRect whiteRect = desktop->startOverAWhiteWindow();
-        probe().pressKeys({XK_Control_L, XK_Shift_L, XK_2});
-        const xcb_window_t overlay = desktop->waitForOverlay();
-        drag(Line{whiteRect.x + 40, whiteRect.y + 40, whiteRect.x + 640, whiteRect.y + 440});
-        if (!desktop->waitUntilHidden(overlay))
-            throw std::runtime_error("the overlay stayed up after the drag");
-        const xcb_window_t editor = desktop->waitForWindow(editorTitle);
-        desktop->activate(editor);
+        const xcb_window_t editor = desktop->captureTheWhiteWindow();
         // The coach arrives a moment after the capture: Return is pressed again until it has been there to take it.
         const bool dismissed = probe().waitUntil(
             [&] {

@@ -8,6 +8,7 @@
 // 800 × 700 image whose pixel (x, y) is (x mod 256, y mod 256, 128) with its corner at (10, 20): rows 0 to 399
 // whole, and x 100 to 299 of rows 500 to 649; reports "direct 1", or "direct 0" when it could not), "quit". A
 // window that leaves the screen returns the application to the system tray, as the application's own windows do.
+#include "StandardInputLines.h"
 #include "ToastCard.h"
 #include "TrayToast.h"
 #include "WindowPresentation.h"
@@ -19,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPixmap>
-#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -84,34 +84,17 @@ public:
     explicit Driver(std::chrono::milliseconds toastTime)
         : presentation(windowSystem, clock)
         , toast(windowSystem, clock, [this] { return tray.isVisible() ? tray.geometry() : QRect(); }, toastTime)
-        , input(STDIN_FILENO, QSocketNotifier::Read)
+        , input([this](const QString &line) { run(line.toStdString()); })
     {
         windowSystem.setActivationPolicy(ActivationPolicy::Accessory);
         tray.setIcon(trayIcon());
         tray.show();
-        QObject::connect(&input, &QSocketNotifier::activated, [this] { readInput(); });
         QObject::connect(&toast, &TrayToast::toastShown,
                          [](ToastCard *card) { report("toast shown " + describe(card->geometry())); });
         QObject::connect(&toast, &TrayToast::toastRemoved, [] { report("toast removed"); });
     }
 
 private:
-    // Reads what has arrived; several commands may come in one read, and a command may span reads.
-    void readInput()
-    {
-        char buffer[4096];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            QApplication::quit();
-            return;
-        }
-        pending.append(buffer, static_cast<size_t>(count));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            run(line);
-        }
-    }
 
     void run(const std::string &line)
     {
@@ -180,10 +163,9 @@ private:
     WindowPresentation presentation;
     QSystemTrayIcon tray;
     TrayToast toast;
-    QSocketNotifier input;
+    StandardInputLines input;
     std::map<QString, std::unique_ptr<DriverWindow>> windows;
     std::unique_ptr<QWindow> bare;
-    std::string pending;
 };
 
 }

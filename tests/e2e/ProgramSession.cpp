@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QJsonDocument>
+#include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cerrno>
@@ -296,6 +297,28 @@ ScreenRect ProgramSession::startOverAWhiteWindow()
     start();
     waitForTrayIcon();
     return whiteRect;
+}
+
+xcb_window_t ProgramSession::captureTheWhiteWindow(int width, int height)
+{
+    const ScreenRect white = startOverAWhiteWindow();
+    x11->pressKeys({XK_Control_L, XK_Shift_L, XK_2});
+    const xcb_window_t overlay = waitForOverlay();
+    handDrag(white.x + 40, white.y + 40, white.x + 40 + width, white.y + 40 + height);
+    if (!waitUntilHidden(overlay))
+        throw std::runtime_error("the overlay stayed up after the drag");
+    const xcb_window_t editor = waitForWindow("Vantle Screenshot");
+    activate(editor);
+    return editor;
+}
+
+void ProgramSession::handDrag(int fromX, int fromY, int toX, int toY)
+{
+    constexpr int steps = 10;
+    x11->buttonDown(fromX, fromY);
+    for (int step = 1; step <= steps; ++step)
+        x11->movePointer(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+    x11->buttonUp(toX, toY);
 }
 
 std::optional<int> ProgramSession::waitForExit()

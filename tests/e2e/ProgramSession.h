@@ -56,6 +56,11 @@ public:
     // A white 900 × 560 window of another program shown first, then the program started with its tray icon
     // embedded, ready for a capture of the white; the white window's rectangle.
     ScreenRect startOverAWhiteWindow();
+    // Starts the program over the white window, presses the area shortcut and drags inside the window from 40 px
+    // in: that much of the white is captured. The editor window showing it, once made active.
+    xcb_window_t captureTheWhiteWindow(int width = 600, int height = 400);
+    // A drag as a hand makes it: pressed, moved in ten steps, let go.
+    void handDrag(int fromX, int fromY, int toX, int toY);
     std::vector<xcb_window_t> trayIcons();
     // Clicks the tray icon until a menu maps; returns the menu's window. Keys reach the menu from then on.
     xcb_window_t openTrayMenu();

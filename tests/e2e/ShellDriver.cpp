@@ -21,6 +21,7 @@
 #include "LaunchTiming.h"
 #include "RecentsStore.h"
 #include "RegionSelectWindow.h"
+#include "StandardInputLines.h"
 #include "ToolState.h"
 #include "WindowPresentation.h"
 
@@ -31,7 +32,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <iostream>
@@ -52,9 +52,9 @@ public:
         , delegate(desktop.shellServices(), hooks(), commandLine)
         , readout(desktop.clock)
         , tools(defaults)
-        , container(CanvasServices{desktop.clock, defaults, log, desktop.windowSystem},
+        , container(desktop.canvasServices(),
                     CanvasContainer::Models{state, tools, readout, cropBar, &delegate.recents()})
-        , input(STDIN_FILENO, QSocketNotifier::Read)
+        , input([this](const QString &line) { run(line); }, [] {})
     {
         desktop.setProcessWide(true);
         // Setup is finished: start-up goes straight to its notices, and a capture makes no sound or copy.
@@ -76,7 +76,6 @@ public:
                     report(QStringLiteral("overlay %1").arg(overlay->winId()));
             });
         });
-        QObject::connect(&input, &QSocketNotifier::activated, [this] { readInput(); });
         delegate.installTerminationSignals();
     }
 
@@ -101,21 +100,12 @@ private:
         return shellHooks;
     }
 
-    void readInput()
+    void run(const QString &line)
     {
-        char buffer[512];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0)
-            return;
-        pending.append(buffer, size_t(count));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            if (line == "arrow")
-                drawArrow();
-            else if (line == "quit")
-                delegate.requestQuit();
-        }
+        if (line == QLatin1String("arrow"))
+            drawArrow();
+        else if (line == QLatin1String("quit"))
+            delegate.requestQuit();
     }
 
     void drawArrow()
@@ -146,8 +136,7 @@ private:
     CropBarState cropBar;
     QWidget editor;
     CanvasContainer container;
-    QSocketNotifier input;
-    std::string pending;
+    StandardInputLines input;
 };
 
 }

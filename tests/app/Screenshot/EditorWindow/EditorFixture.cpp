@@ -3,6 +3,7 @@
 
 #include "TestApplication.h"
 
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -11,8 +12,12 @@ EditorFixture::EditorFixture()
     ensureApplication();
     // The coach stays away unless a test asks for it.
     defaults.setBoolean(QString::fromLatin1(EditorView::coachSeenKey), true);
-    view = std::make_unique<EditorView>(captureFixture.service, recents, settings, presentation,
-                                        CanvasServices{clock, defaults, log, windowSystem}, EditorHooks{});
+    link.setMouseIsDown([] { return false; });
+    CanvasServices services{clock, defaults, log, windowSystem};
+    services.colorPanel = &link;
+    services.colorSampler = &sampler;
+    view = std::make_unique<EditorView>(captureFixture.service, recents, settings, presentation, services,
+                                        EditorHooks{});
     view->resize(1000, 640);
     // Over the real canvas's closures, each time a capture goes in.
     QObject::connect(view.get(), &EditorView::captureShown, [this] { installFakeCanvas(); });
@@ -21,6 +26,8 @@ EditorFixture::EditorFixture()
 EditorFixture::~EditorFixture()
 {
     view.reset();
+    link.close();
+    link.dialog()->hide();
 }
 
 void EditorFixture::enableAutoSave(ExportFormat format)

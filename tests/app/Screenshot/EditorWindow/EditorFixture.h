@@ -1,13 +1,15 @@
 // An editor view over doubles: the capture service of the capture tests, in-memory defaults, a hand-driven
-// clock, a recording record store, and a fake canvas: the tool model's export, copy, edit and saved-mark
+// clock, a recording record store, a colour dialog link and an eyedropper of its own, and a fake canvas: the tool model's export, copy, edit and saved-mark
 // closures replaced by recorders whose answers a test sets.
 #pragma once
 
 #include "AppSettings.h"
 #include "CaptureFixture.h"
+#include "ColorPanelLink.h"
 #include "EditorView.h"
 #include "RecordingRecentsSink.h"
 #include "ToolState.h"
+#include "ToolbarTesting.h"
 #include "WindowPresentation.h"
 
 #include "platform/ManualClock.h"
@@ -60,6 +62,10 @@ public:
     WindowPresentation presentation{windowSystem, clock};
     RecordingRecentsSink recents;
     QTemporaryDir folder;
+    // The colour dialog's link on the hand-driven clock and the eyedropper's double, which the toolbar and the
+    // canvas are both handed.
+    ColorPanelLink link{clock};
+    SamplerDouble sampler;
     std::unique_ptr<EditorView> view;
 
     std::vector<ExportRequest> exports;

@@ -1,0 +1,159 @@
+// The editor and the desktop's clipboard in the real program, driven with keys and the mouse: Ctrl+C puts on the
+// clipboard, for another program to read, exactly the annotated image Ctrl+S wrote; Ctrl+V makes another
+// program's text a text box where the pointer is, seen on the screen and kept in the capture's record.
+#include "ProgramSession.h"
+
+#include <QImage>
+#include <QJsonObject>
+#include <X11/keysym.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string readText(const std::filesystem::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class EditorClipboardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        desktop = std::make_unique<ProgramSession>(VANTLE_PROGRAM);
+        autoSaveFolder = desktop->home() + "/Pictures/Auto";
+        desktop->writeSettings(ProgramSession::setUpUser());
+        desktop->writeSettings(QJsonObject{{"onboarding.editorCoachSeen", true}});
+        desktop->writeSettings(ProgramSession::autoSaveInto(autoSaveFolder));
+        editor = desktop->captureTheWhiteWindow();
+        const ScreenRect window = probe().geometry(editor);
+        middle = {window.x + window.width / 2, window.y + window.height / 2};
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(desktop->stopAll()) << "a process of the program or the desktop was left running";
+    }
+
+    X11Probe &probe() { return desktop->probe(); }
+
+    // Presses the keys until the condition holds: the canvas takes keys a moment after its window became active.
+    bool pressUntil(const std::vector<unsigned> &keys, const std::function<bool()> &condition)
+    {
+        return probe().waitUntil(
+            [&] {
+                probe().pressKeys(keys);
+                return probe().waitUntil(condition, 2s);
+            },
+            ProgramSession::deadline);
+    }
+
+    // The clipboard's image as another program reads it; a null image while it holds none.
+    QImage clipboardImage()
+    {
+        const std::string path = desktop->home() + "/pasted.png";
+        std::filesystem::remove(path);
+        const std::string command = "DISPLAY=" + desktop->session().display() +
+                                    " timeout 20 xclip -selection clipboard -t image/png -o > " + path +
+                                    " 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            return {};
+        return QImage(QString::fromStdString(path));
+    }
+
+    // The file in the auto-save folder whose name ends so, once it reads as an image.
+    std::filesystem::path savedFileEndingWith(const std::string &end)
+    {
+        std::error_code error;
+        for (const auto &entry : std::filesystem::directory_iterator(autoSaveFolder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0 &&
+                !QImage(QString::fromStdString(entry.path().string())).isNull())
+                return entry.path();
+        }
+        return {};
+    }
+
+    // Non-white pixels in the rectangle: what was drawn over the white capture there.
+    int inkIn(const ScreenRect &area)
+    {
+        const std::vector<uint32_t> pixels = desktop->screenPixels(area);
+        return int(std::count_if(pixels.begin(), pixels.end(), [](uint32_t pixel) { return pixel != 0xFFFFFF; }));
+    }
+
+    // A record of recent captures whose scene holds the text.
+    bool recordHolds(const std::string &text)
+    {
+        std::error_code error;
+        for (const auto &record : std::filesystem::directory_iterator(desktop->recentsFolder(), error)) {
+            if (readText(record.path() / "scene.json").find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<ProgramSession> desktop;
+    std::string autoSaveFolder;
+    xcb_window_t editor = 0;
+    struct {
+        int x = 0;
+        int y = 0;
+    } middle;
+};
+
+}
+
+TEST_F(EditorClipboardTest, ctrlCPutsWhatCtrlSWroteOnTheClipboard)
+{
+    const ScreenRect around{middle.x - 160, middle.y - 50, 320, 100};
+    probe().pressKeys({XK_a});
+    desktop->handDrag(middle.x - 140, middle.y - 20, middle.x + 140, middle.y + 20);
+    ASSERT_TRUE(probe().waitUntil([&] { return inkIn(around) > 200; }, ProgramSession::deadline))
+        << "no arrow came on the screen";
+    std::filesystem::path edited;
+    ASSERT_TRUE(pressUntil({XK_Control_L, XK_s}, [&] { return !(edited = savedFileEndingWith("-edited.png")).empty(); }))
+        << "Ctrl+S wrote no edited copy";
+    const QImage written = QImage(QString::fromStdString(edited.string())).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(written.size(), QSize(600, 400));
+
+    EXPECT_TRUE(clipboardImage().isNull()) << "the clipboard held an image before Ctrl+C";
+    QImage copied;
+    ASSERT_TRUE(pressUntil({XK_Control_L, XK_c}, [&] { return !(copied = clipboardImage()).isNull(); }))
+        << "Ctrl+C put no image on the clipboard";
+    EXPECT_TRUE(copied.convertToFormat(QImage::Format_ARGB32) == written)
+        << "the clipboard's image is not the file Ctrl+S wrote";
+}
+
+TEST_F(EditorClipboardTest, ctrlVMakesAnotherProgramsTextABoxAtThePointer)
+{
+    const std::string text = "Pasted from another program";
+    const std::string offered = desktop->home() + "/offered.txt";
+    std::ofstream(offered, std::ios::binary) << text;
+    const xcb_window_t before = probe().selectionOwner("CLIPBOARD");
+    desktop->startOther({"xclip", "-selection", "clipboard", "-quiet", offered}, false);
+    ASSERT_TRUE(probe().waitUntil(
+        [&] {
+            const xcb_window_t owner = probe().selectionOwner("CLIPBOARD");
+            return owner != XCB_NONE && owner != before;
+        },
+        ProgramSession::deadline));
+
+    // The pointer left of the capture's middle; the box grows right and down from it.
+    const int x = middle.x - 200;
+    const int y = middle.y - 40;
+    const ScreenRect beside{x - 20, y - 20, 320, 80};
+    ASSERT_EQ(inkIn(beside), 0) << "the capture is not white there";
+    probe().moveTo(x, y);
+    EXPECT_TRUE(pressUntil({XK_Control_L, XK_v}, [&] { return inkIn(beside) > 100; }))
+        << "no text came on the screen at the pointer";
+    EXPECT_TRUE(probe().waitUntil([&] { return recordHolds("\"" + text + "\""); }, ProgramSession::deadline))
+        << "the capture's record holds no box with the text";
+}
