@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -22,6 +25,17 @@ constexpr qint32 exportQuality = 90;
 QString lastComponent(const QString &path)
 {
     return QFileInfo(QDir::cleanPath(path)).fileName();
+}
+
+// A record restored with its annotations (or its crop) is drawn with them in every file written of it, the
+// first auto-save included, so each such file is an edited copy and is named so: a file named as the plain
+// capture must hold the plain capture.
+bool carriesRestoredEdits(const CapturedImage &image)
+{
+    if (!image.recoverySceneJSON)
+        return false;
+    const QJsonObject scene = QJsonDocument::fromJson(image.recoverySceneJSON->toUtf8()).object();
+    return !scene.value(QLatin1String("shapes")).toArray().isEmpty() || scene.contains(QLatin1String("crop"));
 }
 
 }
@@ -94,7 +108,8 @@ void EditorView::writeImage(const CapturedImage &image, bool edited, std::functi
 {
     const ExportFormat format = settings.autoSaveFormat();
     const QString folder = settings.effectiveAutoSaveDirectory();
-    const QString name = fileNames.claimAutoSaveName(image, edited, folder, fileExtension(format));
+    const QString name =
+        fileNames.claimAutoSaveName(image, edited || carriesRestoredEdits(image), folder, fileExtension(format));
     const QString path = QDir(folder).filePath(name);
     if (!edited) {
         originalFolder = folder;

@@ -4,7 +4,6 @@
 
 #include "Diagnostics.h"
 #include "EngineImage.h"
-#include "Sources/Bridge/VantleImageUtilities.h"
 #include "Sources/Bridge/VantleRecordStore.h"
 #include "platform/Clock.h"
 #include "platform/XdgPaths.h"
@@ -173,10 +172,10 @@ void RecentsStore::writeNewRecord(const QString &id, const QImage &capturePixels
     const QImage pixels = capturePixels.format() == QImage::Format_ARGB32_Premultiplied
         ? capturePixels
         : capturePixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const std::optional<QString> path = recordFilePath(id, imageFile);
-    const bool written = path && !pixels.isNull()
-        && vantle_image_write_file(pixels.constBits(), pixels.width(), pixels.height(),
-                                   static_cast<int32_t>(pixels.bytesPerLine()), QFile::encodeName(*path).constData());
+    // Written through the store, which keeps its files private to the user.
+    const bool written = !pixels.isNull()
+        && vantle_store_write_png(handle, key.constData(), imageFile, pixels.constBits(), pixels.width(),
+                                  pixels.height(), static_cast<int32_t>(pixels.bytesPerLine()));
     if (!written) {
         // Without its image the record could never be reopened: list nothing rather than a record that fails.
         logDiagnostic(QStringLiteral("[recents] image not written for ") + shortID(id));

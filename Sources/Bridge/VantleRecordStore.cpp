@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "annotation/image/image_encode.h"
 #include "annotation/store/capture_record.h"
 #include "annotation/store/record_store.h"
 #include "annotation/store/store_files.h"
@@ -83,6 +84,14 @@ extern "C" bool vantle_store_write_file(VantleRecordStore store, const char* id,
   return guarded(false, [&] {
     if (bytes == nullptr && length > 0) return false;
     return store->store.write_record_file(id, name, std::span<const uint8_t>(bytes, length));
+  });
+}
+
+extern "C" bool vantle_store_write_png(VantleRecordStore store, const char* id, const char* name, const uint8_t* bgra,
+                                       int32_t width, int32_t height, int32_t stride) {
+  return guarded(false, [&] {
+    const auto png = vantle::annotation::encode_png(bgra, width, height, stride);
+    return png && store->store.write_record_file(id, name, *png);
   });
 }
 

@@ -29,6 +29,11 @@ char *vantle_store_record_file_path(VantleRecordStore store, const char *id, con
 /* Creates the record's folder, then replaces the file atomically; false leaves the old file as it was. */
 bool vantle_store_write_file(VantleRecordStore store, const char *id, const char *name, const uint8_t *bytes,
                              size_t length);
+/* Encodes the premultiplied BGRA pixels (rows of stride bytes) as PNG and writes them as vantle_store_write_file
+ * does, so the record's image is private like the rest of the store; false when the pixels cannot be encoded or
+ * the file not written. */
+bool vantle_store_write_png(VantleRecordStore store, const char *id, const char *name, const uint8_t *bgra,
+                            int32_t width, int32_t height, int32_t stride);
 /* The whole file, its length through out_len (optional); null when it cannot be read. An empty file gives a
  * one-byte buffer and the length 0. */
 uint8_t *vantle_store_read_file(VantleRecordStore store, const char *id, const char *name, size_t *out_len);

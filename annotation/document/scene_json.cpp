@@ -414,7 +414,7 @@ Rect read_crop(const Json& crop) {
   return read_box(crop);
 }
 
-Snapshot read_snapshot(const Json& root) {
+Snapshot read_snapshot(const Json& root, std::vector<UnknownShape>& unknown_shapes) {
   if (!root.is_object() ||
       required_unsigned(required(root, "format_version")) != kSceneFormatVersion) {
     throw ParseError{};
@@ -425,9 +425,12 @@ Snapshot read_snapshot(const Json& root) {
   }
   std::vector<ReadShape> read;
   read.reserve(shapes.size());
-  for (const Json& object : shapes) {
+  for (size_t position = 0; position < shapes.size(); ++position) {
+    const Json& object = shapes[position];
     if (std::optional<ReadShape> shape = read_shape(object)) {
       read.push_back(std::move(*shape));
+    } else {
+      unknown_shapes.push_back({position, object.dump()});
     }
   }
   Snapshot snapshot;
@@ -441,12 +444,21 @@ Snapshot read_snapshot(const Json& root) {
 
 }  // namespace
 
-std::string write_scene_json(const Snapshot& snapshot) {
+std::string write_scene_json(const Snapshot& snapshot, std::span<const UnknownShape> unknown_shapes) {
   Json root = Json::object();
   root["format_version"] = kSceneFormatVersion;
   Json shapes = Json::array();
   for (const Shape& shape : snapshot.shapes) {
     shapes.push_back(shape_object(shape));
+  }
+  for (const UnknownShape& unknown : unknown_shapes) {
+    // The text is the reader's own dump of a parsed object, so it always parses again.
+    Json object = Json::parse(unknown.json, nullptr, false);
+    if (object.is_discarded()) {
+      continue;
+    }
+    const size_t position = std::min(unknown.position, shapes.size());
+    shapes.insert(shapes.begin() + static_cast<std::ptrdiff_t>(position), std::move(object));
   }
   root["shapes"] = std::move(shapes);
   if (snapshot.has_crop) {
@@ -457,13 +469,19 @@ std::string write_scene_json(const Snapshot& snapshot) {
   return root.dump(2);
 }
 
-std::optional<Snapshot> read_scene_json(const char* text, size_t length) {
+std::optional<Snapshot> read_scene_json(const char* text, size_t length,
+                                        std::vector<UnknownShape>* unknown_shapes) {
   if (text == nullptr) {
     return std::nullopt;
   }
   try {
     const Json root = Json::parse(text, text + length, nullptr, true, false);
-    return read_snapshot(root);
+    std::vector<UnknownShape> unknown;
+    Snapshot snapshot = read_snapshot(root, unknown);
+    if (unknown_shapes) {
+      *unknown_shapes = std::move(unknown);
+    }
+    return snapshot;
   } catch (const ParseError&) {
     return std::nullopt;
   } catch (const std::exception&) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantle::annotation {
@@ -16,6 +17,8 @@ namespace vantle::annotation {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr mode_t kPrivateFileMode = 0600;
 
 std::atomic<uint64_t> temporary_counter{0};
 
@@ -44,9 +47,12 @@ fs::path next_temporary_path(const fs::path& target) {
 
 bool write_file_atomic(const fs::path& target, const uint8_t* bytes, size_t length) {
   const fs::path temporary = next_temporary_path(target);
-  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Owner only, whatever the umask: the store's files hold screen content. The rename gives the target this
+  // mode too.
+  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
   if (descriptor < 0) return false;
-  return replace_with_temporary(descriptor, write_all(descriptor, bytes, length), temporary, target);
+  const bool written = ::fchmod(descriptor, kPrivateFileMode) == 0 && write_all(descriptor, bytes, length);
+  return replace_with_temporary(descriptor, written, temporary, target);
 }
 
 bool write_bytes_atomic(const fs::path& target, std::span<const uint8_t> bytes) {

@@ -14,7 +14,8 @@ namespace vantle::annotation {
 // so no two writes ever share a temporary file, whatever thread they run on.
 std::filesystem::path next_temporary_path(const std::filesystem::path& target);
 
-// False, with the target untouched and no temporary file left, when any step fails.
+// The target ends up 0600, whatever it was and whatever the umask. False, with the target untouched and no
+// temporary file left, when any step fails.
 bool write_file_atomic(const std::filesystem::path& target, const uint8_t* bytes, size_t length);
 bool write_bytes_atomic(const std::filesystem::path& target, std::span<const uint8_t> bytes);
 bool write_text_atomic(const std::filesystem::path& target, std::string_view text);

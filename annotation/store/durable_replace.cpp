@@ -1,5 +1,5 @@
 // Without fsync a rename can reach the disk before the data it names: after a power cut the target would be
-// empty, and the store deletes a record whose "meta.json" it cannot read.
+// empty, and the store could no longer list a record whose "meta.json" came back empty.
 #include "annotation/store/durable_replace.h"
 
 #include <cerrno>

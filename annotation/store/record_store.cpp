@@ -2,6 +2,7 @@
 #include "annotation/store/record_store.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -32,10 +33,30 @@ void remove_record_folder(const fs::path& folder) {
   remove_path(folder);
 }
 
+// Screen content is private: the folder 0700 and what lies in it 0600, as the store writes them now.
+void make_record_folder_private(const fs::path& folder) {
+  make_private(folder);
+  for (const fs::directory_entry& entry : list_directory(folder)) make_private(entry.path());
+}
+
+// One line a record and open, on standard error where the application's log collects it, naming the folder so
+// that the user can find the capture. A control character in the name would break the line: it shows as '?'.
+void log_unlisted_record(std::string name, FileReadStatus meta_status) {
+  const auto is_control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  std::replace_if(name.begin(), name.end(), is_control, '?');
+  const char* reason = "does not read as a record of this version";
+  if (meta_status == FileReadStatus::failed) reason = "cannot be read";
+  if (meta_status == FileReadStatus::absent) reason = "is not a regular file";
+  std::fprintf(stderr, "vantle store: record %s kept as it is and not listed: its meta.json %s\n", name.c_str(),
+               reason);
+}
+
 }  // namespace
 
 std::optional<RecordStore> RecordStore::open(const fs::path& root, int64_t now_unix_ms, int32_t maximum_records) {
   if (!ensure_directory(root)) return std::nullopt;
+  // A store made by an older version, or under a looser umask, is tightened here; load_records does its folders.
+  make_private(root);
   RecordStore store;
   store.root_ = root;
   store.max_records_ = maximum_records < 1 ? kDefaultMaximumRecords : maximum_records;
@@ -46,24 +67,32 @@ std::optional<RecordStore> RecordStore::open(const fs::path& root, int64_t now_u
   return store;
 }
 
-// A folder whose "meta.json" is missing or reads as something other than a record is removed: it is what a
-// capture abandoned before its first put leaves behind. A "meta.json" that is there but cannot be read right
-// now (permissions, an I/O error) may be fine tomorrow, so its folder is only skipped, as is a folder whose
-// name is not UTF-8 and so could never be listed.
+// Only a capture abandoned before its first put leaves a folder with no "meta.json" at all, and only such a
+// folder is removed. A "meta.json" that is there but does not read as a record (damaged, or written by a newer
+// version) is the one way back to the capture beside it: the folder is kept as it is, unlisted and so never
+// pruned, and said once in the log. So is a folder whose name is not UTF-8, which could never be listed.
 void RecordStore::load_records() {
   for (const fs::directory_entry& entry : list_directory(root_)) {
-    if (!is_folder(entry)) continue;
+    if (!is_folder(entry)) {
+      make_private(entry.path());
+      continue;
+    }
+    make_record_folder_private(entry.path());
     const std::string name = entry.path().filename().string();
     if (!is_valid_utf8(name)) continue;
-    const FileRead meta = read_file(entry.path() / kMetaFileName);
-    if (meta.status == FileReadStatus::failed) continue;
+    const fs::path meta_path = entry.path() / kMetaFileName;
+    const FileRead meta = read_file(meta_path);
+    if (meta.status == FileReadStatus::absent && !path_exists(meta_path)) {
+      remove_record_folder(entry.path());
+      continue;
+    }
     std::optional<CaptureRecord> record;
     if (meta.status == FileReadStatus::read) {
       const std::string_view text(reinterpret_cast<const char*>(meta.bytes.data()), meta.bytes.size());
       record = parse_record_meta(text);
     }
     if (!record) {
-      remove_record_folder(entry.path());
+      log_unlisted_record(name, meta.status);
       continue;
     }
     record->id = name;

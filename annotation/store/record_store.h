@@ -19,7 +19,9 @@ class RecordStore {
   static constexpr int32_t kDefaultMaximumRecords = 10;
 
   // Loads the records under root (creating it when needed), notes a lock left by a previous run and writes
-  // this run's own. None when root cannot be created.
+  // this run's own. The root and every record folder become 0700 and their files 0600. A folder without a
+  // "meta.json" is removed; one whose "meta.json" cannot be read as a record is kept and left unlisted. None
+  // when root cannot be created.
   static std::optional<RecordStore> open(const std::filesystem::path& root, int64_t now_unix_ms,
                                          int32_t maximum_records);
 

@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr mode_t kPrivateFolderMode = 0700;
+constexpr mode_t kPrivateFileMode = 0600;
+
 std::optional<std::string> environment_value(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || *value == '\0') return std::nullopt;
@@ -75,8 +78,29 @@ std::optional<fs::path> app_support_dir(std::string_view folder) {
 
 bool ensure_directory(const fs::path& path) {
   std::error_code error;
-  fs::create_directories(path, error);
+  if (fs::is_directory(path, error)) return true;
+  const fs::path parent = path.parent_path();
+  if (!parent.empty() && parent != path && !ensure_directory(parent)) return false;
+  // The umask can only take bits away, and one that takes the owner's away would leave a folder the store
+  // cannot use: the mode is set again once the folder is there.
+  if (::mkdir(path.c_str(), kPrivateFolderMode) == 0) ::chmod(path.c_str(), kPrivateFolderMode);
   return fs::is_directory(path, error);
+}
+
+bool make_private(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  mode_t kept = 0;
+  if (S_ISDIR(info.st_mode)) {
+    kept = kPrivateFolderMode;
+  } else if (S_ISREG(info.st_mode)) {
+    kept = kPrivateFileMode;
+  } else {
+    return true;
+  }
+  const mode_t mode = info.st_mode & 07777;
+  if ((mode & ~kept) == 0) return true;
+  return ::chmod(path.c_str(), mode & kept) == 0;
 }
 
 std::vector<fs::directory_entry> list_directory(const fs::path& path) {

@@ -16,8 +16,15 @@ namespace vantle::annotation {
 // found.
 std::optional<std::filesystem::path> app_support_dir(std::string_view folder);
 
-// Creates the directory and its parents; true when the path is a directory afterwards.
+// Creates the directory and its missing parents, each new one 0700 whatever the umask (what the store keeps is
+// screen content, which no other user may read); true when the path is a directory afterwards. A folder that is
+// there already keeps its mode: make_private tightens the store's own.
 bool ensure_directory(const std::filesystem::path& path);
+
+// Takes every permission of the group and others, and the special bits, from a folder and a regular file (the
+// execute bit from a file too), so a folder ends up at most 0700 and a file at most 0600; what its owner had
+// taken away stays away. A symbolic link or anything else is left alone. False when the mode could not be set.
+bool make_private(const std::filesystem::path& path);
 
 // The entries of a directory, stopping at the first error; empty when it cannot be opened.
 std::vector<std::filesystem::directory_entry> list_directory(const std::filesystem::path& path);

@@ -52,6 +52,31 @@ TEST(VantleScene, RejectedLoadChangesNothingButTheRenderRevision) {
   }
 }
 
+// A scene restored from a newer version: what this engine cannot show is written back with every later scene,
+// whatever is drawn or undone, until another scene is loaded.
+TEST(VantleScene, ShapesOfAnUnknownKindGoBackOutWithTheScene) {
+  const char* restored = R"({"format_version": 1, "shapes": [
+      {"kind": "rect", "id": 4, "x": 30, "y": 40, "w": 50, "h": 20, "color": "#FF0000FF", "stroke_width": 3},
+      {"kind": "callout", "id": 9, "anchor": [1, 2], "text": "kept"}]})";
+  const nlohmann::json callout = nlohmann::json::parse(restored)["shapes"][1];
+  Doc doc = make_doc();
+  VantleDoc d = doc.get();
+  ASSERT_TRUE(vantle_doc_load_scene_json(d, restored));
+  EXPECT_EQ(scene_of(d)["shapes"], nlohmann::json::parse(restored)["shapes"]);
+
+  vantle_doc_add_sample_shape(d);
+  nlohmann::json shapes = scene_of(d)["shapes"];
+  ASSERT_EQ(shapes.size(), 3u);
+  EXPECT_EQ(shapes[1], callout);
+  EXPECT_TRUE(vantle_doc_undo(d));
+  EXPECT_TRUE(vantle_doc_undo(d));
+  EXPECT_EQ(scene_of(d)["shapes"], nlohmann::json::array({callout}));
+
+  ASSERT_TRUE(vantle_doc_load_scene_json(d, kScene));
+  EXPECT_EQ(scene_of(d)["shapes"].size(), 1u);
+  EXPECT_EQ(scene_of(d)["shapes"][0]["kind"], "rect");
+}
+
 TEST(VantleScene, WrittenSceneLoadsIntoAnotherDocument) {
   Doc first = make_doc(600, 400);
   for (int i = 0; i < 7; ++i) vantle_doc_add_sample_shape(first.get());

@@ -8,11 +8,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/engine/document/test_shapes.h"
 
@@ -266,6 +269,51 @@ TEST(SceneJsonRead, UnknownKindIsSkippedAndDoesNotRaiseTheNextId) {
   ASSERT_TRUE(snapshot.has_value());
   EXPECT_EQ(ids_of(*snapshot), (std::vector<uint64_t>{3, 7}));
   EXPECT_EQ(snapshot->next_id, 8u);
+}
+
+// A newer version's shapes cannot be shown, but writing the scene back must not erase them.
+TEST(SceneJsonRead, UnknownShapesAreKeptAsTheyWereAndWrittenBackInTheirPlaces) {
+  const char* text = R"({"format_version": 1, "shapes": [
+      {"kind": "highlight", "id": 3, "color": "#000000", "stroke_width": 1, "x": 0, "y": 0, "w": 1, "h": 1},
+      {"kind": "star", "id": 99, "points": "whatever", "spec": {"arms": [5, 2.5, "ü", null, true]}},
+      {"kind": "highlight", "id": 7, "color": "#000000", "stroke_width": 1, "x": 0, "y": 0, "w": 1, "h": 1},
+      {"kind": "cloud", "id": 100}]})";
+  std::vector<UnknownShape> unknown;
+  std::optional<Snapshot> snapshot = read_scene_json(text, std::strlen(text), &unknown);
+  ASSERT_TRUE(snapshot.has_value());
+  EXPECT_EQ(ids_of(*snapshot), (std::vector<uint64_t>{3, 7}));
+  ASSERT_EQ(unknown.size(), 2u);
+  EXPECT_EQ(unknown[0].position, 1u);
+  EXPECT_EQ(unknown[1].position, 3u);
+
+  const nlohmann::json original = nlohmann::json::parse(text)["shapes"];
+  const nlohmann::json written = nlohmann::json::parse(write_scene_json(*snapshot, unknown))["shapes"];
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_EQ(written[0]["id"], 3);
+  EXPECT_EQ(written[1], original[1]);
+  EXPECT_EQ(written[2]["id"], 7);
+  EXPECT_EQ(written[3], original[3]);
+
+  // With the list changed around them they keep their order, the last one after every shape left.
+  snapshot->shapes.pop_back();
+  snapshot->shapes.push_back(make_shape(HighlightShape{}, 1, 8));
+  snapshot->shapes.push_back(make_shape(HighlightShape{}, 1, 9));
+  const auto written_ids = [&unknown](const Snapshot& written) {
+    const nlohmann::json scene = nlohmann::json::parse(write_scene_json(written, unknown));
+    std::vector<uint64_t> ids;
+    for (const auto& shape : scene["shapes"]) {
+      ids.push_back(shape["id"].get<uint64_t>());
+    }
+    return ids;
+  };
+  EXPECT_EQ(written_ids(*snapshot), (std::vector<uint64_t>{3, 99, 8, 100, 9}));
+  snapshot->shapes.clear();
+  EXPECT_EQ(written_ids(*snapshot), (std::vector<uint64_t>{99, 100}));
+
+  // A failed read leaves what the caller holds; without unknown shapes the text is as before.
+  EXPECT_FALSE(read_scene_json("{", 1, &unknown).has_value());
+  EXPECT_EQ(unknown.size(), 2u);
+  EXPECT_EQ(write_scene_json(*snapshot, {}), write_scene_json(*snapshot));
 }
 
 TEST(SceneJsonRead, CropIsReadWhenPresent) {

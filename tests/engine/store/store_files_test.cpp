@@ -112,6 +112,60 @@ TEST_F(StoreFilesTest, EnsureDirectoryIsFalseBelowARegularFile) {
   EXPECT_TRUE(ensure_directory(home_.base() / "a" / "b" / "c"));
 }
 
+// Privacy only ever takes permissions away: others' and the group's go, and what the owner had withheld stays so.
+TEST_F(StoreFilesTest, MakePrivateLeavesOnlyTheOwnersPermissions) {
+  const struct {
+    const char* name;
+    bool folder;
+    mode_t before;
+    mode_t after;
+  } cases[] = {
+      {"open-folder", true, 0755, 0700},       {"setgid-folder", true, 02775, 0700},
+      {"owner-only-folder", true, 0700, 0700}, {"owner-read-folder", true, 0500, 0500},
+      {"readable-file", false, 0644, 0600},    {"executable-file", false, 0755, 0600},
+      {"private-file", false, 0600, 0600},     {"owner-read-file", false, 0400, 0400},
+      {"closed-file", false, 0000, 0000},
+  };
+  const auto mode_of = [](const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : static_cast<mode_t>(-1);
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const fs::path path = home_.base() / row.name;
+    if (row.folder) {
+      fs::create_directory(path);
+    } else {
+      write_text(path, "");
+    }
+    ASSERT_EQ(::chmod(path.c_str(), row.before), 0);
+    EXPECT_TRUE(make_private(path));
+    EXPECT_EQ(mode_of(path), row.after);
+  }
+  write_text(home_.base() / "target", "");
+  fs::permissions(home_.base() / "target", fs::perms(0644));
+  fs::create_symlink(home_.base() / "target", home_.base() / "link");
+  EXPECT_TRUE(make_private(home_.base() / "link"));
+  EXPECT_EQ(mode_of(home_.base() / "target"), 0644u);
+  EXPECT_FALSE(make_private(home_.base() / "missing"));
+}
+
+TEST_F(StoreFilesTest, EnsureDirectoryMakesEveryNewFolderTheOwnersWhateverTheUmask) {
+  fs::create_directory(home_.base() / "there");
+  fs::permissions(home_.base() / "there", fs::perms(0755));
+  const mode_t previous = ::umask(0277);
+  const bool made = ensure_directory(home_.base() / "there" / "new" / "newer");
+  ::umask(previous);
+  ASSERT_TRUE(made);
+  struct stat info {};
+  ASSERT_EQ(::stat((home_.base() / "there").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u) << "a folder that was there keeps its mode";
+  for (const char* folder : {"there/new", "there/new/newer"}) {
+    ASSERT_EQ(::stat((home_.base() / folder).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+  }
+}
+
 TEST_F(StoreFilesTest, RemovePathDoesNotFollowALinkOutOfTheFolder) {
   const fs::path outside = home_.base() / "outside";
   write_text(outside / "keep", "kept");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Sources/Bridge/VantleImageUtilities.h"
 #include "tests/engine/store/record_store_fixture.h"
 
 namespace vantle::test {
@@ -172,36 +174,88 @@ TEST_F(RecordStoreTest, OpeningMoreRecordsThanTheLimitKeepsThemUntilTheNextPut) 
   EXPECT_EQ(record_folders(), (Ids{"r4", "r5"}));
 }
 
-TEST_F(RecordStoreTest, FoldersWithoutAValidMetaAreRemovedAtOpen) {
+// Only a capture abandoned before its first put has no "meta.json"; a "meta.json" that is there but does not read
+// as a record may be damaged or newer than this program, and the capture beside it must survive.
+TEST_F(RecordStoreTest, OnlyAFolderWithoutMetaIsRemovedAtOpenAndUnreadableRecordsAreKeptUnlisted) {
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
   const auto meta = [](const std::string& body) { return std::optional<std::string>(body); };
   const struct {
     const char* folder;
     std::optional<std::string> meta_json;  // none: no "meta.json"
-    bool kept;
+    bool listed;
   } cases[] = {
       {"valid", meta(R"({"format_version":1,"id":"valid","created_unix_ms":5})"), true},
-      {"version-2", meta(R"({"format_version":2,"id":"version-2"})"), false},
+      {"version-2", meta(R"({"format_version":2,"id":"version-2","created_unix_ms":1})"), false},
       {"version-1.0", meta(R"({"format_version":1.0,"id":"version-1.0"})"), false},
       {"numeric-id", meta(R"({"format_version":1,"id":12})"), false},
       {"not-json", meta("image data"), false},
       {"empty-meta", meta(""), false},
+      {"truncated", meta(R"({"format_version":1,"id":"trunc)"), false},
+      {"nested-too-deep", meta(R"({"format_version":1,"id":"deep","app":{"x":)" + deep + "}}"), false},
       {"no-meta", std::nullopt, false},
   };
   for (const auto& row : cases) {
-    write_text(root() / row.folder / "image.png", "image");
+    write_text(root() / row.folder / "image.png", std::string("image of ") + row.folder);
+    write_text(root() / row.folder / "scene.json", std::string("scene of ") + row.folder);
     if (row.meta_json) write_text(root() / row.folder / "meta.json", *row.meta_json);
   }
+  write_text(root() / "meta-is-a-folder" / "image.png", "image of meta-is-a-folder");
   fs::create_directories(root() / "meta-is-a-folder" / "meta.json");
   write_text(root() / "stray-file", "not a record folder");
 
+  testing::internal::CaptureStderr();
   ASSERT_NE(open(), nullptr);
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.folder);
-    EXPECT_EQ(fs::exists(root() / row.folder), row.kept);
-  }
-  EXPECT_FALSE(fs::exists(root() / "meta-is-a-folder"));
-  EXPECT_EQ(read_text(root() / "stray-file"), "not a record folder");
+  const std::string log = testing::internal::GetCapturedStderr();
+
   EXPECT_EQ(listed_ids(), Ids{"valid"});
+  EXPECT_FALSE(fs::exists(root() / "no-meta"));
+  for (const auto& row : cases) {
+    if (!row.meta_json) continue;
+    SCOPED_TRACE(row.folder);
+    EXPECT_EQ(read_text(root() / row.folder / "meta.json"), *row.meta_json);
+    EXPECT_EQ(read_text(root() / row.folder / "image.png"), std::string("image of ") + row.folder);
+    EXPECT_EQ(read_text(root() / row.folder / "scene.json"), std::string("scene of ") + row.folder);
+    const std::string line = std::string("record ") + row.folder + " kept as it is and not listed";
+    const size_t first = log.find(line);
+    EXPECT_EQ(first != std::string::npos, !row.listed) << log;
+    if (first != std::string::npos) {
+      EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "one line a record";
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(root() / "meta-is-a-folder" / "meta.json"));
+  EXPECT_EQ(read_text(root() / "meta-is-a-folder" / "image.png"), "image of meta-is-a-folder");
+  EXPECT_NE(log.find("record meta-is-a-folder kept as it is and not listed: its meta.json is not a regular file"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(read_text(root() / "stray-file"), "not a record folder");
+
+  // Neither the next open nor a full store takes them away.
+  ASSERT_NE(open(1), nullptr);
+  add("new", 100);
+  add("newer", 200);
+  EXPECT_EQ(listed_ids(), Ids{"newer"});
+  for (const auto& row : cases) {
+    if (row.meta_json && !row.listed) {
+      EXPECT_EQ(read_text(root() / row.folder / "meta.json"), *row.meta_json);
+    }
+  }
+}
+
+// A record made unreadable by a newer version is the oldest of all: pruning must pass it by, and it comes back
+// once its "meta.json" reads again.
+TEST_F(RecordStoreTest, AnUnlistedRecordIsNeverPrunedAndLoadsOnceItReadsAgain) {
+  const std::string newer = R"({"format_version":2,"id":"newer-version","created_unix_ms":1})";
+  write_text(root() / "newer-version" / "meta.json", newer);
+  write_text(root() / "newer-version" / "image.png", "image");
+  ASSERT_NE(open(2), nullptr);
+  for (int i = 0; i < 4; ++i) add("r" + std::to_string(i), 100 + i);
+  EXPECT_EQ(record_folders(), (Ids{"newer-version", "r2", "r3"}));
+  EXPECT_EQ(read_text(root() / "newer-version" / "meta.json"), newer);
+
+  write_text(root() / "newer-version" / "meta.json",
+             R"({"format_version":1,"id":"newer-version","created_unix_ms":1})");
+  ASSERT_NE(open(2), nullptr);
+  EXPECT_EQ(listed_ids(), (Ids{"r3", "r2", "newer-version"}));
 }
 
 TEST_F(RecordStoreTest, ARecordIsLoadedUnderItsFolderName) {
@@ -250,13 +304,118 @@ TEST_F(RecordStoreTest, AMetaThatCannotBeReadKeepsItsFolder) {
   });
   EXPECT_EQ(exit_code, 0);
   EXPECT_TRUE(fs::exists(root() / "unreadable" / "meta.json"));
-  EXPECT_FALSE(fs::exists(root() / "invalid"));
+  EXPECT_EQ(read_text(root() / "invalid" / "meta.json"), "{");
 
   fs::permissions(root() / "unreadable" / "meta.json", fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_NE(open(), nullptr);
   Ids ids = listed_ids();
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (Ids{"readable", "unreadable"}));
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return static_cast<mode_t>(-1);
+  return info.st_mode & 07777;
+}
+
+// Screen content is private: nothing the store makes may be read, or even listed, by another user, whatever the
+// umask it runs under.
+TEST_F(RecordStoreTest, WhatTheStoreWritesIsTheOwnersOnlyWhateverTheUmask) {
+  const uint8_t pixels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+  const std::string scene = R"({"format_version":1,"shapes":[]})";
+  // The usual umask last: the store it leaves is the one another user tries below.
+  for (const mode_t mask : {mode_t{0}, mode_t{0277}, mode_t{022}}) {
+    SCOPED_TRACE(mask);
+    close();
+    fs::remove_all(home_.data_home());
+    const mode_t previous = ::umask(mask);
+    const bool opened = open() != nullptr;
+    const bool written =
+        opened && vantle_store_write_png(store_, "r", "image.png", pixels, 2, 2, 8) &&
+        vantle_store_write_file(store_, "r", "scene.json", reinterpret_cast<const uint8_t*>(scene.data()),
+                                scene.size()) &&
+        vantle_store_write_file(store_, "r", "thumb.png", pixels, sizeof pixels) &&
+        vantle_store_put_record(store_, "r", 1, 1, false, nullptr);
+    if (opened) vantle_store_set_open_record(store_, "r");
+    ::umask(previous);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(written);
+
+    for (const fs::path& folder : {home_.data_home(), home_.data_home() / kStoreFolder, root(), root() / "r"}) {
+      EXPECT_EQ(mode_of(folder), 0700u) << folder;
+    }
+    for (const char* file : {"image.png", "scene.json", "thumb.png", "meta.json"}) {
+      EXPECT_EQ(mode_of(root() / "r" / file), 0600u) << file;
+    }
+    EXPECT_EQ(mode_of(root() / "running.lock"), 0600u);
+  }
+
+  int32_t width = 0;
+  int32_t height = 0;
+  uint8_t* decoded = vantle_image_decode_file((root() / "r" / "image.png").c_str(), &width, &height, nullptr);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(width, 2);
+  EXPECT_EQ(height, 2);
+  EXPECT_EQ(std::vector<uint8_t>(decoded, decoded + sizeof pixels),
+            std::vector<uint8_t>(pixels, pixels + sizeof pixels));
+  vantle_free(decoded);
+  EXPECT_FALSE(vantle_store_write_png(store_, "r", "bad.png", pixels, 0, 2, 8));
+  EXPECT_FALSE(fs::exists(root() / "r" / "bad.png"));
+
+  // With a home others may enter, as useradd makes it, another user still reads nothing.
+  if (geteuid() != 0) return;
+  fs::permissions(home_.base(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+  constexpr uid_t kNobody = 65534;
+  const int exit_code = run_in_child([&] {
+    if (setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0) return 10;
+    return read_text(root() / "r" / "image.png").empty() && entry_names(root()).empty() ? 0 : 1;
+  });
+  EXPECT_EQ(exit_code, 0);
+}
+
+// A store left by an older version, or made under a looser umask, is tightened when it is opened: records that
+// are listed or not, and whatever lies in the root. Nothing is loosened, and nothing outside the store changes.
+TEST_F(RecordStoreTest, OpeningTightensAStoreMadeLooser) {
+  write_text(root() / "listed" / "meta.json", R"({"format_version":1,"id":"listed"})");
+  write_text(root() / "listed" / "image.png", "image");
+  write_text(root() / "listed" / "owner-read-only", "kept so");
+  write_text(root() / "newer-version" / "meta.json", R"({"format_version":2,"id":"newer-version"})");
+  write_text(root() / "newer-version" / "image.png", "image");
+  write_text(root() / "running.lock", "{}");
+  write_text(home_.base() / "outside", "not the store's");
+  fs::create_symlink(home_.base() / "outside", root() / "link-out");
+  fs::create_symlink(home_.base() / "outside", root() / "listed" / "link-out");
+  for (const fs::path& folder : {root(), root() / "listed", root() / "newer-version"}) {
+    fs::permissions(folder, fs::perms(0755));
+  }
+  for (const fs::path& file : {root() / "listed" / "meta.json", root() / "listed" / "image.png",
+                               root() / "newer-version" / "meta.json", root() / "newer-version" / "image.png",
+                               home_.base() / "outside"}) {
+    fs::permissions(file, fs::perms(0644));
+  }
+  fs::permissions(root() / "listed" / "owner-read-only", fs::perms(0444));
+
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(listed_ids(), Ids{"listed"});
+  const struct {
+    fs::path path;
+    mode_t mode;
+  } expected[] = {
+      {root(), 0700},
+      {root() / "listed", 0700},
+      {root() / "listed" / "meta.json", 0600},
+      {root() / "listed" / "image.png", 0600},
+      {root() / "listed" / "owner-read-only", 0400},
+      {root() / "newer-version", 0700},
+      {root() / "newer-version" / "meta.json", 0600},
+      {root() / "newer-version" / "image.png", 0600},
+      {root() / "running.lock", 0600},
+      {home_.base() / "outside", 0644},
+  };
+  for (const auto& row : expected) EXPECT_EQ(mode_of(row.path), row.mode) << row.path;
+  EXPECT_TRUE(fs::is_symlink(root() / "link-out"));
 }
 
 struct PreviousRun {

@@ -5,6 +5,9 @@
 #include "TestApplication.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +105,27 @@ TEST(CanvasAutosaveTest, thumbnailsAreAtMost512PixelsOnTheLongerSide)
         ASSERT_EQ(canvas.recents.thumbnailPaths.size(), 1);
         EXPECT_EQ(QImage(canvas.recents.thumbnailPaths.first()).size(), each.thumbnail);
     }
+}
+
+// A record restored from a newer version's scene: the shapes this version cannot show are in every scene it
+// saves after the user's edits, as they were.
+TEST(CanvasAutosaveTest, aRestoredSceneKeepsTheShapesThisVersionCannotShow)
+{
+    SavingCanvas canvas;
+    const QString unknownShape = QStringLiteral(R"({"id":9,"kind":"callout","text":"kept"})");
+    CapturedImage restored = patternCapture(600, 400);
+    restored.recoveryRecordID = QStringLiteral("1A2B3C4D-0000-4000-8000-000000000002");
+    restored.recoverySceneJSON = QStringLiteral(R"({"format_version":1,"shapes":[)") + unknownShape + "]}";
+    canvas.view.load(restored);
+    canvas.settleView();
+    canvas.drawArrow();
+    canvas.clock.advance(1s);
+    ASSERT_EQ(canvas.recents.calls.last(), "scene " + restored.recoveryRecordID.value());
+    const QJsonArray shapes =
+        QJsonDocument::fromJson(canvas.recents.lastScene.toUtf8()).object().value("shapes").toArray();
+    ASSERT_EQ(shapes.size(), 2);
+    EXPECT_EQ(shapes[0].toObject(), QJsonDocument::fromJson(unknownShape.toUtf8()).object());
+    EXPECT_EQ(shapes[1].toObject().value("kind").toString(), "arrow");
 }
 
 TEST(CanvasAutosaveTest, bakeLogsItsOutcomeWithTheRecordPrefixAndTime)

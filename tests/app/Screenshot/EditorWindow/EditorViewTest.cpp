@@ -108,6 +108,44 @@ TEST_F(EditorViewTest, saveDecisionTable)
     }
 }
 
+// A restored record is drawn with its annotations in whatever is written of it: its first auto-save is an edited
+// copy, named so, and Save then names that file.
+TEST_F(EditorViewTest, aRestoredRecordWithAnnotationsIsAutoSavedAsAnEditedCopy)
+{
+    const struct {
+        const char *name;
+        std::optional<QString> scene;
+        bool edited;
+    } cases[] = {
+        {"annotations", QStringLiteral(R"({"format_version":1,"shapes":[{"kind":"rect","id":1}]})"), true},
+        {"a crop only", QStringLiteral(R"({"format_version":1,"shapes":[],"crop":{"x":1,"y":1,"w":5,"h":5}})"), true},
+        {"an empty scene", QStringLiteral(R"({"format_version":1,"shapes":[]})"), false},
+        {"no scene", std::nullopt, false},
+        {"a scene that does not read", QStringLiteral("{"), false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        EditorFixture bed;
+        bed.enableAutoSave();
+        bed.view->show();
+        QImage pixels(120, 80, QImage::Format_ARGB32_Premultiplied);
+        pixels.fill(QColor(40, 90, 160));
+        CapturedImage restored(pixels, 1.0);
+        restored.takenAt = QDateTime(QDate(2026, 1, 1), QTime(9, 3, 4));
+        restored.recoveryRecordID = QStringLiteral("5B0C4A9E-0000-4000-8000-000000000001");
+        restored.recoverySceneJSON = row.scene;
+        bed.captureFixture.service.setCaptured(restored);
+        ASSERT_EQ(bed.exports.size(), 1u);
+        const QString expected = row.edited ? QStringLiteral("Screenshot-2026-01-01-090304-edited.png")
+                                            : QStringLiteral("Screenshot-2026-01-01-090304.png");
+        EXPECT_EQ(bed.exports[0].path, QDir(bed.folder.path()).filePath(expected));
+        bed.finishExport(true);
+        bed.view->save();
+        EXPECT_EQ(bed.exports.size(), 1u);
+        EXPECT_EQ(bed.status(), "Already saved in " + QDir(bed.folder.path()).dirName() + " as " + expected);
+    }
+}
+
 TEST_F(EditorViewTest, autoSaveWritesTheFormatsExtensionLosslessFlagAndScale)
 {
     const struct {

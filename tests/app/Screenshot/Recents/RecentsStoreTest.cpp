@@ -237,17 +237,20 @@ TEST_F(RecentsStoreTest, handEditedRecordsLoadWhatTheyCan)
     EXPECT_FALSE(load("no-such-record"));
 }
 
-TEST_F(RecentsStoreTest, recordWithBadMetadataIsDroppedAtTheNextStart)
+// The capture beside a damaged "meta.json" is the user's: it stays on disk, only the list leaves it out.
+TEST_F(RecentsStoreTest, recordWithBadMetadataIsKeptButNotListedAtTheNextStart)
 {
-    const QString kept = recordPattern(16, 16);
+    const QString listedRecord = recordPattern(16, 16);
     clock.advance(std::chrono::seconds(1));
     const QString broken = recordPattern(16, 16);
+    const QByteArray image = readFile(recordFile(broken, "image.png"));
     writeFile(recordFile(broken, "meta.json"), "{\"id\": truncated");
     reopenStore();
 
     EXPECT_EQ(store->open(), std::nullopt);
-    EXPECT_EQ(listedIDs(), QStringList{kept});
-    EXPECT_FALSE(QFileInfo::exists(recordFolder(broken)));
+    EXPECT_EQ(listedIDs(), QStringList{listedRecord});
+    EXPECT_EQ(readFile(recordFile(broken, "meta.json")), "{\"id\": truncated");
+    EXPECT_EQ(readFile(recordFile(broken, "image.png")), image);
 }
 
 TEST_F(RecentsStoreTest, garbageAppObjectReadsAsEmpty)
