@@ -138,8 +138,12 @@ void AppDelegate::willTerminate()
     // The open scene goes into its record now, without waiting for the autosave delay.
     if (AutosaveFlushable *editor = recentsStore->activeEditor())
         editor->flushAutosave();
-    // Behind every queued write: the clean-exit mark, so the next start offers no recovery.
-    recentsStore->queue().sync([this] { recentsStore->close(); });
+    // Behind every queued write: the clean-exit mark, so the next start offers no recovery. A quit without
+    // questions leaves unsaved annotations the mark of a run that did not end cleanly, so they are offered back.
+    if (keepRecoveryOffer)
+        logDiagnostic(QStringLiteral("[quit] unsaved annotations stay in their record for the next start"));
+    else
+        recentsStore->queue().sync([this] { recentsStore->close(); });
     // Before a relaunch, so the new copy can own them.
     services.instance.release();
     hooks.relaunchApplication();
@@ -152,6 +156,8 @@ void AppDelegate::terminateForSignal(int signalNumber)
     if (guide)
         guide->setTerminating();
     quitPending = false;
+    QObject *editor = activeEditorObject();
+    keepRecoveryOffer = editor && hooks.hasUnsavedWork(editor);
     finishQuit();
 }
 
