@@ -1,8 +1,8 @@
 // "Open Image…" in the real program, by keys as a user would: the tray row opens the file panel, a typed path
 // and Return open the picture in the editor, and its record names the file in "source_path"; a file that is no
 // image says "couldn't read <name>" under the tray icon, and nothing opens or is recorded. A file named on the
-// command line of a second start opens in the running copy, also after a copy to the clipboard, a Quit and a new
-// start (what the program leaves in the runtime folder must not keep the new start from listening).
+// command line of a second start opens in the running copy, also after rounds of a copy to the clipboard, a Quit
+// and a new start (what the program leaves in the runtime folder must not keep a new start from listening).
 #include "ProgramSession.h"
 
 #include <QFile>
@@ -185,43 +185,45 @@ TEST_F(OpenImageTest, aFileThatIsNoImageSaysSoAndOpensNothing)
     EXPECT_TRUE(desktop->isRunning());
 }
 
-TEST_F(OpenImageTest, aFileFromTheCommandLineOpensAfterACopyAQuitAndANewStart)
+TEST_F(OpenImageTest, aFileFromTheCommandLineOpensAfterCopiesQuitsAndNewStarts)
 {
-    ASSERT_NO_FATAL_FAILURE(openFromTheCommandLine(writePicture("first.png", fixtureColour)));
-    const xcb_window_t editor = desktop->waitForWindow(editorTitle);
-    ASSERT_TRUE(probe().waitUntil([&] { return fixturePixelsIn(editor) > 20000; }, ProgramSession::deadline))
-        << "the first start's file is not shown";
-    // An arrow across the picture, then a copy: the copy covers the arrow, so Quit asks nothing, and the closing
-    // editor leaves the arrow's thumbnail through the runtime folder as the program ends.
-    desktop->activate(editor);
-    const ScreenRect area = probe().geometry(editor);
-    const int middleX = area.x + area.width / 2;
-    const int middleY = area.y + area.height / 2;
-    probe().pressKeys({XK_a});
-    probe().buttonDown(middleX - 120, middleY);
-    for (int step = 1; step <= 10; ++step)
-        probe().movePointer(middleX - 120 + 24 * step, middleY + 3 * step);
-    probe().buttonUp(middleX + 120, middleY + 30);
-    probe().pressKeys({XK_Control_L, XK_c});
-    ASSERT_TRUE(probe().waitUntil([&] { return probe().hasSelectionOwner("CLIPBOARD"); }, ProgramSession::deadline))
-        << "Ctrl+C put nothing on the clipboard";
-
-    // The tray's Quit, its last row, by keys.
-    desktop->openTrayMenu();
-    probe().pressKeys({XK_Up});
-    probe().pressKeys({XK_Return});
-    ASSERT_EQ(desktop->waitForExit(), std::optional<int>(0));
-
-    desktop->start();
-    desktop->waitForTrayIcon();
-    constexpr uint32_t secondColour = 0xd4582a;
-    ASSERT_NO_FATAL_FAILURE(openFromTheCommandLine(writePicture("second.png", secondColour)));
-    const xcb_window_t reopened = desktop->waitForWindow(editorTitle);
-    EXPECT_TRUE(probe().waitUntil(
-        [&] {
-            const auto pixels = desktop->screenPixels(probe().geometry(reopened));
-            return std::count(pixels.begin(), pixels.end(), secondColour) > 20000;
-        },
-        ProgramSession::deadline))
-        << "the file handed to the new start is not shown\n" << desktop->errorOutput();
+    // Each round: a file handed over opens; an arrow across it, then a copy, which covers the arrow, so Quit asks
+    // nothing, and the closing editor leaves the arrow's thumbnail through the runtime folder as the program ends;
+    // a new start. What the rounds leave in the runtime folder must never keep a start from taking files.
+    const uint32_t colours[] = {fixtureColour, 0xd4582a, 0x3aa655};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(
+            openFromTheCommandLine(writePicture("round-" + std::to_string(round) + ".png", colours[round])));
+        const xcb_window_t editor = desktop->waitForWindow(editorTitle);
+        ASSERT_TRUE(probe().waitUntil(
+            [&] {
+                const auto pixels = desktop->screenPixels(probe().geometry(editor));
+                return std::count(pixels.begin(), pixels.end(), colours[round]) > 20000;
+            },
+            ProgramSession::deadline))
+            << "the file handed over is not shown";
+        if (round == 2)
+            break;
+        desktop->activate(editor);
+        const ScreenRect area = probe().geometry(editor);
+        const int middleX = area.x + area.width / 2;
+        const int middleY = area.y + area.height / 2;
+        probe().pressKeys({XK_a});
+        probe().buttonDown(middleX - 120, middleY);
+        for (int step = 1; step <= 10; ++step)
+            probe().movePointer(middleX - 120 + 24 * step, middleY + 3 * step);
+        probe().buttonUp(middleX + 120, middleY + 30);
+        probe().pressKeys({XK_Control_L, XK_c});
+        ASSERT_TRUE(
+            probe().waitUntil([&] { return probe().hasSelectionOwner("CLIPBOARD"); }, ProgramSession::deadline))
+            << "Ctrl+C put nothing on the clipboard";
+        // The tray's Quit, its last row, by keys.
+        desktop->openTrayMenu();
+        probe().pressKeys({XK_Up});
+        probe().pressKeys({XK_Return});
+        ASSERT_EQ(desktop->waitForExit(), std::optional<int>(0));
+        desktop->start();
+        desktop->waitForTrayIcon();
+    }
 }
