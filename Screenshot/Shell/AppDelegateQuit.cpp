@@ -139,11 +139,15 @@ void AppDelegate::willTerminate()
     if (AutosaveFlushable *editor = recentsStore->activeEditor())
         editor->flushAutosave();
     // Behind every queued write: the clean-exit mark, so the next start offers no recovery. A quit without
-    // questions leaves unsaved annotations the mark of a run that did not end cleanly, so they are offered back.
-    if (keepRecoveryOffer)
+    // questions that leaves annotations in no saved image keeps the mark of a run that did not end cleanly, so
+    // the next start offers them back.
+    const bool cleanExit = !keepRecoveryOffer;
+    recentsStore->queue().sync([this, cleanExit] {
+        if (cleanExit)
+            recentsStore->close();
+    });
+    if (!cleanExit)
         logDiagnostic(QStringLiteral("[quit] unsaved annotations stay in their record for the next start"));
-    else
-        recentsStore->queue().sync([this] { recentsStore->close(); });
     // Before a relaunch, so the new copy can own them.
     services.instance.release();
     hooks.relaunchApplication();
