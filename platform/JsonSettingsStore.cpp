@@ -23,11 +23,18 @@ JsonSettingsStore::JsonSettingsStore(const QString &path, Log &log, QObject *par
         stored = *values;
     } else {
         fileIsBroken = true;
+        unreadableAtStart = true;
         log.write(QStringLiteral("[settings] cannot read %1 (%2); using the defaults, and the file is set aside "
                                  "before the next change is written")
                       .arg(filePath, error));
     }
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        writeFailureSaid = true;
+        log.write(QStringLiteral("[settings] cannot make the settings folder %1 (a file may stand where a folder "
+                                 "belongs): settings changed now are lost at Quit; move that file away")
+                      .arg(folder));
+    }
     connect(&watcher, &QFileSystemWatcher::fileChanged, this, &JsonSettingsStore::reload);
     connect(&watcher, &QFileSystemWatcher::directoryChanged, this, &JsonSettingsStore::reload);
     watch();
@@ -46,6 +53,11 @@ QString JsonSettingsStore::setAsidePath(const QString &path)
 QString JsonSettingsStore::path() const
 {
     return filePath;
+}
+
+bool JsonSettingsStore::storedValuesWereUnreadable() const
+{
+    return unreadableAtStart;
 }
 
 void JsonSettingsStore::reload()
@@ -120,8 +132,11 @@ void JsonSettingsStore::persist()
     if (fileIsBroken && !setBrokenFileAside())
         return;
     QString error;
-    if (!AtomicFile::write(filePath, QJsonDocument(stored).toJson(QJsonDocument::Indented), &error))
-        log.write(QStringLiteral("[settings] cannot write %1: %2").arg(filePath, error));
+    const bool written = AtomicFile::write(filePath, QJsonDocument(stored).toJson(QJsonDocument::Indented), &error);
+    if (!written && !writeFailureSaid)
+        log.write(QStringLiteral("[settings] cannot write %1 (%2): settings changed now are lost at Quit")
+                      .arg(filePath, error));
+    writeFailureSaid = !written;
     watch();
 }
 

@@ -24,6 +24,7 @@ public:
     static QString setAsidePath(const QString &path);
 
     QString path() const;
+    bool storedValuesWereUnreadable() const override;
 
     // Reads the file again and reports every key whose value changed; the watcher calls it.
     void reload();
@@ -42,6 +43,9 @@ private:
     Log &log;
     QJsonObject stored;
     bool fileIsBroken = false;
+    bool unreadableAtStart = false;
+    // A failed write is said once, until a write succeeds again.
+    bool writeFailureSaid = false;
     QFileSystemWatcher watcher;
 };
 

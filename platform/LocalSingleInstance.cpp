@@ -31,6 +31,7 @@ bool isOwnUser(qintptr descriptor)
 
 LocalSingleInstance::LocalSingleInstance(Log &log, QString runtimeFolder)
     : log(log)
+    , peerLog(log)
     , folder(std::move(runtimeFolder))
 {
 }
@@ -52,7 +53,8 @@ QString LocalSingleInstance::lockPath() const
 
 QString LocalSingleInstance::socketPath() const
 {
-    return folder + QLatin1Char('/') + QLatin1String(baseName);
+    // Its own name: the bare identifier in the runtime folder is the private folder for short-lived files.
+    return folder + QLatin1Char('/') + QLatin1String(baseName) + QLatin1String(".socket");
 }
 
 SingleInstance::Claim LocalSingleInstance::claim()
@@ -84,8 +86,11 @@ void LocalSingleInstance::listen()
     // We hold the lock, so a socket file left here belongs to a copy that is gone.
     QLocalServer::removeServer(socketPath());
     if (!server->listen(socketPath())) {
-        log.write(QStringLiteral("[instance] cannot listen at ") + socketPath() + QStringLiteral(": ")
-                  + server->errorString());
+        // This copy still serves its user; only later starts cannot reach it.
+        log.write(QStringLiteral("[instance] cannot listen at ") + socketPath() + QStringLiteral(" (")
+                  + server->errorString()
+                  + QStringLiteral("): files opened from now on start no editor here; remove whatever is at that "
+                                   "path and start the program again"));
         server.reset();
         return;
     }
@@ -97,7 +102,7 @@ void LocalSingleInstance::acceptConnections()
     while (server && server->hasPendingConnections()) {
         QLocalSocket *socket = server->nextPendingConnection();
         if (!isOwnUser(socket->socketDescriptor())) {
-            log.write(QStringLiteral("[instance] refused a connection from another user"));
+            peerLog.write(QStringLiteral("[instance] refused a connection from another user"));
             socket->abort();
             socket->deleteLater();
             continue;
@@ -105,7 +110,7 @@ void LocalSingleInstance::acceptConnections()
         auto *deadline = new QTimer(socket);
         deadline->setSingleShot(true);
         QObject::connect(deadline, &QTimer::timeout, socket, [this, socket] {
-            log.write(QStringLiteral("[instance] dropped a message that did not arrive in time"));
+            peerLog.write(QStringLiteral("[instance] dropped a message that did not arrive in time"));
             socket->abort();
             socket->deleteLater();
         });
@@ -132,7 +137,7 @@ void LocalSingleInstance::readFrom(QLocalSocket *socket)
     const std::optional<QStringList> files
         = end >= 0 && end <= maxMessageBytes ? parseMessage(buffer.left(end)) : std::nullopt;
     if (!files) {
-        log.write(QStringLiteral("[instance] dropped a malformed message"));
+        peerLog.write(QStringLiteral("[instance] dropped a malformed message"));
         socket->abort();
         socket->deleteLater();
         return;

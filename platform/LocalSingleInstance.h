@@ -4,6 +4,7 @@
 // user are closed unread, and a later copy only talks to an owner of its own user.
 #pragma once
 
+#include "platform/LogThrottle.h"
 #include "platform/SingleInstance.h"
 
 #include <QByteArray>
@@ -55,6 +56,8 @@ private:
     void readFrom(QLocalSocket *socket);
 
     Log &log;
+    // What peers make us say: any local program can connect as often as it likes.
+    LogThrottle peerLog;
     QString folder;
     std::unique_ptr<QLockFile> lock;
     std::unique_ptr<QLocalServer> server;

@@ -42,6 +42,10 @@ public:
     // Values used for keys that hold nothing; registering a key again replaces its default.
     void registerDefaults(const QJsonObject &defaults);
 
+    // True when values were kept before but could not be read at start (a broken file): the defaults stand in
+    // for a user who is not new.
+    virtual bool storedValuesWereUnreadable() const { return false; }
+
     // Data is kept as an object {"data": base64 text}, so it reads back as data rather than as a string.
     static QJsonValue dataValue(const QByteArray &bytes);
     static std::optional<QByteArray> dataFromValue(const QJsonValue &value);

@@ -19,7 +19,8 @@ public:
     static QString autostartEntry();
     // A folder only this user can enter, for short-lived files: $XDG_RUNTIME_DIR/software.vantleworks.screenshot
     // while that is a real folder of ours with mode 0700 (made so when missing); otherwise a 0700 temporary folder
-    // made once for this process. Empty when neither can be had.
+    // made once for this process. Empty when neither can be had. The single-copy socket beside it has a name of
+    // its own, so this folder, which outlives the process, never stands in a later start's way.
     static QString privateTemporaryFolder();
 };
 

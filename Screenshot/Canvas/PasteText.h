@@ -27,7 +27,7 @@ bool hasText(const vantle::platform::Clipboard &clipboard);
 std::optional<QString> read(const vantle::platform::Clipboard &clipboard);
 
 // Tabs become four spaces, every line break (CR LF, CR, NEL, LS, PS) one LF; control characters, the byte order
-// mark and unpaired surrogates go. With a limit, stops once that many units are out.
+// mark, noncharacters and unpaired surrogates go. With a limit, stops once that many units are out.
 Units sanitize(QStringView text, qsizetype limit = -1);
 // Trailing whitespace goes, and leading whitespace up to its last line break; none when nothing is left.
 std::optional<QString> trim(const QString &text);

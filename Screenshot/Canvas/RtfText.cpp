@@ -209,7 +209,9 @@ private:
         if (isSkippedDestination(word)) {
             current().skip = true;
         } else if (word == "u" && hasNumber) {
-            character(char16_t(number < 0 ? number + 65536 : number));
+            // A signed 16-bit value; anything outside names no unit, and its fallback is skipped all the same.
+            if (number >= -32768 && number <= 65535)
+                character(char16_t(number < 0 ? number + 65536 : number));
             skipCount = current().fallbackCount;
         } else if (word == "uc" && hasNumber) {
             current().fallbackCount = int(std::clamp<long long>(number, 0, 16));

@@ -171,10 +171,21 @@ public:
                                               const QString &ownWindowClass, const std::vector<DisplayEntry> &entries);
 
     // The image file decoded by the engine as a picture: the primary screen's pixel ratio, takenAt its
-    // modification time (now when unknown), its source the file; nothing when it cannot be decoded.
+    // modification time (now when unknown), its source the file; nothing when it cannot be decoded or its
+    // pixels would not fit in the memory the system has left. Main thread (it asks for the screen).
     static std::optional<CapturedImage> loadImage(const QString &path);
-    // Loads the file and publishes it as captured with an empty status; a file that cannot be read leaves the
-    // capture alone and says "couldn't read " and its name. Nothing happens without a path.
+    // The same for any thread: the pixel ratio given, and nothing when the decoded pixels would need more than
+    // the available bytes (none: no limit).
+    static std::optional<CapturedImage> loadImage(const QString &path, double pixelRatio,
+                                                  std::optional<qint64> availableBytes);
+    // How many times its pixels' bytes an opened picture needs: the decode, the copy handed out of the engine
+    // and the editor's working copy.
+    static constexpr qint64 openedImageCopies = 3;
+    // Loads the file on a utility thread, so the program keeps answering meanwhile (a large picture takes
+    // seconds); the completion runs on the main thread, unless the service is gone by then.
+    void loadImageAsync(const QString &path, std::function<void(std::optional<CapturedImage>)> completion);
+    // Loads the file (in the background) and publishes it as captured with an empty status; a file that cannot
+    // be read leaves the capture alone and says "couldn't read " and its name. Nothing happens without a path.
     void openImage(const std::optional<QString> &path);
     // Asks for an image file in a window-modal-free file dialog and calls back once with the chosen path, or
     // nothing on cancel. The dialog deletes itself when it closes.

@@ -4,41 +4,82 @@
 
 #include "EngineImage.h"
 
+#include "platform/AvailableMemory.h"
+#include "platform/TaskDispatcher.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QScreen>
 #include <QUrl>
 
+namespace {
+
+double primaryPixelRatio()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+}
+
 std::optional<CapturedImage> CaptureService::loadImage(const QString &path)
+{
+    return loadImage(path, primaryPixelRatio(), vantle::platform::AvailableMemory::bytes());
+}
+
+std::optional<CapturedImage> CaptureService::loadImage(const QString &path, double pixelRatio,
+                                                       std::optional<qint64> availableBytes)
 {
     const QFileInfo info(path);
     // A folder or a missing file never reaches the decoder.
     if (!info.isFile())
         return std::nullopt;
-    QImage pixels = decodeImageFile(QFile::encodeName(path));
+    const std::optional<qint64> budget
+        = availableBytes ? std::optional<qint64>(std::max<qint64>(0, *availableBytes) / openedImageCopies)
+                         : std::nullopt;
+    QImage pixels = decodeImageFile(QFile::encodeName(path), budget);
     if (pixels.isNull() || pixels.width() <= 0 || pixels.height() <= 0)
         return std::nullopt;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    CapturedImage picture(std::move(pixels), screen ? screen->devicePixelRatio() : 1.0);
+    CapturedImage picture(std::move(pixels), pixelRatio);
     const QDateTime modified = info.lastModified();
     picture.takenAt = modified.isValid() ? modified : QDateTime::currentDateTime();
     picture.sourceURL = QUrl::fromLocalFile(info.absoluteFilePath());
     return picture;
 }
 
+void CaptureService::loadImageAsync(const QString &path,
+                                    std::function<void(std::optional<CapturedImage>)> completion)
+{
+    const double pixelRatio = primaryPixelRatio();
+    vantle::platform::TaskDispatcher &dispatcher = platform.dispatcher;
+    const QPointer<CaptureService> self(this);
+    dispatcher.runOnUtility([&dispatcher, self, path, pixelRatio, completion = std::move(completion)]() mutable {
+        std::optional<CapturedImage> picture
+            = loadImage(path, pixelRatio, vantle::platform::AvailableMemory::bytes());
+        dispatcher.postToMain(
+            [self, picture = std::move(picture), completion = std::move(completion)]() mutable {
+                if (self)
+                    completion(std::move(picture));
+            });
+    });
+}
+
 void CaptureService::openImage(const std::optional<QString> &path)
 {
     if (!path)
         return;
-    const auto picture = loadImage(*path);
-    if (!picture) {
-        setStatus(QStringLiteral("couldn't read ") + QFileInfo(*path).fileName());
-        return;
-    }
-    setStatus(QString());
-    setCaptured(*picture);
+    const QString name = QFileInfo(*path).fileName();
+    loadImageAsync(*path, [this, name](std::optional<CapturedImage> picture) {
+        if (!picture) {
+            setStatus(QStringLiteral("couldn't read ") + name);
+            return;
+        }
+        setStatus(QString());
+        setCaptured(*picture);
+    });
 }
 
 QStringList CaptureService::openPanelNameFilters()

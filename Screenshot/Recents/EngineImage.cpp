@@ -9,12 +9,14 @@ void EngineBufferRelease::operator()(void *buffer) const
     vantle_free(buffer);
 }
 
-QImage decodeImageFile(const QByteArray &path)
+QImage decodeImageFile(const QByteArray &path, std::optional<qint64> maxPixelBytes)
 {
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
-    uint8_t *pixels = vantle_image_decode_file(path.constData(), &width, &height, &stride);
+    uint8_t *pixels = maxPixelBytes
+        ? vantle_image_decode_file_within(path.constData(), *maxPixelBytes, &width, &height, &stride)
+        : vantle_image_decode_file(path.constData(), &width, &height, &stride);
     if (pixels == nullptr)
         return {};
     if (width <= 0 || height <= 0 || stride < width * qint64(4)) {

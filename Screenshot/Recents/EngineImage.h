@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <memory>
+#include <optional>
 
 struct EngineBufferRelease {
     void operator()(void *buffer) const;
@@ -13,5 +14,6 @@ template <typename T>
 using EngineBuffer = std::unique_ptr<T, EngineBufferRelease>;
 
 // The engine's buffer as a premultiplied QImage that owns it, without a copy; null when the file cannot be
-// decoded. `path` is the file name's bytes as the file system has them.
-QImage decodeImageFile(const QByteArray &path);
+// decoded, or when its pixels would take more than maxPixelBytes (refused before they are allocated). `path` is
+// the file name's bytes as the file system has them.
+QImage decodeImageFile(const QByteArray &path, std::optional<qint64> maxPixelBytes = std::nullopt);

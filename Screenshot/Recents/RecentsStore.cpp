@@ -9,6 +9,7 @@
 #include "platform/XdgPaths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QStringDecoder>
 #include <limits>
@@ -111,8 +112,14 @@ std::optional<QString> RecentsStore::open()
         if (handle != nullptr)
             return std::nullopt;
         handle = vantle_store_open(appID.constData(), now, 0);
-        if (handle == nullptr)
+        if (handle == nullptr) {
+            // Said once a run: open() is the store's only open.
+            logDiagnostic(QStringLiteral("[recents] cannot open the folder of recent captures (")
+                          + vantle::platform::XdgPaths::dataHome() + QLatin1Char('/') + QString::fromUtf8(appID)
+                          + QStringLiteral("/recents): captures are not kept in Recent Captures; make sure that "
+                                           "path and the folders above it are folders you can write to"));
             return std::nullopt;
+        }
         recordQueue.async([this] { backfillThumbnails(); });
         char candidate[64] = {};
         if (!vantle_store_get_recovery_candidate(handle, candidate, sizeof candidate))
@@ -209,8 +216,10 @@ void RecentsStore::saveScene(const QString &id, const QString &json)
 void RecentsStore::writeScene(const QString &id, const QByteArray &scene, bool hasAnnotations, qint64 now)
 {
     // A record without its image was pruned or never written: the scene must not bring it back.
-    if (!imageExists(id))
+    if (!imageExists(id)) {
+        reportRemovedFolder(id);
         return;
+    }
     if (!writeRecordFile(id, sceneFile, scene))
         logDiagnostic(QStringLiteral("[recents] scene not written for ") + shortID(id));
     // put_record keeps an existing record's creation time, so this only makes it modified now and unsaved.
@@ -289,6 +298,24 @@ QByteArray RecentsStore::storedAppJSON(const QString &id, bool hasAnnotations) c
     const auto source = sources.constFind(id);
     return appJSON(hasAnnotations, size == dims.cend() ? std::nullopt : std::optional<QSize>(*size),
                    source == sources.cend() ? std::nullopt : std::optional<QByteArray>(*source));
+}
+
+// Pruning takes one record's folder; the store's own folder gone means someone removed the data folder while
+// the program ran. New captures make it again, but the open capture's edits have nowhere to go: said once, so
+// the user learns why it is missing from Recent Captures.
+void RecentsStore::reportRemovedFolder(const QString &id)
+{
+    const std::optional<QString> path = recordFilePath(id, imageFile);
+    if (!path || reportedRemovedFolder)
+        return;
+    const QString root = QFileInfo(QFileInfo(*path).absolutePath()).absolutePath();
+    if (QFileInfo(root).isDir())
+        return;
+    reportedRemovedFolder = true;
+    logDiagnostic(QStringLiteral("[recents] the folder of recent captures was removed while the program ran (")
+                  + root
+                  + QStringLiteral("): edits of the open capture are no longer kept in Recent Captures; save it to "
+                                   "keep them, new captures start the folder again"));
 }
 
 bool RecentsStore::imageExists(const QString &id) const

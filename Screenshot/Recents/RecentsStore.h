@@ -108,6 +108,7 @@ private:
     void writeNewRecord(const QString &id, const QImage &pixels, qint64 now);
     void writeScene(const QString &id, const QByteArray &scene, bool hasAnnotations, qint64 now);
     bool imageExists(const QString &id) const;
+    void reportRemovedFolder(const QString &id);
     std::optional<QString> recordFilePath(const QString &id, const char *name) const;
     std::optional<QByteArray> readRecordFile(const QString &id, const char *name) const;
     bool writeRecordFile(const QString &id, const char *name, const QByteArray &bytes) const;
@@ -135,6 +136,8 @@ private:
     VantleRecordStore handle = nullptr;
     QHash<QString, QSize> dims;
     QHash<QString, QByteArray> sources;
+    // The store's folder was found gone while running; said once.
+    bool reportedRemovedFolder = false;
 
     // Last, so it is joined before anything its tasks use goes away.
     vantle::platform::SerialQueue recordQueue;

@@ -152,7 +152,9 @@ void AppDelegate::completeHooks()
     fill(hooks.captureWindow, [this](Trigger trigger, std::function<void(Outcome)> completion) {
         captureService->captureWindow(trigger, std::move(completion));
     });
-    fill(hooks.loadImage, [this](const QString &path) { return captureService->loadImage(path); });
+    fill(hooks.loadImage, [this](const QString &path, std::function<void(std::optional<CapturedImage>)> completion) {
+        captureService->loadImageAsync(path, std::move(completion));
+    });
     fill(hooks.takeSnapshot, [this]() -> std::optional<Snapshot> {
         return focusTracker ? focusTracker->takeSnapshot() : std::nullopt;
     });
@@ -162,6 +164,7 @@ void AppDelegate::completeHooks()
     });
     fill(hooks.makeSampleImage, makeSampleImage);
     fill(hooks.confirmUnsavedOnQuit, confirmUnsavedOnQuit);
+    fill(hooks.hasUnsavedWork, hasUnsavedWork);
     fill(hooks.relaunchApplication, relaunchApplication);
 }
 
@@ -198,6 +201,18 @@ bool AppDelegate::defaultsFlag(const char *key) const
     return services.defaults.value(QString::fromLatin1(key)).toBool(false);
 }
 
+// Settings that were there but could not be read belong to someone who has been through the guide: showing it
+// again would pass for a fresh start and hide that the settings were lost, so it is marked done and the loss said.
+void AppDelegate::keepGuideAwayFromBrokenSettings()
+{
+    if (defaultsFlag(onboardingCompletedKey) || !services.defaults.storedValuesWereUnreadable())
+        return;
+    services.defaults.setBoolean(QString::fromLatin1(onboardingCompletedKey), true);
+    logDiagnostic(QStringLiteral("[settings] the saved settings could not be read, so the defaults are in use and "
+                                 "the first-run guide is not shown again; set your shortcuts and options again in "
+                                 "Settings"));
+}
+
 void AppDelegate::runStartup()
 {
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -232,6 +247,7 @@ void AppDelegate::runStartup()
     // 6.
     recoveryModel->setPendingRecordID(hooks.openRecents().value_or(QString()));
     // 7. to 9. Under Wayland nothing is grabbed or made ready for grabbing.
+    keepGuideAwayFromBrokenSettings();
     const bool completed = defaultsFlag(onboardingCompletedKey);
     if (!wayland && completed && hasAccess())
         hooks.warmUp();

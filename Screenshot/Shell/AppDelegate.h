@@ -96,6 +96,7 @@ public:
     void handleCaptureOutcome(const Outcome &outcome, std::optional<Snapshot> focus);
     void loadSampleCapture();
     void captureNowFromGuide();
+    // Reads the file in the background, so hand-overs and the menus are answered meanwhile; it opens once read.
     void openImage(const QString &path);
     // Files opened from the file manager or handed over by a later copy: only the first is opened.
     void openURLs(const QStringList &paths);
@@ -171,6 +172,8 @@ private:
     bool editorWindowVisible() const;
     void lateTerminateReply(bool ok);
     void finishQuit();
+    void showOpenedImage(const QString &path, const std::optional<CapturedImage> &image);
+    void keepGuideAwayFromBrokenSettings();
     void stepThirteen();
     void postNotices();
 
@@ -196,5 +199,7 @@ private:
     bool captureFailedAlertShowing = false;
     bool quitPending = false;
     bool terminated = false;
+    // Set by a termination signal while the editor held unsaved annotations: the running marker stays.
+    bool keepRecoveryOffer = false;
     std::unique_ptr<TerminationSignals> terminationSignals;
 };

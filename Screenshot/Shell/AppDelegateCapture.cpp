@@ -207,9 +207,24 @@ void AppDelegate::openImage(const QString &path)
         hooks.beep();
         return;
     }
-    const auto image = hooks.loadImage(path);
+    QPointer<AppDelegate> weak(this);
+    hooks.loadImage(path, [weak, path](std::optional<CapturedImage> image) {
+        if (weak)
+            weak->showOpenedImage(path, image);
+    });
+}
+
+void AppDelegate::showOpenedImage(const QString &path, const std::optional<CapturedImage> &image)
+{
+    if (terminated)
+        return;
     if (!image) {
         captureService->setStatus(QStringLiteral("couldn't read ") + QFileInfo(path).fileName());
+        return;
+    }
+    // A capture or the guide that began while the file was read keeps the screen.
+    if (captureService->isCapturing() || guideActive) {
+        hooks.beep();
         return;
     }
     recoveryModel->clearPendingRecord();

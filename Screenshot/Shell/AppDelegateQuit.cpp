@@ -138,8 +138,16 @@ void AppDelegate::willTerminate()
     // The open scene goes into its record now, without waiting for the autosave delay.
     if (AutosaveFlushable *editor = recentsStore->activeEditor())
         editor->flushAutosave();
-    // Behind every queued write: the clean-exit mark, so the next start offers no recovery.
-    recentsStore->queue().sync([this] { recentsStore->close(); });
+    // Behind every queued write: the clean-exit mark, so the next start offers no recovery. A quit without
+    // questions that leaves annotations in no saved image keeps the mark of a run that did not end cleanly, so
+    // the next start offers them back.
+    const bool cleanExit = !keepRecoveryOffer;
+    recentsStore->queue().sync([this, cleanExit] {
+        if (cleanExit)
+            recentsStore->close();
+    });
+    if (!cleanExit)
+        logDiagnostic(QStringLiteral("[quit] unsaved annotations stay in their record for the next start"));
     // Before a relaunch, so the new copy can own them.
     services.instance.release();
     hooks.relaunchApplication();
@@ -152,6 +160,8 @@ void AppDelegate::terminateForSignal(int signalNumber)
     if (guide)
         guide->setTerminating();
     quitPending = false;
+    QObject *editor = activeEditorObject();
+    keepRecoveryOffer = editor && hooks.hasUnsavedWork(editor);
     finishQuit();
 }
 

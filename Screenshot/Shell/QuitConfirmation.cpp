@@ -8,3 +8,9 @@ void confirmUnsavedOnQuit(QObject *editor, std::function<void(bool)> reply)
         return canvas->confirmUnsavedOnQuit(std::move(reply));
     reply(true);
 }
+
+bool hasUnsavedWork(QObject *editor)
+{
+    const auto *canvas = qobject_cast<CanvasView *>(editor);
+    return canvas && canvas->hasUnsavedChanges();
+}

@@ -8,3 +8,6 @@
 class QObject;
 
 void confirmUnsavedOnQuit(QObject *editor, std::function<void(bool)> reply);
+// Whether the editor holds annotations that are in no saved image: what a quit without questions leaves for the
+// next start to offer back.
+bool hasUnsavedWork(QObject *editor);

@@ -46,12 +46,14 @@ struct ShellHooks {
     using Capture = std::function<void(Trigger, std::function<void(Outcome)>)>;
     Capture captureArea;
     Capture captureWindow;
-    std::function<std::optional<CapturedImage>(const QString &path)> loadImage;
+    // Decodes the file away from the main thread; the completion runs on the main thread.
+    std::function<void(const QString &path, std::function<void(std::optional<CapturedImage>)> completion)> loadImage;
     std::function<std::optional<CaptureFocus::Snapshot>()> takeSnapshot;
     std::function<void(const CaptureFocus::Snapshot &)> handBack;
     std::function<std::optional<CapturedImage>(double width, double height)> makeSampleImage;
 
     // Quitting.
     std::function<void(QObject *editor, std::function<void(bool)> reply)> confirmUnsavedOnQuit;
+    std::function<bool(QObject *editor)> hasUnsavedWork;
     std::function<void()> relaunchApplication;
 };

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "annotation/image/bmp_codec.h"
+#include "annotation/image/decoded_image.h"
 #include "annotation/image/gif_codec.h"
 #include "annotation/image/jpeg_codec.h"
 #include "annotation/image/png_codec.h"
@@ -91,6 +92,12 @@ std::optional<std::vector<uint8_t>> decode_image_file(const char* path, int32_t*
   } catch (...) {
     return std::nullopt;
   }
+}
+
+std::optional<std::vector<uint8_t>> decode_image_file_within(const char* path, int64_t max_pixel_bytes,
+                                                             int32_t* out_width, int32_t* out_height) {
+  const DecodeBudget budget(max_pixel_bytes < 0 ? 0 : max_pixel_bytes);
+  return decode_image_file(path, out_width, out_height);
 }
 
 std::optional<std::vector<uint8_t>> decode_image_bytes(const void* bytes, size_t count, int32_t* out_width,

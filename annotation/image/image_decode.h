@@ -20,6 +20,11 @@ std::optional<std::vector<uint8_t>> decode_image_data(const uint8_t* data, size_
 
 std::optional<std::vector<uint8_t>> decode_image_file(const char* path, int32_t* out_width, int32_t* out_height);
 
+// The same, but nothing, before its pixels are allocated, for an image whose pixels would take more than
+// max_pixel_bytes bytes.
+std::optional<std::vector<uint8_t>> decode_image_file_within(const char* path, int64_t max_pixel_bytes,
+                                                             int32_t* out_width, int32_t* out_height);
+
 std::optional<std::vector<uint8_t>> decode_image_bytes(const void* bytes, size_t count, int32_t* out_width,
                                                        int32_t* out_height);
 

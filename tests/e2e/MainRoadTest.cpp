@@ -1,8 +1,8 @@
 // The program as a new user meets it, end to end, with keys and the mouse only: the shortcut freezes the screen,
 // a drag opens the editor and auto-saves the capture, an arrow and Ctrl+S write the edited copy, Ctrl+Q closes
 // the editor while the tray stays, the tray's Recent Captures reopens the record; an arrow not yet saved survives
-// a kill -9 through "Restore unsaved capture"; the tray's Quit ends the program cleanly. A shutter sound on a desktop
-// without sound writes nothing to standard error.
+// a kill -9, and the session's SIGTERM, through "Restore unsaved capture"; the tray's Quit ends the program cleanly.
+// A shutter sound on a desktop without sound writes nothing to standard error.
 #include "ProgramSession.h"
 
 #include <QImage>
@@ -10,6 +10,7 @@
 #include <QJsonValue>
 #include <X11/keysym.h>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
@@ -193,6 +194,8 @@ protected:
         EXPECT_FALSE(desktop->hasRunningMarker()) << "a clean quit removes running.lock";
     }
 
+    void unsavedArrowIsOfferedBackAfter(const std::function<void()> &end);
+
     std::unique_ptr<ProgramSession> desktop;
     std::string autoSaveFolder;
 };
@@ -279,13 +282,15 @@ TEST_F(MainRoadTest, captureAnnotateSaveAndReopenFromTheTray)
     quitFromTheTray();
 }
 
-TEST_F(MainRoadTest, anUnsavedArrowSurvivesKillNineThroughRestoreUnsavedCapture)
+// An arrow drawn and not saved, the program ended by `end`; a new start offers the record first in the tray menu,
+// and restoring it shows the arrow.
+void MainRoadTest::unsavedArrowIsOfferedBackAfter(const std::function<void()> &end)
 {
     xcb_window_t editor = captureTheWhiteWindow();
     ScreenRect editorRect = probe().geometry(editor);
     const Line arrow = acrossTheMiddle(editorRect, 40);
     drawArrow(onScreen(arrow, editorRect));
-    // The scene is written before the record's meta.json marks it unsaved; the kill waits for both.
+    // The scene is written before the record's meta.json marks it unsaved; the end waits for both.
     ASSERT_TRUE(probe().waitUntil(
         [&] {
             const std::filesystem::path record = recordWithArrows(1);
@@ -293,10 +298,9 @@ TEST_F(MainRoadTest, anUnsavedArrowSurvivesKillNineThroughRestoreUnsavedCapture)
         },
         ProgramSession::deadline))
         << "no record holds the arrow, marked unsaved";
-    desktop->kill9();
-    EXPECT_TRUE(desktop->hasRunningMarker()) << "a killed program cannot have cleaned up";
+    end();
+    EXPECT_TRUE(desktop->hasRunningMarker()) << "the run's marker is what makes the next start offer the record";
 
-    // A new start offers the record first in the tray menu; restoring it shows the arrow.
     desktop->start();
     desktop->openTrayMenu();
     probe().pressKeys({XK_Down});
@@ -321,4 +325,18 @@ TEST_F(MainRoadTest, theShutterSoundWithoutASoundDeviceWritesNothingToStandardEr
     EXPECT_FALSE(probe().waitUntil([&] { return desktop->errorOutput().find("ALSA lib") != std::string::npos; }, 3s))
         << tail(desktop->errorOutput());
     quitFromTheTray();
+}
+
+TEST_F(MainRoadTest, anUnsavedArrowSurvivesKillNineThroughRestoreUnsavedCapture)
+{
+    unsavedArrowIsOfferedBackAfter([&] { desktop->kill9(); });
+}
+
+TEST_F(MainRoadTest, anUnsavedArrowSurvivesTheSessionsSigtermThroughRestoreUnsavedCapture)
+{
+    // A logout or shutdown: an orderly end without questions.
+    unsavedArrowIsOfferedBackAfter([&] {
+        ::kill(desktop->pid(), SIGTERM);
+        EXPECT_EQ(desktop->waitForExit(), std::optional<int>(0));
+    });
 }

@@ -1,6 +1,8 @@
 // "Open Image…" in the real program, by keys as a user would: the tray row opens the file panel, a typed path
 // and Return open the picture in the editor, and its record names the file in "source_path"; a file that is no
-// image says "couldn't read <name>" under the tray icon, and nothing opens or is recorded.
+// image says "couldn't read <name>" under the tray icon, and nothing opens or is recorded. A file named on the
+// command line of a second start opens in the running copy, also after rounds of a copy to the clipboard, a Quit
+// and a new start (what the program leaves in the runtime folder must not keep a new start from listening).
 #include "ProgramSession.h"
 
 #include <QFile>
@@ -115,6 +117,26 @@ protected:
         return int(std::count(pixels.begin(), pixels.end(), fixtureColour));
     }
 
+    // A one-colour picture of the fixture's size in the pictures folder; its path.
+    std::string writePicture(const std::string &name, uint32_t colour)
+    {
+        const std::string path = pictures + "/" + name;
+        QImage picture(fixtureSize, QImage::Format_RGB32);
+        picture.fill(QColor::fromRgb(colour));
+        if (!picture.save(QString::fromStdString(path)))
+            throw std::runtime_error("cannot write " + path);
+        return path;
+    }
+
+    // A second start with the file on its command line: it hands the file over and ends by itself at once.
+    void openFromTheCommandLine(const std::string &path)
+    {
+        const auto another = desktop->startAnother({path});
+        ASSERT_TRUE(probe().waitUntil([&] { return !another->isRunning(); }, ProgramSession::deadline))
+            << "the second start did not end (an \"already running\" alert?)";
+        EXPECT_EQ(another->exitCode(), std::optional<int>(0));
+    }
+
     std::unique_ptr<ProgramSession> desktop;
     std::string pictures;
 };
@@ -161,4 +183,47 @@ TEST_F(OpenImageTest, aFileThatIsNoImageSaysSoAndOpensNothing)
     EXPECT_FALSE(desktop->viewableWindow(editorTitle).has_value()) << "an editor opened";
     EXPECT_TRUE(records(desktop->recentsFolder()).empty()) << "a record was added";
     EXPECT_TRUE(desktop->isRunning());
+}
+
+TEST_F(OpenImageTest, aFileFromTheCommandLineOpensAfterCopiesQuitsAndNewStarts)
+{
+    // Each round: a file handed over opens; an arrow across it, then a copy, which covers the arrow, so Quit asks
+    // nothing, and the closing editor leaves the arrow's thumbnail through the runtime folder as the program ends;
+    // a new start. What the rounds leave in the runtime folder must never keep a start from taking files.
+    const uint32_t colours[] = {fixtureColour, 0xd4582a, 0x3aa655};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(
+            openFromTheCommandLine(writePicture("round-" + std::to_string(round) + ".png", colours[round])));
+        const xcb_window_t editor = desktop->waitForWindow(editorTitle);
+        ASSERT_TRUE(probe().waitUntil(
+            [&] {
+                const auto pixels = desktop->screenPixels(probe().geometry(editor));
+                return std::count(pixels.begin(), pixels.end(), colours[round]) > 20000;
+            },
+            ProgramSession::deadline))
+            << "the file handed over is not shown";
+        if (round == 2)
+            break;
+        desktop->activate(editor);
+        const ScreenRect area = probe().geometry(editor);
+        const int middleX = area.x + area.width / 2;
+        const int middleY = area.y + area.height / 2;
+        probe().pressKeys({XK_a});
+        probe().buttonDown(middleX - 120, middleY);
+        for (int step = 1; step <= 10; ++step)
+            probe().movePointer(middleX - 120 + 24 * step, middleY + 3 * step);
+        probe().buttonUp(middleX + 120, middleY + 30);
+        probe().pressKeys({XK_Control_L, XK_c});
+        ASSERT_TRUE(
+            probe().waitUntil([&] { return probe().hasSelectionOwner("CLIPBOARD"); }, ProgramSession::deadline))
+            << "Ctrl+C put nothing on the clipboard";
+        // The tray's Quit, its last row, by keys.
+        desktop->openTrayMenu();
+        probe().pressKeys({XK_Up});
+        probe().pressKeys({XK_Return});
+        ASSERT_EQ(desktop->waitForExit(), std::optional<int>(0));
+        desktop->start();
+        desktop->waitForTrayIcon();
+    }
 }

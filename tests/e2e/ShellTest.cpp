@@ -1,6 +1,7 @@
 // The application delegate on a real desktop: a second start shows the already-running alert and ends while the
 // first keeps its marker and shortcuts; a second start with a file hands it over silently; a capture annotated
-// and ended by SIGTERM at once leaves its arrow in the record and no running marker; a Wayland session says that
+// and ended by SIGTERM at once leaves its arrow in the record and the running marker that offers it back at the
+// next start; a Wayland session says that
 // capturing needs X11 and maps no overlay.
 #include "DriverDesktopTest.h"
 
@@ -138,7 +139,8 @@ TEST_F(ShellTest, anArrowDrawnJustBeforeSigtermIsInTheRecord)
     waitForLine(first, "arrow");
     ::kill(first.pid(), SIGTERM);
     EXPECT_EQ(waitForLine(first, "exited "), "exited 0");
-    EXPECT_FALSE(hasRunningMarker());
+    // The arrow is in no saved image: the marker stays, so the next start offers the record back.
+    EXPECT_TRUE(hasRunningMarker());
 
     bool arrowKept = false;
     for (const auto &entry : std::filesystem::directory_iterator(recentsFolder())) {

@@ -139,6 +139,7 @@ TEST_F(JsonSettingsStoreTest, brokenFileIsLoggedUsedAsEmptyAndSetAsideBeforeTheF
 
     JsonSettingsStore store(path, log);
     EXPECT_FALSE(store.contains("capture.timerDelay"));
+    EXPECT_TRUE(store.storedValuesWereUnreadable());
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines().at(0).startsWith("[settings] cannot read " + path));
     EXPECT_EQ(readFile(path), broken) << "reading alone must leave the file as it is";
@@ -146,7 +147,9 @@ TEST_F(JsonSettingsStoreTest, brokenFileIsLoggedUsedAsEmptyAndSetAsideBeforeTheF
     store.setInteger("capture.timerDelay", 10);
 
     EXPECT_EQ(readFile(JsonSettingsStore::setAsidePath(path)), broken);
-    EXPECT_EQ(JsonSettingsStore(path, log).integer("capture.timerDelay"), 10);
+    const JsonSettingsStore again(path, log);
+    EXPECT_EQ(again.integer("capture.timerDelay"), 10);
+    EXPECT_FALSE(again.storedValuesWereUnreadable());
     EXPECT_TRUE(log.lines().last().startsWith("[settings] moved the unreadable"));
 }
 
@@ -161,19 +164,58 @@ TEST_F(JsonSettingsStoreTest, fileThatIsNotAnObjectCountsAsBroken)
     EXPECT_TRUE(log.lines().at(0).contains("not a JSON object"));
 }
 
-TEST_F(JsonSettingsStoreTest, unwritableLocationIsLoggedAndTheValueStillChangesInMemory)
+TEST_F(JsonSettingsStoreTest, aSettingsFolderThatIsAFileIsSaidOnceAndTheValuesStillChangeInMemory)
 {
-    writeFile(folder.filePath("plain-file"), "x");
-    const QString belowAFile = folder.filePath("plain-file/settings/defaults.json");
-    JsonSettingsStore store(belowAFile, log);
-    QSignalSpy changes(&store, &SettingsStore::valueChanged);
+    struct Case {
+        const char *name;
+        QString file;
+        QString settingsFolder;
+    };
+    const Case cases[] = {
+        {"the settings folder itself", "app-folder", "app-folder"},
+        {"a folder above it", "config", "config/app-folder"},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir root;
+        writeFile(root.filePath(row.file), "x");
+        const QString settingsFolder = root.filePath(row.settingsFolder);
+        log.clear();
+        JsonSettingsStore store(settingsFolder + "/defaults.json", log);
+        QSignalSpy changes(&store, &SettingsStore::valueChanged);
 
-    store.setBoolean("save.autoSaveEnabled", true);
+        store.setBoolean("save.autoSaveEnabled", true);
+        store.setInteger("capture.timerDelay", 5);
+        store.setString("save.autoSaveFormat", "jpeg");
 
-    EXPECT_TRUE(store.value("save.autoSaveEnabled").toBool());
-    EXPECT_EQ(changes.count(), 1);
-    ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines().at(0).startsWith("[settings] cannot write " + belowAFile + ": "));
+        EXPECT_TRUE(store.value("save.autoSaveEnabled").toBool());
+        EXPECT_EQ(changes.count(), 3);
+        const QStringList lines = log.lines();
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines[0].startsWith("[settings] cannot make the settings folder " + settingsFolder + " "))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains("move that file away"));
+        EXPECT_EQ(readFile(root.filePath(row.file)), "x");
+    }
+}
+
+TEST_F(JsonSettingsStoreTest, aFailedWriteIsSaidOnceUntilAWriteSucceeds)
+{
+    JsonSettingsStore store(path, log);
+    store.setString("lastSaveDirectory", "/home/someone/Pictures");
+    {
+        ScopedFileSizeLimit limit(16);
+        for (int attempt = 0; attempt < 3; ++attempt)
+            store.setInteger("capture.timerDelay", attempt);
+    }
+    ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.lines().at(0).startsWith("[settings] cannot write " + path + " ("));
+    store.setInteger("capture.timerDelay", 7);
+    {
+        ScopedFileSizeLimit limit(16);
+        store.setInteger("capture.timerDelay", 8);
+    }
+    EXPECT_EQ(log.lines().size(), 2) << "a write that worked in between makes the next failure news again";
 }
 
 TEST_F(JsonSettingsStoreTest, fullDiskKeepsTheFileAlreadySaved)

@@ -5,11 +5,13 @@
 
 #include "platform/LocalSingleInstance.h"
 #include "platform/MemoryLog.h"
+#include "platform/XdgPaths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -109,14 +111,76 @@ TEST_F(LocalSingleInstanceTest, aDeadCopysLockAndSocketAreTakenOver)
     const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
     writeFile(folder + "/software.vantleworks.screenshot.lock",
               QByteArray::number(deadPid) + "\nvantle-screenshot\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    writeFile(folder + "/software.vantleworks.screenshot", "left over");
-
     LocalSingleInstance instance(log, folder);
+    writeFile(instance.socketPath(), "left over");
+
     instance.setFilesHandler([this](const QStringList &files) { received.push_back(files); });
     ASSERT_EQ(instance.claim(), SingleInstance::Claim::Owner);
     EXPECT_EQ(runPeer({"send", "/tmp/x.png"}).exitCode, 0);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0], QStringList({"/tmp/x.png"}));
+}
+
+TEST_F(LocalSingleInstanceTest, theFolderForShortLivedFilesLeavesTheNextStartListening)
+{
+    // A copy puts a file in the private folder of the same runtime folder (as a copy to the clipboard does),
+    // then quits; the folder stays for the session.
+    const ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder);
+    const QString temporary = vantle::platform::XdgPaths::privateTemporaryFolder();
+    ASSERT_FALSE(temporary.isEmpty());
+    writeFile(temporary + "/vantle-copy.png", "a copied picture");
+    {
+        LocalSingleInstance first(log, folder);
+        ASSERT_EQ(first.claim(), SingleInstance::Claim::Owner);
+        EXPECT_NE(first.socketPath(), temporary);
+    }
+
+    LocalSingleInstance next(log, folder);
+    next.setFilesHandler([this](const QStringList &files) { received.push_back(files); });
+    ASSERT_EQ(next.claim(), SingleInstance::Claim::Owner);
+    EXPECT_EQ(runPeer({"send", "/tmp/opened.png"}).exitCode, 0);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], QStringList({"/tmp/opened.png"}));
+    EXPECT_TRUE(QFile::exists(temporary + "/vantle-copy.png")) << "the owner must not clear the private folder";
+    EXPECT_FALSE(log.lines().join('\n').contains("cannot listen")) << log.lines().join('\n').toStdString();
+}
+
+TEST_F(LocalSingleInstanceTest, aCopyThatCannotListenSaysSoAndStillOwns)
+{
+    LocalSingleInstance instance(log, folder);
+    // Something of the user's own at the socket's path, which the owner must not delete.
+    ASSERT_TRUE(QDir().mkpath(instance.socketPath()));
+    writeFile(instance.socketPath() + "/kept", "the user's");
+
+    ASSERT_EQ(instance.claim(), SingleInstance::Claim::Owner);
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("[instance] cannot listen at " + instance.socketPath())) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("remove whatever is at that path")) << lines[0].toStdString();
+    EXPECT_TRUE(QFile::exists(instance.socketPath() + "/kept"));
+    // The lock is still held: a later copy finds this one running rather than a second owner starting.
+    EXPECT_EQ(runPeer({"claim"}).output, "elsewhere");
+}
+
+TEST_F(LocalSingleInstanceTest, aFloodOfSilentPeersIsLoggedOnce)
+{
+    LocalSingleInstance instance(log, folder);
+    ASSERT_EQ(instance.claim(), SingleInstance::Claim::Owner);
+    std::vector<std::unique_ptr<QLocalSocket>> peers;
+    for (int index = 0; index < 40; ++index) {
+        peers.push_back(std::make_unique<QLocalSocket>());
+        peers.back()->connectToServer(instance.socketPath());
+    }
+    // Each one is dropped at the owner's deadline.
+    QDeadlineTimer deadline(20000);
+    const auto allDropped = [&] {
+        return std::all_of(peers.begin(), peers.end(),
+                           [](const auto &peer) { return peer->state() == QLocalSocket::UnconnectedState; });
+    };
+    while (!allDropped() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(allDropped());
+    EXPECT_EQ(log.lines(), QStringList({"[instance] dropped a message that did not arrive in time"}));
 }
 
 TEST_F(LocalSingleInstanceTest, copiesStartedTogetherGetOneOwner)

@@ -1,4 +1,5 @@
 // The system log writes each message through a fixed "%s" format; the in-memory double keeps lines in order.
+#include "platform/LogThrottle.h"
 #include "platform/MemoryLog.h"
 #include "platform/SyslogLog.h"
 
@@ -9,6 +10,7 @@
 #include <syslog.h>
 #include <vector>
 
+using vantle::platform::LogThrottle;
 using vantle::platform::MemoryLog;
 using vantle::platform::SyslogLog;
 
@@ -84,4 +86,25 @@ TEST(MemoryLog, keepsLinesFromSeveralThreads)
     EXPECT_EQ(log.lines().size(), 2 * perThread);
     log.clear();
     EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST(LogThrottle, aRepeatedLineIsWrittenOnceAnIntervalWithTheCountItHeldBack)
+{
+    MemoryLog log;
+    LogThrottle throttle(log, std::chrono::seconds(60));
+    const LogThrottle::Clock::time_point start{};
+    using std::chrono::seconds;
+
+    for (int repeat = 0; repeat < 2000; ++repeat)
+        throttle.write(QStringLiteral("[instance] dropped"), start + seconds(repeat % 30));
+    // Another line is not held back by the first.
+    throttle.write(QStringLiteral("[instance] refused"), start + seconds(1));
+    EXPECT_EQ(log.lines(), QStringList({"[instance] dropped", "[instance] refused"}));
+
+    throttle.write(QStringLiteral("[instance] dropped"), start + seconds(61));
+    throttle.write(QStringLiteral("[instance] dropped"), start + seconds(62));
+    throttle.write(QStringLiteral("[instance] dropped"), start + seconds(200));
+    EXPECT_EQ(log.lines(), QStringList({"[instance] dropped", "[instance] refused",
+                                        "[instance] dropped (and 1999 more like it since the last such line)",
+                                        "[instance] dropped (and 1 more like it since the last such line)"}));
 }

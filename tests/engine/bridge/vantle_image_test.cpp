@@ -64,6 +64,23 @@ TEST_F(VantleImage, WriteFileAndDecodeRoundTrip) {
   EXPECT_FALSE(vantle_image_write_file(capture.pixels.data(), 3, 2, capture.stride, (folder + "/x.tiff").c_str()));
 }
 
+TEST_F(VantleImage, DecodingWithinABudgetRefusesALargerPicture) {
+  Capture capture(30, 20);
+  const std::string path = folder + "/budget.png";
+  ASSERT_TRUE(vantle_image_write_file(capture.pixels.data(), 30, 20, capture.stride, path.c_str()));
+  int32_t width = -7, height = -7, stride = -7;
+  EXPECT_EQ(vantle_image_decode_file_within(path.c_str(), 30 * 20 * 4 - 1, &width, &height, &stride), nullptr);
+  EXPECT_EQ(width, -7);
+  EXPECT_EQ(stride, -7);
+  uint8_t* pixels = vantle_image_decode_file_within(path.c_str(), 30 * 20 * 4, &width, &height, &stride);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(width, 30);
+  EXPECT_EQ(height, 20);
+  EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 30 * 20 * 4), capture.pixels);
+  vantle_free(pixels);
+  EXPECT_EQ(vantle_image_decode_file_within(nullptr, 1 << 30, &width, &height, &stride), nullptr);
+}
+
 TEST_F(VantleImage, DecodingAMissingFileLeavesTheOutParametersAlone) {
   int32_t width = -7, height = -7, stride = -7;
   EXPECT_EQ(vantle_image_decode_file((folder + "/missing.png").c_str(), &width, &height, &stride), nullptr);

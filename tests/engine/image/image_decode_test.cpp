@@ -349,6 +349,37 @@ TEST(ImageDecode, unreadableFilesGiveNothing) {
   EXPECT_FALSE(decode_image_file(nullptr, nullptr, nullptr));
 }
 
+TEST(ImageDecode, aBudgetRefusesAPictureLargerThanItBeforeAllocating) {
+  GifFrame frame{0, 0, 8, 8, false, NO_TRANSPARENT_COLOR, Bytes(64, 1)};
+  const struct {
+    const char* format;
+    Bytes bytes;
+  } files[] = {
+      {"png", encoded(ImageFormat::png, true, 64, 48)},
+      {"jpeg", encoded(ImageFormat::jpeg, false, 64, 48)},
+      {"webp", encoded(ImageFormat::webp, true, 64, 48)},
+      {"gif", make_gif(64, 48, {frame})},
+      {"bmp", make_bmp(64, 48, false, std::vector<uint32_t>(64 * 48, 0x336699))},
+  };
+  constexpr int64_t pixel_bytes = 64 * 48 * 4;
+  testing::ScratchFolder folder;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.format);
+    const std::string path = folder.path(std::string("picture.") + file.format);
+    testing::write_file(path, file.bytes);
+    int32_t width = -7, height = -7;
+    EXPECT_FALSE(decode_image_file_within(path.c_str(), pixel_bytes - 1, &width, &height));
+    EXPECT_EQ(width, -7);
+    EXPECT_FALSE(decode_image_file_within(path.c_str(), -1, &width, &height)) << "a negative budget is none";
+    const auto pixels = decode_image_file_within(path.c_str(), pixel_bytes, &width, &height);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(int64_t(pixels->size()), pixel_bytes);
+    // The budget was for that one decode only.
+    EXPECT_TRUE(decode_image_data(file.bytes.data(), file.bytes.size(), nullptr, nullptr));
+  }
+}
+
 TEST(ImageDecode, bytesAreDecodedLikeFiles) {
   const Bytes png = encoded(ImageFormat::png, true, 5, 3);
   int32_t width = 0, height = 0;

@@ -62,6 +62,12 @@ TEST(PasteTextTest, sanitize)
         {"lone low surrogate goes", QString("a") + QChar(0xDE00) + "b", "ab"},
         {"high surrogate at the end goes", QString("a") + QChar(0xD83D), "a"},
         {"other characters stay", QString::fromUtf8("é漢字 ☀"), QString::fromUtf8("é漢字 ☀")},
+        {"noncharacters of the first plane go",
+         QString("a") + QChar(0xFFFF) + QChar(0xFFFE) + QChar(0xFDD0) + QChar(0xFDEF) + "b", "ab"},
+        {"noncharacters of the other planes go, both halves",
+         QString("a") + QChar(0xD83F) + QChar(0xDFFF) + QChar(0xDBFF) + QChar(0xDFFE) + "b", "ab"},
+        {"the neighbours of the noncharacters stay", QString(QChar(0xFDCF)) + QChar(0xFDF0) + QChar(0xFFFD),
+         QString(QChar(0xFDCF)) + QChar(0xFDF0) + QChar(0xFFFD)},
     };
     for (const SanitizeCase &row : cases) {
         SCOPED_TRACE(row.name);
@@ -240,6 +246,8 @@ TEST(PasteTextTest, clipboardContents)
         {"RTF alone", {{"text/rtf", rtf}}, true, "rich\ntext"},
         {"RTF under another name", {{"application/rtf", rtf}}, true, "rich\ntext"},
         {"plain text wins over RTF", {{"text/rtf", rtf}, {"text/plain", "plain"}}, true, "plain"},
+        {"RTF nested far past its depth limit has no text",
+         {{"text/rtf", "{\\rtf1 " + QByteArray(500000, '{') + "x" + QByteArray(500000, '}')}}, true, std::nullopt},
         {"an image", {{"image/png", "not really"}}, false, std::nullopt},
         {"nothing", {}, false, std::nullopt},
     };
@@ -249,6 +257,20 @@ TEST(PasteTextTest, clipboardContents)
         clipboard.writeForms(row.forms);
         EXPECT_EQ(PasteText::hasText(clipboard), row.hasText);
         EXPECT_EQ(PasteText::read(clipboard), row.read);
+    }
+}
+
+TEST(PasteTextTest, hostileRtfEscapesPasteNoNoncharacter)
+{
+    // \u-1 names U+FFFF; 65536 names no 16-bit unit at all.
+    for (const QByteArray &rtf : {QByteArray("{\\rtf1 a\\u-1?b}"), QByteArray("{\\rtf1 a\\u65536?b}"),
+                                  QByteArray("{\\rtf1 a\\u65535 ?b}")}) {
+        SCOPED_TRACE(rtf.toStdString());
+        MemoryClipboard clipboard;
+        clipboard.writeForms({{"text/rtf", rtf}});
+        const std::optional<QString> read = PasteText::read(clipboard);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(PasteText::prepare(*read), (PasteText::Prepared{"ab", false}));
     }
 }
 

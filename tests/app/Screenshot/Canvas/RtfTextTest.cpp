@@ -26,6 +26,7 @@ TEST(RtfTextTest, documents)
         {"Unicode with its fallback skipped", "{\\rtf1 \\u8364?x}", QString::fromUtf8("€x")},
         {"two fallback characters", "{\\rtf1\\uc2 \\u8364\\'80\\'80y}", QString::fromUtf8("€y")},
         {"no fallback", "{\\rtf1\\uc0 \\u8364 z}", QString::fromUtf8("€z")},
+        {"a Unicode value past 16 bits names no character", "{\\rtf1 a\\u65536?b\\u-32769?c}", "abc"},
         {"a surrogate pair as negative numbers", "{\\rtf1 \\u-10179?\\u-8704?}", QString::fromUtf8("\xF0\x9F\x98\x80")},
         {"the fallback count is the group's", "{\\rtf1 {\\uc3 a}\\u233?b}", QString::fromUtf8("aéb")},
         {"tables, info and pictures are skipped",

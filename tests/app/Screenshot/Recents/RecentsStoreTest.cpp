@@ -3,6 +3,7 @@
 #include "RecentsFixture.h"
 
 #include "EngineImage.h"
+#include "platform/XdgPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,6 +140,29 @@ TEST_F(RecentsStoreTest, sceneForARecordWithoutImageWritesNothing)
 
     EXPECT_FALSE(QFileInfo::exists(recordFolder(id)));
     EXPECT_TRUE(listedIDs().isEmpty());
+    // A record without its folder in a store that is there (pruned, never written) is nothing to report.
+    EXPECT_TRUE(logLines("[recents] the folder of recent captures").isEmpty());
+}
+
+TEST_F(RecentsStoreTest, aDataFolderRemovedWhileRunningIsSaidOnceAndTheNextCaptureMakesItAgain)
+{
+    const QString id = recordPattern();
+    ASSERT_TRUE(QDir(dataHome.path() + "/" + vantle::platform::bundleIdentifier).removeRecursively());
+
+    for (int edit = 0; edit < 3; ++edit)
+        store->saveScene(id, sceneWithShape);
+    drain();
+    const QStringList said = logLines("[recents] the folder of recent captures was removed");
+    ASSERT_EQ(said.size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(said[0].contains(recentsFolder())) << said[0].toStdString();
+
+    // The next capture makes the folder again; the loss is not said again.
+    const QString next = recordPattern();
+    EXPECT_TRUE(QFileInfo::exists(recordFile(next, "image.png")));
+    EXPECT_TRUE(listedIDs().contains(next));
+    store->saveScene("0A1B2C3D-0000-4000-8000-000000000009", sceneWithShape);
+    drain();
+    EXPECT_EQ(logLines("[recents] the folder of recent captures was removed").size(), 1);
 }
 
 TEST_F(RecentsStoreTest, twelveCapturesLeaveTheTenNewest)

@@ -3,7 +3,9 @@
 // signal that reaches the main thread only after the memo holds the new image.
 #include "RecentsFixture.h"
 
+#include "Diagnostics.h"
 #include "EngineImage.h"
+#include "platform/XdgPaths.h"
 #include "Sources/Bridge/VantleImageUtilities.h"
 
 #include <QFile>
@@ -252,4 +254,31 @@ TEST(RecentsUnusableFolderTest, storeThatCannotOpenListsNothingAndWritesNothing)
     EXPECT_EQ(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"file"});
     store.queue().sync([&] { store.close(); });
     EXPECT_EQ(dispatcher.pendingMainTasks(), 0);
+}
+
+TEST(RecentsUnusableFolderTest, aFolderOfRecentCapturesThatIsAFileIsSaidOnce)
+{
+    ensureApplication();
+    QTemporaryDir home;
+    const QString dataFolder = home.path() + "/data/" + vantle::platform::bundleIdentifier;
+    ASSERT_TRUE(QDir().mkpath(dataFolder));
+    writeFile(dataFolder + "/recents", "not a folder");
+    ScopedEnvironment dataHome("XDG_DATA_HOME", home.path() + "/data");
+    vantle::platform::MemoryLog log;
+    setDiagnosticLog(&log);
+    vantle::platform::ManualClock clock;
+    vantle::platform::ManualTaskDispatcher dispatcher;
+    {
+        RecentsStore store(clock, dispatcher);
+        EXPECT_EQ(store.open(), std::nullopt);
+        const CapturedImage capture = patternCapture(8, 8);
+        store.recordCapture(capture, capture.id.toString(QUuid::WithoutBraces).toUpper());
+        EXPECT_TRUE(store.recentCaptures(10).isEmpty());
+    }
+    setDiagnosticLog(nullptr);
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("[recents] cannot open the folder of recent captures (" + dataFolder + "/recents)"))
+        << lines[0].toStdString();
+    EXPECT_EQ(readFile(dataFolder + "/recents"), QByteArray("not a folder")) << "the user's file is left alone";
 }

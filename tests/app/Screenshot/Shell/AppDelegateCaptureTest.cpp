@@ -210,6 +210,33 @@ TEST_F(AppDelegateCaptureTest, openedFilesFollowTheirRules)
     EXPECT_EQ(calls, Calls{"beep"});
 }
 
+TEST_F(AppDelegateCaptureTest, aFileStillBeingReadOpensWhenReadUnlessACaptureBeganMeanwhile)
+{
+    holdLoads = true;
+    const CapturedImage picture(QImage(4, 4, QImage::Format_ARGB32_Premultiplied), 1);
+    struct Case {
+        const char *name;
+        bool captureMeanwhile;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"nothing else happened: it opens", false, {"editor"}},
+        {"a capture began: a beep, and the capture keeps the screen", true, {"beep"}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        delegate->capture().setCapturing(false);
+        calls.clear();
+        delegate->openURLs({"/tmp/large.png"});
+        EXPECT_EQ(calls, Calls{"loadImage /tmp/large.png"});
+        ASSERT_TRUE(heldLoad);
+        delegate->capture().setCapturing(row.captureMeanwhile);
+        calls.clear();
+        std::exchange(heldLoad, nullptr)(picture);
+        EXPECT_EQ(calls, row.after);
+    }
+}
+
 TEST_F(AppDelegateCaptureTest, captureDisabledFollowsTheCaptureAndSignalsChanges)
 {
     int changes = 0;

@@ -1,6 +1,7 @@
 // Quitting: the editor's answer during the call or later, a cancel that drops the relaunch, the scene flushed and
 // the running marker removed only after the writes queued before it, the lock released before the relaunch; a
-// termination signal quits without a question; reopening before and after launch.
+// termination signal quits without a question and keeps the marker while annotations are unsaved; reopening
+// before and after launch.
 #include "ShellFixture.h"
 
 #include "FakeEditor.h"
@@ -115,20 +116,39 @@ TEST_F(AppDelegateQuitTest, theMarkerGoesOnlyAfterTheWritesQueuedBeforeIt)
     EXPECT_FALSE(QFile::exists(marker));
 }
 
-TEST_F(AppDelegateQuitTest, aTerminationSignalQuitsWithoutAQuestion)
+TEST_F(AppDelegateQuitTest, aTerminationSignalQuitsWithoutAQuestionAndLeavesUnsavedWorkToBeOfferedBack)
 {
+    struct Case {
+        const char *name;
+        bool unsaved;
+        bool markerStays;
+    };
+    const Case cases[] = {
+        {"nothing unsaved: a clean exit", false, false},
+        {"unsaved annotations: the next start offers them", true, true},
+    };
     quitAnswer.reset();
-    delegate->installTerminationSignals();
-    for (const int signalNumber : {SIGTERM}) {
-        ::raise(signalNumber);
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        delegate->recents().setActiveEditor(nullptr);
+        delegate.reset();
+        makeDelegate().runStartup();
+        runPosted();
+        delegate->recents().setActiveEditor(&editor);
+        delegate->installTerminationSignals();
+        calls.clear();
+        exitCode = -1;
+        editor.flushes = 0;
+        unsavedWork = row.unsaved;
+        ::raise(SIGTERM);
         QDeadlineTimer deadline(5000);
         while (exitCode != 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_FALSE(called("confirm"));
+        EXPECT_EQ(editor.flushes, 1) << "unsaved annotations stay in their record";
+        EXPECT_EQ(QFile::exists(runningMarker()), row.markerStays);
     }
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_FALSE(called("confirm"));
-    EXPECT_EQ(editor.flushes, 1) << "unsaved annotations stay in their record";
-    EXPECT_FALSE(QFile::exists(runningMarker()));
 }
 
 TEST(TerminationSignals, eachSignalArrivesOnTheMainThreadAndTheOldHandlersComeBack)

@@ -202,6 +202,21 @@ TEST_F(AppDelegateStartupTest, anUnfinishedSetupOpensTheGuideAndNoNotice)
     EXPECT_FALSE(called("toast Ctrl+Shift+2"));
 }
 
+TEST_F(AppDelegateStartupTest, unreadableSettingsDoNotShowTheGuideAgainAndSaySo)
+{
+    defaults.setStoredValuesUnreadable(true);
+    makeDelegate();
+    int guideChanges = 0;
+    QObject::connect(delegate.get(), &AppDelegate::onboardingActiveChanged, [&] { ++guideChanges; });
+    delegate->runStartup();
+    runPosted();
+    EXPECT_EQ(guideChanges, 0) << "the guide was shown over settings that could not be read";
+    EXPECT_TRUE(defaults.value("onboarding.completed").toBool());
+    EXPECT_TRUE(called("readyDue"));
+    const QStringList said = log.lines().filter("[settings] the saved settings could not be read");
+    EXPECT_EQ(said.size(), 1) << log.lines().join('\n').toStdString();
+}
+
 TEST_F(AppDelegateStartupTest, theRecordOpenWhenARunEndedWithoutQuittingIsOfferedBack)
 {
     completeOnboarding();

@@ -143,9 +143,12 @@ AppDelegate &ShellFixture::makeDelegate(ShellCommandLine commandLine)
         captureTriggers.push_back(trigger);
         pendingCaptures.push_back(std::move(completion));
     };
-    hooks.loadImage = [this](const QString &path) {
+    hooks.loadImage = [this](const QString &path, std::function<void(std::optional<CapturedImage>)> completion) {
         calls.push_back("loadImage " + path.toStdString());
-        return loadedImage;
+        if (holdLoads)
+            heldLoad = std::move(completion);
+        else
+            completion(loadedImage);
     };
     hooks.takeSnapshot = [this] {
         calls.push_back("snapshot");
@@ -160,6 +163,7 @@ AppDelegate &ShellFixture::makeDelegate(ShellCommandLine commandLine)
         else
             quitReply = std::move(reply);
     };
+    hooks.hasUnsavedWork = [this](QObject *) { return unsavedWork; };
     hooks.relaunchApplication = [this] { calls.push_back("relaunch"); };
 
     const ShellServices services{clock,

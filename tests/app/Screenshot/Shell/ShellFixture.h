@@ -100,10 +100,15 @@ protected:
     std::optional<QRect> mainScreen = QRect(0, 0, 1280, 800);
     std::optional<CaptureFocus::Snapshot> snapshot;
     std::optional<CapturedImage> loadedImage;
+    // With holdLoads, a file being read answers only when the test calls heldLoad (as a large file would).
+    bool holdLoads = false;
+    std::function<void(std::optional<CapturedImage>)> heldLoad;
     std::optional<CapturedImage> sampleImage;
     // Replies to the quit question; none keeps the reply for later (in quitReply).
     std::optional<bool> quitAnswer = true;
     std::function<void(bool)> quitReply;
+    // What the editor answers when a quit without questions asks whether it holds unsaved annotations.
+    bool unsavedWork = false;
     // Completions of the captures asked for, answered by the test.
     std::vector<std::function<void(CaptureService::Outcome)>> pendingCaptures;
     std::vector<std::optional<std::chrono::nanoseconds>> captureTriggers;
