@@ -432,8 +432,8 @@ ClipboardCue &CanvasView::clipboardCue()
     return *cue;
 }
 
-// Keyboard focus leaving mid-edit: a click on another control of the window keeps the edit and the canvas takes
-// the focus back; a popup (the text's context menu) changes nothing; anything else commits the edit.
+// Keyboard focus leaving: a click on another control of the window keeps an edit open and the canvas takes the
+// focus back; mid-edit, a popup (the text's context menu) changes nothing and anything else commits the edit.
 void CanvasView::focusOutEvent(QFocusEvent *event)
 {
     const Qt::FocusReason reason = event->reason();
@@ -445,12 +445,15 @@ void CanvasView::focusOutEvent(QFocusEvent *event)
         if (kept) {
             vantle_text_unmark(annotationDoc);
             discardMarkedText();
-            requestFocus();
         } else {
             vantle_text_commit(annotationDoc);
             discardMarkedText();
         }
         bumpRedraw();
     }
+    // The tool letters are what the window's keys are for, so a click on a button (a tool, the rail's "Fit")
+    // leaves them here; a text field that took the click keeps them while it edits.
+    if (reason == Qt::MouseFocusReason)
+        requestFocus();
     QWidget::focusOutEvent(event);
 }
