@@ -266,6 +266,11 @@ void FirstRunCoach::setBumping(bool on)
 void FirstRunCoach::motionChanged()
 {
     const bool moving = presence() < 1.0 || scale() != 1.0;
+    if (!moving && motion->isEnabled() && parentWidget()) {
+        // The last frame of the motion drew beyond the card (above it while sliding, around it while scaled);
+        // the card at rest repaints only its own rectangle, so what lies there is drawn again.
+        parentWidget()->update(motion->boundingRect().toAlignedRect().translated(pos()));
+    }
     motion->setEnabled(moving);
     motion->update();
     update();

@@ -15,16 +15,16 @@
 #include "TitlebarActionArea.h"
 
 #include <QAnimationDriver>
-#include <QVariantAnimation>
-#include <QGraphicsEffect>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsEffect>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -416,12 +416,12 @@ public:
         uninstall();
     }
     qint64 elapsed() const override { return now - started; }
-    // Steps the time in frames of at most 10 ms, letting queued animation starts run between them.
+    // Steps the time in frames of at most 16 ms, letting queued animation starts run between them.
     void step(std::chrono::milliseconds span)
     {
-        for (qint64 left = span.count(); left > 0; left -= 10) {
+        for (qint64 left = span.count(); left > 0; left -= 16) {
             QCoreApplication::processEvents();
-            now += std::min<qint64>(left, 10);
+            now += std::min<qint64>(left, 16);
             advance();
         }
         QCoreApplication::processEvents();
@@ -491,8 +491,7 @@ TEST_F(EditorViewTest, theCoachSlidesInBumpsOnASpringWithARingAndSlidesOut)
     EXPECT_LT(coach->ringOpacity(), 0.5);
     frames.step(240ms);
     EXPECT_EQ(coach->ringOpacity(), 0.0);
-    frames.step(400ms);
-    EXPECT_EQ(coach->scale(), 1.0);
+    EXPECT_EQ(coach->scale(), 1.0) << "the spring has come to rest";
 
     coach->dismiss();
     EXPECT_FALSE(view->isCoachShown());
