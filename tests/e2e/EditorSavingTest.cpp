@@ -3,8 +3,8 @@
 // Save As writes a typed name in the format its extension names; with auto-save on, Ctrl+S of a capture already
 // saved writes nothing and a crop applied from its bar is what the next Ctrl+S writes; the top bar's empty strip
 // moves the window when dragged and does on a double click what the desktop is set to do. The editor's keys: the
-// tool letters reach the canvas while the first-run coach is up and after a click on "Fit", Return dismisses the
-// coach, Ctrl++ zooms in and Ctrl+W closes the editor.
+// tool letters reach the canvas while the first-run coach is up (which leaves nothing of its slide behind) and
+// after a click on "Fit", Return dismisses the coach, Ctrl++ zooms in and Ctrl+W closes the editor.
 #include "ProgramSession.h"
 
 #include <QDateTime>
@@ -497,6 +497,19 @@ protected:
         return std::count_if(pixels.begin(), pixels.end(), isAccent) > 300;
     }
 
+    // Whether the canvas above the coach's card shows nothing of the card: down the card's leading margin, the
+    // first pixel of the card's colour begins the card itself, not a strip its slide left behind.
+    bool nothingLeftAboveTheCoach(xcb_window_t editor)
+    {
+        const ScreenRect window = probe().geometry(editor);
+        const int column = window.x + 40;
+        const uint32_t card = probe().pixel(column, window.y + 200);
+        const std::vector<uint32_t> pixels = desktop->screenPixels(ScreenRect{column, window.y + 60, 1, 140});
+        const auto first = std::find(pixels.begin(), pixels.end(), card);
+        return first != pixels.end() && std::all_of(first, first + std::min<long>(60, pixels.end() - first),
+                                                     [&](uint32_t colour) { return colour == card; });
+    }
+
     // The width of the white capture where the editor shows it, once two looks agree.
     int shownCaptureWidth(xcb_window_t editor)
     {
@@ -523,6 +536,8 @@ TEST_F(EditorKeysTest, whileTheCoachIsUpTheToolKeysReachTheCanvasAndReturnDismis
     ASSERT_TRUE(probe().waitUntil([&] { return coachShown(editor); }, ProgramSession::deadline))
         << "the coach did not come";
     EXPECT_TRUE(drawEllipseByKey(editor)) << "the ellipse key did not reach the canvas\n" << scenes();
+    EXPECT_TRUE(probe().waitUntil([&] { return nothingLeftAboveTheCoach(editor); }, ProgramSession::deadline))
+        << "the coach's slide left a strip of the card above it";
     EXPECT_TRUE(coachShown(editor));
     EXPECT_FALSE(desktop->readSettings().value("onboarding.editorCoachSeen").toBool());
     probe().pressKeys({XK_Return});
