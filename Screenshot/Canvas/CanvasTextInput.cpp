@@ -452,8 +452,16 @@ void CanvasView::focusOutEvent(QFocusEvent *event)
         bumpRedraw();
     }
     // The tool letters are what the window's keys are for, so a click on a button (a tool, the rail's "Fit")
-    // leaves them here; a text field that took the click keeps them while it edits.
-    if (reason == Qt::MouseFocusReason)
-        requestFocus();
+    // leaves them here; a text field that took the click keeps them while it edits. The focus comes back at once,
+    // not on the next turn of the event loop: a key typed right after the click may already wait in the same
+    // batch of input. The focus change in progress allows this: it gives the clicked control no focus-in once the
+    // focus has moved on.
+    const QWidget *taker = QApplication::focusWidget();
+    if (reason == Qt::MouseFocusReason && taker && taker != this && taker->window() == window()
+        && !isTextField(taker)) {
+        QWidget::focusOutEvent(event);
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
     QWidget::focusOutEvent(event);
 }
