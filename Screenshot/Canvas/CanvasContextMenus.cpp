@@ -31,11 +31,11 @@ ContextMenuFacts CanvasView::menuFacts() const
     facts.canSaveImage = toolState && toolState->saveImage;
     if (!annotationDoc)
         return facts;
-    const std::optional<QString> clipboardText = services.clipboard ? services.clipboard->plainText() : std::nullopt;
-    facts.canPaste = clipboardText && !clipboardText->isEmpty();
-    const bool selection = selectedText().has_value();
-    facts.canCut = selection;
-    facts.canCopy = selection;
+    // The menu offers what the keys would do: Copy of a bare caret copies the image, and Paste takes what the
+    // paste itself would read (rich text too, never copied files), not only plain text.
+    facts.canCut = selectedText().has_value();
+    facts.canCopy = canCopy();
+    facts.canPaste = canPaste();
     facts.canShadow = vantle_doc_can_shadow(annotationDoc);
     facts.hasShadow = vantle_doc_get_shadow(annotationDoc);
     facts.canBringForward = vantle_doc_can_bring_forward(annotationDoc);

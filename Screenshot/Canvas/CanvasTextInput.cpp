@@ -432,8 +432,8 @@ ClipboardCue &CanvasView::clipboardCue()
     return *cue;
 }
 
-// Keyboard focus leaving mid-edit: a click on another control of the window keeps the edit and the canvas takes
-// the focus back; a popup (the text's context menu) changes nothing; anything else commits the edit.
+// Keyboard focus leaving: a click on another control of the window keeps an edit open and the canvas takes the
+// focus back; mid-edit, a popup (the text's context menu) changes nothing and anything else commits the edit.
 void CanvasView::focusOutEvent(QFocusEvent *event)
 {
     const Qt::FocusReason reason = event->reason();
@@ -445,12 +445,23 @@ void CanvasView::focusOutEvent(QFocusEvent *event)
         if (kept) {
             vantle_text_unmark(annotationDoc);
             discardMarkedText();
-            requestFocus();
         } else {
             vantle_text_commit(annotationDoc);
             discardMarkedText();
         }
         bumpRedraw();
+    }
+    // The tool letters are what the window's keys are for, so a click on a button (a tool, the rail's "Fit")
+    // leaves them here; a text field that took the click keeps them while it edits. The focus comes back at once,
+    // not on the next turn of the event loop: a key typed right after the click may already wait in the same
+    // batch of input. The focus change in progress allows this: it gives the clicked control no focus-in once the
+    // focus has moved on.
+    const QWidget *taker = QApplication::focusWidget();
+    if (reason == Qt::MouseFocusReason && taker && taker != this && taker->window() == window()
+        && !isTextField(taker)) {
+        QWidget::focusOutEvent(event);
+        setFocus(Qt::OtherFocusReason);
+        return;
     }
     QWidget::focusOutEvent(event);
 }

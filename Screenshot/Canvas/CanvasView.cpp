@@ -110,9 +110,10 @@ void CanvasView::detachFromWindow()
 
 void CanvasView::requestFocus()
 {
+    // An open popup (a picker a control of the window opened) keeps the keys; it hands them back as it closes.
     QTimer::singleShot(0, this, [this] {
         const QWidget *focused = QApplication::focusWidget();
-        if (window() == this || isTextField(focused) || focused == this)
+        if (window() == this || isTextField(focused) || focused == this || QApplication::activePopupWidget())
             return;
         setFocus(Qt::OtherFocusReason);
     });

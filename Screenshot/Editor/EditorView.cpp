@@ -265,7 +265,7 @@ void EditorView::placeOverlays()
     toast->raise();
     if (coachView) {
         coachView->adjustSize();
-        coachView->move(canvas.topLeft() + QPoint(12, 12));
+        coachView->move(canvas.topLeft() + QPoint(FirstRunCoach::inset, FirstRunCoach::inset));
         coachView->raise();
     }
     cropBarView->place(QSizeF(canvas.size()));
@@ -316,9 +316,8 @@ void EditorView::scheduleCoach()
     coachArrival = services.clock.singleShot(coachDelay, [this] {
         showCoach = true;
         coachView = new FirstRunCoach(services.defaults, services.clock, [this] { dismissCoach(); }, this);
-        coachView->show();
         placeOverlays();
-        coachView->setFocus();
+        coachView->present();
     });
 }
 
@@ -326,8 +325,7 @@ void EditorView::dismissCoach()
 {
     showCoach = false;
     if (coachView) {
-        coachView->hide();
-        coachView->deleteLater();
+        coachView->withdraw();
         coachView = nullptr;
     }
     if (container->view())

@@ -1,10 +1,14 @@
-// The window around the editor view and its two save keys.
+// The window around the editor view, its two save keys, and the keys a Linux window answers to besides those the
+// editor names: Ctrl+W closes it (through the unsaved-changes guard, as its close button does) and Ctrl++ zooms
+// in a step, as the rail's zoom-in does.
 #include "EditorWindow.h"
 
 #include "BlueprintThemed.h"
 #include "BlueprintWindowChrome.h"
+#include "StatusRail.h"
 #include "WindowPresentation.h"
 
+#include <QAction>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -28,4 +32,36 @@ EditorWindow::EditorWindow(CaptureService &capture, RecentsSink &recents, AppSet
         shortcut->setContext(Qt::WindowShortcut);
     connect(saveShortcut, &QShortcut::activated, view, &EditorView::save);
     connect(saveAsShortcut, &QShortcut::activated, view, &EditorView::saveAs);
+    addConventionalKeys();
+}
+
+namespace {
+
+// The keys named, then whatever else the desktop binds to the same command (Ctrl+F4 to close, on some).
+QList<QKeySequence> withPlatformKeys(QList<QKeySequence> keys, QKeySequence::StandardKey command)
+{
+    const QList<QKeySequence> platform = QKeySequence::keyBindings(command);
+    for (const QKeySequence &key : platform) {
+        if (!keys.contains(key))
+            keys << key;
+    }
+    return keys;
+}
+
+}
+
+// Actions, not shortcuts: the main menu replaces the window's own shortcuts, and these stay whatever menu the
+// window carries.
+void EditorWindow::addConventionalKeys()
+{
+    closeAction = new QAction(this);
+    closeAction->setShortcuts(withPlatformKeys({QKeySequence(Qt::CTRL | Qt::Key_W)}, QKeySequence::Close));
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    zoomInAction = new QAction(this);
+    // Ctrl++ as the keys name it (Ctrl+Shift+= on a US keyboard, the keypad's +), and Ctrl+= for the same key
+    // without Shift.
+    zoomInAction->setShortcuts(withPlatformKeys(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, QKeySequence::ZoomIn));
+    connect(zoomInAction, &QAction::triggered, view->statusRail(), &StatusRail::zoomIn);
+    addActions({closeAction, zoomInAction});
 }

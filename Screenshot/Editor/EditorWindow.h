@@ -1,11 +1,13 @@
 // The editor window: the editor view in a window titled as the editor, at least 820 × 480, in the kit's chrome
-// colour. Until the application's menu binds Save and Save As, the window carries Ctrl+S and Ctrl+Shift+S itself.
+// colour. Until the application's menu binds Save and Save As, the window carries Ctrl+S and Ctrl+Shift+S itself;
+// it always carries Ctrl+W (close) and Ctrl++ (zoom in).
 #pragma once
 
 #include "EditorView.h"
 
 #include <QWidget>
 
+class QAction;
 class QShortcut;
 
 class EditorWindow : public QWidget {
@@ -19,9 +21,15 @@ public:
                  QWidget *parent = nullptr);
 
     EditorView &editor() const { return *view; }
+    QAction *closeWindowAction() const { return closeAction; }
+    QAction *zoomInWindowAction() const { return zoomInAction; }
 
 private:
+    void addConventionalKeys();
+
     EditorView *view;
+    QAction *closeAction = nullptr;
+    QAction *zoomInAction = nullptr;
     QShortcut *saveShortcut;
     QShortcut *saveAsShortcut;
 };

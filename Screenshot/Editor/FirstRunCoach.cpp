@@ -1,5 +1,6 @@
 // The coach card: an elevated panel 400 points wide with the eyebrow, the title, the key lines and "Got it" in
-// its bottom trailing corner; the accent ring is drawn while the card is bumped.
+// its bottom trailing corner; the accent ring over it; and the motion, drawn by an effect that slides, fades and
+// scales the whole card while any of it is under way.
 #include "FirstRunCoach.h"
 
 #include "BlueprintEnvironment.h"
@@ -13,12 +14,14 @@
 
 #include "platform/SettingsStore.h"
 
+#include <QGraphicsEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -69,14 +72,57 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!coach.isBumping())
+        const double opacity = coach.ringOpacity();
+        if (opacity <= 0)
             return;
         const int shadow = int(BPPanel::shadowBlur + BPPanel::shadowOffset);
         QPainter painter(this);
+        painter.setOpacity(opacity);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(BlueprintEnvironment::palette(this).acc.toQColor(), 1.5));
         const QRectF card = QRectF(rect()).adjusted(shadow, shadow, -shadow, -shadow);
         painter.drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+    }
+
+private:
+    const FirstRunCoach &coach;
+};
+
+// Draws the card where its motion has it: moved up by the part of the way it has still to come (cut off at the
+// canvas's top edge, so it comes out from under the top bar), faded as much, and scaled about its centre.
+class CoachMotion : public QGraphicsEffect {
+public:
+    explicit CoachMotion(const FirstRunCoach &coach)
+        : coach(coach)
+    {
+    }
+
+protected:
+    QRectF boundingRectFor(const QRectF &rect) const override
+    {
+        // Room for the largest scale and the spring's swing past it.
+        const double grow = (FirstRunCoach::bumpedScale - 1) * 1.5;
+        return rect.adjusted(-rect.width() * grow, -std::max<double>(FirstRunCoach::inset, rect.height() * grow),
+                             rect.width() * grow, rect.height() * grow);
+    }
+
+    void draw(QPainter *painter) override
+    {
+        QPoint offset;
+        const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        const QRectF card(offset, source.deviceIndependentSize());
+        const double presence = coach.presence();
+        const double scale = coach.scale();
+        painter->save();
+        painter->setClipRect(card.adjusted(-card.width(), -FirstRunCoach::inset, card.width(), card.height()));
+        painter->setOpacity(painter->opacity() * presence);
+        painter->translate(0, -(1 - presence) * (card.height() + FirstRunCoach::inset));
+        painter->translate(card.center());
+        painter->scale(scale, scale);
+        painter->translate(-card.center());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(offset, source);
+        painter->restore();
     }
 
 private:
@@ -106,8 +152,17 @@ FirstRunCoach::FirstRunCoach(vantle::platform::SettingsStore &defaults, vantle::
     , onDismiss(std::move(onDismiss))
     , gotIt(new BPButton(QStringLiteral("Got it"), std::make_unique<BPPrimaryButtonStyle>()))
     , watcher(new PressWatcher(this, [this] { bump(); }))
+    , bumpScale(bumpSpring, 1.0, 0.0005)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // The keys stay with the canvas while the card is up; Return reaches the card through its window.
+    setFocusPolicy(Qt::NoFocus);
+    // In place until it is presented.
+    arrival.setStartValue(1.0);
+    arrival.setEndValue(1.0);
+    arrival.setEasingCurve(QEasingCurve::OutCubic);
+    ringFade.setStartValue(0.0);
+    ringFade.setEndValue(0.0);
+    ringFade.setEasingCurve(QEasingCurve::OutCubic);
     auto *stack = new QGridLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     auto *card = new BPPanel(10, true);
@@ -137,9 +192,45 @@ FirstRunCoach::FirstRunCoach(vantle::platform::SettingsStore &defaults, vantle::
     cornerLayout->addWidget(gotIt, 0, Qt::AlignRight | Qt::AlignBottom);
     stack->addWidget(corner, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     connect(gotIt, &QAbstractButton::clicked, this, &FirstRunCoach::dismiss);
+    motion = new CoachMotion(*this);
+    motion->setEnabled(false);
+    setGraphicsEffect(motion);
+    connect(&arrival, &QVariantAnimation::valueChanged, this, &FirstRunCoach::motionChanged);
+    connect(&ringFade, &QVariantAnimation::valueChanged, ring, qOverload<>(&QWidget::update));
+    connect(&bumpScale, &SpringAnimation::valueChanged, this, &FirstRunCoach::motionChanged);
 }
 
 FirstRunCoach::~FirstRunCoach() = default;
+
+void FirstRunCoach::present()
+{
+    window()->installEventFilter(this);
+    arrival.stop();
+    arrival.setStartValue(0.0);
+    arrival.setEndValue(1.0);
+    arrival.setDuration(arrivalMilliseconds);
+    arrival.setCurrentTime(0);
+    motionChanged();
+    show();
+    arrival.start();
+}
+
+void FirstRunCoach::withdraw()
+{
+    if (leaving)
+        return;
+    leaving = true;
+    bumpEnd.reset();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // From wherever the arrival has got to, back out along the same path.
+    const double from = presence();
+    arrival.stop();
+    arrival.setStartValue(from);
+    arrival.setEndValue(0.0);
+    arrival.setDuration(departureMilliseconds);
+    connect(&arrival, &QAbstractAnimation::finished, this, &QObject::deleteLater);
+    arrival.start();
+}
 
 void FirstRunCoach::dismiss()
 {
@@ -150,19 +241,51 @@ void FirstRunCoach::dismiss()
 
 void FirstRunCoach::bump()
 {
-    bumping = true;
-    ring->update();
-    bumpEnd = clock.singleShot(bumpDuration, [this] {
-        bumping = false;
-        ring->update();
-    });
+    if (leaving)
+        return;
+    setBumping(true);
+    bumpEnd = clock.singleShot(bumpDuration, [this] { setBumping(false); });
 }
 
-void FirstRunCoach::keyPressEvent(QKeyEvent *event)
+void FirstRunCoach::setBumping(bool on)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        dismiss();
+    const bool changed = on != bumping;
+    bumping = on;
+    if (!changed)
         return;
+    bumpScale.setTarget(on ? bumpedScale : 1.0);
+    const double from = ringOpacity();
+    ringFade.stop();
+    ringFade.setStartValue(from);
+    ringFade.setEndValue(on ? 1.0 : 0.0);
+    ringFade.setDuration(on ? ringInMilliseconds : ringOutMilliseconds);
+    ringFade.start();
+}
+
+// The effect draws only while the card is on its way or scaled, so a card at rest paints as any widget does.
+void FirstRunCoach::motionChanged()
+{
+    const bool moving = presence() < 1.0 || scale() != 1.0;
+    if (!moving && motion->isEnabled() && parentWidget()) {
+        // The last frame of the motion drew beyond the card (above it while sliding, around it while scaled);
+        // the card at rest repaints only its own rectangle, so what lies there is drawn again.
+        parentWidget()->update(motion->boundingRect().toAlignedRect().translated(pos()));
     }
-    QWidget::keyPressEvent(event);
+    motion->setEnabled(moving);
+    motion->update();
+    update();
+}
+
+// Return is the window's default action: it dismisses the card when whatever has the keys (the canvas, unless
+// it is editing text or cropping) let the key go by.
+bool FirstRunCoach::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || leaving || !isVisible())
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool defaultKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!defaultKey || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    dismiss();
+    return true;
 }

@@ -2,7 +2,9 @@
 // Ctrl+S opens the save panel, where Return writes the capture to the Desktop and Escape writes nothing, and
 // Save As writes a typed name in the format its extension names; with auto-save on, Ctrl+S of a capture already
 // saved writes nothing and a crop applied from its bar is what the next Ctrl+S writes; the top bar's empty strip
-// moves the window when dragged and does on a double click what the desktop is set to do.
+// moves the window when dragged and does on a double click what the desktop is set to do. The editor's keys: the
+// tool letters reach the canvas while the first-run coach is up (which leaves nothing of its slide behind) and
+// after a click on "Fit", Return dismisses the coach, Ctrl++ zooms in and Ctrl+W closes the editor.
 #include "ProgramSession.h"
 
 #include <QDateTime>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -433,4 +436,128 @@ TEST_F(EditorSavingTest, theTopBarsEmptyStripMovesTheWindowAndDoesWhatTheDesktop
             EXPECT_EQ(event.width, moved.width) << "the window changed size on a double click set to nothing";
         }
     }
+}
+
+namespace {
+
+// The editor's keyboard: the tool letters reach the canvas while the first-run coach is up and after a click on a
+// control of the window, and the Linux keys for closing and zooming in.
+class EditorKeysTest : public EditorSavingTest {
+protected:
+    // Every record's scene, one after another.
+    std::string scenes() const
+    {
+        std::string all;
+        for (const auto &record : filesIn(desktop->recentsFolder())) {
+            std::ifstream file(record / "scene.json");
+            all.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        return all;
+    }
+
+    // The ellipse key and a drag in the canvas's right half, clear of the coach's card at its top left; true once
+    // the record's scene holds an ellipse.
+    bool drawEllipseByKey(xcb_window_t editor)
+    {
+        const ScreenRect window = probe().geometry(editor);
+        const int x = window.x + window.width * 6 / 10;
+        const int y = window.y + window.height * 55 / 100;
+        probe().pressKeys({XK_o});
+        drag(x, y, x + 150, y + 60);
+        return probe().waitUntil([&] { return scenes().find("\"ellipse\"") != std::string::npos; },
+                                 ProgramSession::deadline);
+    }
+
+    // Whether the coach is up: the accent fill of its "Got it" button, near the bottom trailing corner of the card
+    // the coach lays over the canvas's top left corner.
+    bool coachShown(xcb_window_t editor)
+    {
+        const ScreenRect window = probe().geometry(editor);
+        const ScreenRect area{window.x + 200, window.y + 150, 240, 360};
+        const std::vector<uint32_t> pixels = desktop->screenPixels(area);
+        return std::count_if(pixels.begin(), pixels.end(), isAccent) > 300;
+    }
+
+    // Whether the canvas above the coach's card shows nothing of the card: down the card's leading margin, the
+    // first pixel of the card's colour begins the card itself, not a strip its slide left behind.
+    bool nothingLeftAboveTheCoach(xcb_window_t editor)
+    {
+        const ScreenRect window = probe().geometry(editor);
+        const int column = window.x + 40;
+        const uint32_t card = probe().pixel(column, window.y + 200);
+        const std::vector<uint32_t> pixels = desktop->screenPixels(ScreenRect{column, window.y + 60, 1, 140});
+        const auto first = std::find(pixels.begin(), pixels.end(), card);
+        return first != pixels.end() && std::all_of(first, first + std::min<long>(60, pixels.end() - first),
+                                                     [&](uint32_t colour) { return colour == card; });
+    }
+
+    // The width of the white capture where the editor shows it, once two looks agree.
+    int shownCaptureWidth(xcb_window_t editor)
+    {
+        std::optional<int> width;
+        const bool settled = probe().waitUntil(
+            [&] {
+                const auto last = width;
+                width = capturedImageOnScreen(editor).width;
+                return width == last;
+            },
+            ProgramSession::deadline, 100ms);
+        if (!settled)
+            throw std::runtime_error("the capture's width on screen did not settle");
+        return *width;
+    }
+};
+
+}
+
+TEST_F(EditorKeysTest, whileTheCoachIsUpTheToolKeysReachTheCanvasAndReturnDismissesIt)
+{
+    desktop->writeSettings(QJsonObject{{"onboarding.editorCoachSeen", false}});
+    const xcb_window_t editor = captureWhite(600, 400);
+    ASSERT_TRUE(probe().waitUntil([&] { return coachShown(editor); }, ProgramSession::deadline))
+        << "the coach did not come";
+    EXPECT_TRUE(drawEllipseByKey(editor)) << "the ellipse key did not reach the canvas\n" << scenes();
+    EXPECT_TRUE(probe().waitUntil([&] { return nothingLeftAboveTheCoach(editor); }, ProgramSession::deadline))
+        << "the coach's slide left a strip of the card above it";
+    EXPECT_TRUE(coachShown(editor));
+    EXPECT_FALSE(desktop->readSettings().value("onboarding.editorCoachSeen").toBool());
+    probe().pressKeys({XK_Return});
+    EXPECT_TRUE(probe().waitUntil([&] { return desktop->readSettings().value("onboarding.editorCoachSeen").toBool(); },
+                                  ProgramSession::deadline))
+        << "Return did not dismiss the coach";
+    EXPECT_TRUE(probe().waitUntil([&] { return !coachShown(editor); }, ProgramSession::deadline))
+        << "the coach stayed on screen";
+}
+
+TEST_F(EditorKeysTest, afterAClickOnFitTheToolKeysStillReachTheCanvas)
+{
+    const xcb_window_t editor = captureWhite(600, 400);
+    // "Fit" is the status rail's first control, at the window's bottom leading corner.
+    const ScreenRect window = probe().geometry(editor);
+    probe().click(window.x + 24, window.bottom() - 12);
+    EXPECT_TRUE(drawEllipseByKey(editor)) << "the ellipse key did not reach the canvas after Fit\n" << scenes();
+}
+
+TEST_F(EditorKeysTest, ctrlPlusZoomsInByEachOfItsKeysAndCtrlWClosesTheEditor)
+{
+    const xcb_window_t editor = captureWhite(200, 150);
+    int width = shownCaptureWidth(editor);
+    ASSERT_NEAR(width, 200, 4) << "a small capture shows at its own size";
+    const std::vector<std::vector<unsigned>> zoomKeys = {
+        {XK_Control_L, XK_Shift_L, XK_equal},  // Ctrl++ on a US keyboard
+        {XK_Control_L, XK_KP_Add},             // the keypad's +
+        {XK_Control_L, XK_equal},              // the same key without Shift
+    };
+    for (const auto &keys : zoomKeys) {
+        const int before = width;
+        probe().pressKeys(keys);
+        ASSERT_TRUE(probe().waitUntil([&] { return capturedImageOnScreen(editor).width > before * 5 / 4; },
+                                      ProgramSession::deadline))
+            << "no zoom in after the key " << keys.back() << "; the capture is " << before << " px wide";
+        width = shownCaptureWidth(editor);
+    }
+
+    probe().pressKeys({XK_Control_L, XK_w});
+    EXPECT_TRUE(desktop->waitUntilHidden(editor)) << "Ctrl+W did not close the editor";
+    EXPECT_TRUE(desktop->isRunning()) << "closing the editor ends nothing else";
 }

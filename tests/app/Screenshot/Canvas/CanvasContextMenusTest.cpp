@@ -1,11 +1,13 @@
 // The canvas's context menus on the real engine: which menu a secondary click opens and what it holds for the
-// shape under it, the chosen item's action, Paste at the point the menu was opened, and the space bar read
-// again after the menu had the keyboard.
+// shape under it, the chosen item's action, Copy and Paste enabled as their keys would act, Paste at the point
+// the menu was opened, and the space bar read again after the menu had the keyboard.
 #include "CanvasInputBed.h"
 
+#include "platform/Clipboard.h"
 #include "platform/KeyState.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QJsonObject>
 #include <QMenu>
 #include <QTest>
@@ -246,4 +248,59 @@ TEST(CanvasContextMenusTest, theTextMenuCutsAndPastesInTheEditedBox)
     EXPECT_EQ(vantle_text_get_length(bed.doc()), 5u);
 }
 
+}
+
+// The menus enable Copy and Paste by the same tests the keys use: a bare caret copies the image, rich text pastes,
+// copied files never do, and nothing pastes onto the canvas while a crop is drawn.
+TEST(CanvasContextMenusTest, copyAndPasteAreEnabledAsTheKeysWouldAct)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0 rich}";
+    using Forms = vantle::platform::Clipboard::Forms;
+    enum class Menu { Text, Canvas };
+    struct Row {
+        const char *name;
+        Menu menu;
+        Forms clipboard;
+        bool composing;
+        bool cropping;
+        bool copyEnabled;
+        bool pasteEnabled;
+    };
+    const Row rows[] = {
+        {"a bare caret copies the image", Menu::Text, {{"text/plain", "word"}}, false, false, true, true},
+        {"a composition blocks the copy", Menu::Text, {{"text/plain", "word"}}, true, false, false, true},
+        {"rich text alone pastes", Menu::Text, {{"text/rtf", rtf}}, false, false, true, true},
+        {"copied files are not text", Menu::Text,
+         {{"text/uri-list", "file:///tmp/a.png\r\n"}, {"text/plain", "/tmp/a.png"}}, false, false, true, false},
+        {"rich text pastes onto the canvas", Menu::Canvas, {{"text/rtf", rtf}}, false, false, false, true},
+        {"nothing pastes onto the canvas while cropping", Menu::Canvas, {{"text/plain", "word"}}, false, true, false,
+         false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        CanvasInputBed bed;
+        bed.clipboard.writeForms(row.clipboard);
+        if (row.menu == Menu::Text) {
+            const QByteArray text = "Hello";
+            ASSERT_TRUE(vantle_doc_paste_text(bed.doc(), text.constData(), size_t(text.size()), 300, 200, true));
+            ASSERT_TRUE(vantle_text_begin_at_point(bed.doc(), 300, 200));
+            if (row.composing) {
+                QInputMethodEvent composition(QStringLiteral("ka"), {{QInputMethodEvent::Cursor, 2, 1}});
+                QApplication::sendEvent(&bed.view(), &composition);
+            }
+        }
+        if (row.cropping)
+            bed.view().beginCropFromKey();
+        QMap<QString, bool> enabled;
+        const auto items = row.menu == Menu::Text ? bed.view().textMenuItems() : bed.view().canvasMenuItems();
+        for (const ContextMenuItem &item : items)
+            enabled[item.title] = item.enabled;
+        if (row.menu == Menu::Text) {
+            ASSERT_TRUE(enabled.contains("Copy"));
+            EXPECT_EQ(enabled.value("Copy"), row.copyEnabled);
+            EXPECT_FALSE(enabled.value("Cut", true)) << "no text is selected";
+        }
+        ASSERT_TRUE(enabled.contains("Paste"));
+        EXPECT_EQ(enabled.value("Paste"), row.pasteEnabled);
+    }
 }

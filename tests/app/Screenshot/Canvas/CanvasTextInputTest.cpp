@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QInputMethodEvent>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -487,6 +488,35 @@ TEST(CanvasTextInputTest, focusLeavingMidEditKeptCommittedOrUntouched)
     EXPECT_EQ(bed.logLines("[text] focus left"),
               (QStringList{"[text] focus left the canvas mid-edit on MouseFocusReason → kept",
                            "[text] focus left the canvas mid-edit on TabFocusReason → committed"}));
+}
+
+// Without an edit as well: a button clicked in the window gives the keys back to the canvas, so a tool letter
+// chooses a tool next; a text field clicked keeps them for its own text.
+TEST(CanvasTextInputTest, aClickedButtonLeavesTheKeysWithTheCanvasAndATextFieldKeepsThem)
+{
+    TextBed bed;
+    auto *button = new QPushButton("Fit", bed.window.get());
+    auto *field = new QLineEdit(bed.window.get());
+    bed.window->layout()->addWidget(button);
+    bed.window->layout()->addWidget(field);
+    button->show();
+    field->show();
+    bed.view().selectTool(VantleToolArrow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bed.view().hasFocus(); }, 2000));
+
+    button->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bed.view().hasFocus(); }, 2000)) << "the button kept the keys";
+    bed.key(Qt::Key_R);
+    EXPECT_EQ(bed.tools.tool(), VantleToolRectangle);
+
+    field->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(field->hasFocus());
+    bed.press(Qt::Key_O, {}, 0, 0, false, QStringLiteral("o"));
+    bed.release(Qt::Key_O);
+    EXPECT_EQ(field->text(), "o");
+    EXPECT_EQ(bed.tools.tool(), VantleToolRectangle);
 }
 
 }

@@ -14,13 +14,17 @@
 #include "StatusToast.h"
 #include "TitlebarActionArea.h"
 
+#include <QAnimationDriver>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsEffect>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -381,14 +385,27 @@ TEST_F(EditorViewTest, switchingFromTheSampleTellsTheCanvasOnce)
     EXPECT_TRUE(view->sampleBanner()->isHidden());
 }
 
-TEST_F(EditorViewTest, coachComesAfterItsDelayUntilSeenAndReturnDismissesIt)
+// The coach takes no keys: the canvas keeps the tool letters the card advertises, and Return, which the canvas
+// lets go by, dismisses the card as the window's default action.
+TEST_F(EditorViewTest, coachComesAfterItsDelayLeavesTheKeysWithTheCanvasAndReturnDismissesIt)
 {
     defaults.remove(QString::fromLatin1(EditorView::coachSeenKey));
     view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    publish();
+    CanvasView *canvas = view->canvasContainer()->view();
+    ASSERT_NE(canvas, nullptr);
     EXPECT_FALSE(view->isCoachShown());
     clock.advance(EditorView::coachDelay);
     ASSERT_TRUE(view->isCoachShown());
-    QTest::keyClick(view->coach(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == canvas; }, 2000))
+        << "the keys went to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                               : "nothing");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);
+    EXPECT_EQ(view->tools().tool(), VantleToolRectangle);
+    EXPECT_TRUE(view->isCoachShown());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(view->isCoachShown());
     EXPECT_TRUE(defaults.value(QString::fromLatin1(EditorView::coachSeenKey)).toBool());
 
@@ -415,6 +432,118 @@ TEST_F(EditorViewTest, pressesOnTheCoachBumpItUntil180msAfterTheLast)
     EXPECT_FALSE(coach->isBumping());
     QTest::mouseClick(view->statusRail(), Qt::LeftButton, {}, QPoint(400, 10));
     EXPECT_FALSE(coach->isBumping()) << "a press outside the card";
+}
+
+namespace {
+
+// Qt's animations on a clock of the test's own: time moves only when the test steps it.
+class ManualAnimationDriver : public QAnimationDriver {
+public:
+    ManualAnimationDriver()
+    {
+        install();
+        // The animation timer stops its driver whenever nothing runs and counts the real time until it starts
+        // again; an endless animation keeps it running, so only the test's steps count.
+        keepRunning.setDuration(1000);
+        keepRunning.setLoopCount(-1);
+        keepRunning.start();
+    }
+    ~ManualAnimationDriver() override
+    {
+        keepRunning.stop();
+        uninstall();
+    }
+    qint64 elapsed() const override { return now - started; }
+    // Steps the time in frames of at most 16 ms, letting queued animation starts run between them.
+    void step(std::chrono::milliseconds span)
+    {
+        for (qint64 left = span.count(); left > 0; left -= 16) {
+            QCoreApplication::processEvents();
+            now += std::min<qint64>(left, 16);
+            advance();
+        }
+        QCoreApplication::processEvents();
+    }
+
+protected:
+    // Time counts from each start, as the animation timer expects of its driver.
+    void start() override
+    {
+        started = now;
+        QAnimationDriver::start();
+    }
+
+private:
+    qint64 now = 0;
+    qint64 started = 0;
+    QVariantAnimation keepRunning;
+};
+
+// The middle of the coach's card in the view, and the colour the view shows there.
+QRgb coachCentreColour(EditorView &view, const QRect &card)
+{
+    return view.grab().toImage().pixel(card.center());
+}
+
+}
+
+// The card slides in from the canvas's top edge with a fade over 0.25 s; a press scales it up on a spring that
+// swings past 1.025 and back, the ring fades in within 0.08 s and out over 0.45 s after the bump ends; dismissed,
+// it slides out over 0.2 s, takes no presses meanwhile, and is gone after.
+TEST_F(EditorViewTest, theCoachSlidesInBumpsOnASpringWithARingAndSlidesOut)
+{
+    ManualAnimationDriver frames;
+    defaults.remove(QString::fromLatin1(EditorView::coachSeenKey));
+    view->show();
+    publish();
+    clock.advance(EditorView::coachDelay);
+    QPointer<FirstRunCoach> coach = view->coach();
+    ASSERT_TRUE(coach);
+    const QRect card = coach->geometry();
+    frames.step(0ms);
+    EXPECT_LT(coach->presence(), 0.05);
+    const QRgb before = coachCentreColour(*view, card);
+    frames.step(120ms);
+    EXPECT_GT(coach->presence(), 0.3);
+    EXPECT_LT(coach->presence(), 1.0);
+    EXPECT_TRUE(coach->graphicsEffect()->isEnabled());
+    frames.step(150ms);
+    EXPECT_EQ(coach->presence(), 1.0);
+    EXPECT_FALSE(coach->graphicsEffect()->isEnabled()) << "a card at rest paints as a plain widget";
+    const QRgb shown = coachCentreColour(*view, card);
+    EXPECT_NE(shown, before) << "the card is not drawn where it arrived";
+
+    QTest::mouseClick(coach, Qt::LeftButton, {}, QPoint(40, 40));
+    frames.step(80ms);
+    EXPECT_EQ(coach->ringOpacity(), 1.0);
+    double largest = 1.0;
+    for (int frame = 0; frame < 10; ++frame) {
+        frames.step(10ms);
+        largest = std::max(largest, coach->scale());
+    }
+    EXPECT_GT(largest, FirstRunCoach::bumpedScale) << "the spring swings past its target";
+    EXPECT_LT(largest, FirstRunCoach::bumpedScale + 0.01);
+    clock.advance(FirstRunCoach::bumpDuration);
+    frames.step(225ms);
+    EXPECT_GT(coach->ringOpacity(), 0.0);
+    EXPECT_LT(coach->ringOpacity(), 0.5);
+    frames.step(240ms);
+    EXPECT_EQ(coach->ringOpacity(), 0.0);
+    EXPECT_EQ(coach->scale(), 1.0) << "the spring has come to rest";
+
+    coach->dismiss();
+    EXPECT_FALSE(view->isCoachShown());
+    ASSERT_TRUE(coach);
+    EXPECT_TRUE(coach->isLeaving());
+    frames.step(100ms);
+    EXPECT_GT(coach->presence(), 0.0);
+    EXPECT_LT(coach->presence(), 0.6);
+    QTest::mouseClick(coach, Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_FALSE(coach->isBumping()) << "a leaving card takes no presses";
+    frames.step(120ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(coach) << "the card is gone once it has slid out";
+    EXPECT_NE(coachCentreColour(*view, card), shown) << "the card still shows";
 }
 
 TEST_F(EditorViewTest, atTheMinimumWidthTheTopBarFitsWithTheCompactPair)
