@@ -2,6 +2,7 @@
 // its tabs' images, and the General tab (the login-item box and the guide button).
 #include "CheckRow.h"
 #include "GeneralSettingsTab.h"
+#include "SettingsCaption.h"
 #include "SettingsFixture.h"
 #include "SettingsWindow.h"
 #include "SymbolImage.h"
@@ -213,4 +214,25 @@ TEST_F(SettingsWindowTest, aTabShowsTheDesktopThemesIconWhereTheThemeHasOne)
     const QImage own = window->tabs()->tabIcon(0).pixmap(QSize(16, 16)).toImage();
     EXPECT_EQ(pixelsNear(own, solid), 0);
     EXPECT_GT(pixelsNear(own, window->tabs()->tabBar()->palette().color(QPalette::WindowText)), 8);
+}
+
+// Every caption of every tab, as the tab is shown, has the height its wrapped lines need at the width it was
+// given: none is cut at the top and bottom (the check boxes' captions under "Export at full (HiDPI) resolution"
+// and "Show all installed fonts in the font picker" were).
+TEST_F(SettingsWindowTest, noCaptionIsCut)
+{
+    SettingsWindow *window = SettingsWindow::showOrRaise(services());
+    for (int index = 0; index < window->tabs()->count(); ++index) {
+        SCOPED_TRACE(window->tabs()->tabText(index).toStdString());
+        window->tabs()->setCurrentIndex(index);
+        QCoreApplication::processEvents();
+        const QList<SettingsCaption *> captions = window->tabs()->widget(index)->findChildren<SettingsCaption *>();
+        for (SettingsCaption *caption : captions) {
+            if (!caption->isVisible())
+                continue;
+            SCOPED_TRACE(caption->text().toStdString());
+            EXPECT_GE(caption->height(), caption->heightForWidth(caption->width()));
+            EXPECT_GE(caption->width(), 200) << "squeezed narrower than its column";
+        }
+    }
 }
