@@ -22,6 +22,8 @@ TrayToast::TrayToast(vantle::platform::WindowSystem &windowSystem, vantle::platf
 
 TrayToast::~TrayToast()
 {
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
     pendingToastDismissal.reset();
     delete currentToastCard.data();
     for (const auto &card : retiredCards)
