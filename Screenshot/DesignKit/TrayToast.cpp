@@ -5,7 +5,10 @@
 #include "ToastCard.h"
 #include "ToastPlacement.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPropertyAnimation>
+#include <QWidget>
 
 TrayToast::TrayToast(vantle::platform::WindowSystem &windowSystem, vantle::platform::Clock &clock,
                      std::function<QRect()> trayIconGeometry, std::chrono::milliseconds showTime, QObject *parent)
@@ -19,6 +22,8 @@ TrayToast::TrayToast(vantle::platform::WindowSystem &windowSystem, vantle::platf
 
 TrayToast::~TrayToast()
 {
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
     pendingToastDismissal.reset();
     delete currentToastCard.data();
     for (const auto &card : retiredCards)
@@ -27,14 +32,8 @@ TrayToast::~TrayToast()
 
 void TrayToast::showToast(const QString &title, const QString &detail)
 {
-    pendingToastDismissal.reset();
-    if (currentToastCard) {
-        // Replaced at once, without a fade.
-        currentToastCard->hide();
-        retire(currentToastCard);
-        currentToastCard->deleteLater();
-        emit toastRemoved();
-    }
+    // Replaced at once, without a fade.
+    removeAtOnce();
     auto *card = new ToastCard(title, detail, BlueprintPalette::forDesktop(), [this] { dismissToast(); },
                                windowSystem.hasCompositor());
     card->move(toastOrigin(card->size()));
@@ -43,12 +42,61 @@ void TrayToast::showToast(const QString &title, const QString &detail)
     fade(card, 1, fadeInTime, {});
     currentToastCard = card;
     pendingToastDismissal = clock.singleShot(showTime, [this] { dismissToast(); });
+    // Watching every window's showing and moving costs a little; only while a card is up.
+    qApp->installEventFilter(this);
     emit toastShown(card);
+}
+
+void TrayToast::removeAtOnce()
+{
+    pendingToastDismissal.reset();
+    qApp->removeEventFilter(this);
+    if (!currentToastCard)
+        return;
+    ToastCard *card = currentToastCard;
+    currentToastCard = nullptr;
+    card->hide();
+    retire(card);
+    card->deleteLater();
+    emit toastRemoved();
+}
+
+// A window of ours that opens where the card is (an editor placed at the tray's corner, a dialog) is what the user
+// is about to use: the card would hide part of it for seconds, so it goes at once. The window's place is known
+// only once the window manager has placed it, so moves and resizes count as much as the showing.
+bool TrayToast::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (coversWindow(watched))
+            removeAtOnce();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool TrayToast::coversWindow(QObject *object) const
+{
+    if (!currentToastCard || !object->isWidgetType())
+        return false;
+    auto *window = static_cast<QWidget *>(object);
+    if (!window->isWindow() || !window->isVisible() || qobject_cast<ToastCard *>(window))
+        return false;
+    // Menus and tooltips come and go under the pointer; the card does not have to make way for them.
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip)
+        return false;
+    return window->frameGeometry().intersects(currentToastCard->frameGeometry());
 }
 
 void TrayToast::dismissToast()
 {
     pendingToastDismissal.reset();
+    qApp->removeEventFilter(this);
     if (!currentToastCard)
         return;
     ToastCard *card = currentToastCard;

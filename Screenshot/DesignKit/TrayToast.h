@@ -1,5 +1,6 @@
 // The small card shown for a few seconds under the tray icon: one at a time, a new one replacing the old at once,
-// gone after its time or on a click. It never activates the application.
+// gone after its time or on a click. It never activates the application, and it never stays over a window of
+// ours that opens or moves under it: the card goes at once.
 #pragma once
 
 #include "platform/Clock.h"
@@ -39,12 +40,19 @@ public:
     // Where a card of this size goes now.
     QPoint toastOrigin(QSize card) const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void toastShown(ToastCard *card);
     // A card has finished fading out and left the screen.
     void toastRemoved();
 
 private:
+    // Takes the current card off the screen at once, without a fade.
+    void removeAtOnce();
+    // Whether the object is a window of ours, other than a card, that the card lies over.
+    bool coversWindow(QObject *object) const;
     // Keeps a card that left the current place until it is deleted, so none outlives the toast.
     void retire(ToastCard *card);
     void fade(ToastCard *card, double to, std::chrono::milliseconds duration, std::function<void()> finished);

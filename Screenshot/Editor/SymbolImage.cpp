@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QPixmap>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cmath>
@@ -72,4 +73,19 @@ void SymbolImage::paint(QPainter &painter, const QString &name, const QRectF &re
     QImage picture = image(name, pixels, tint);
     picture.setDevicePixelRatio(ratio);
     painter.drawImage(rect.topLeft(), picture);
+}
+
+QIcon SymbolImage::icon(const QString &name, const QColor &tint)
+{
+    if (!exists(name))
+        return {};
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 44, 48, 64})
+        icon.addPixmap(QPixmap::fromImage(image(name, QSize(side, side), tint)));
+    return icon;
+}
+
+QIcon SymbolImage::themedIcon(const QString &themeName, const QString &name, const QColor &tint)
+{
+    return QIcon::fromTheme(themeName, icon(name, tint));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -17,4 +18,9 @@ public:
     static void paint(QPainter &painter, const QString &name, const QRectF &rect, const QColor &tint);
     // The icon as a picture of the given pixel size; a null image for an unknown name.
     static QImage image(const QString &name, const QSize &pixels, const QColor &tint);
+    // The icon as a QIcon for widgets that take one (tabs, menus), drawn at the usual icon sizes and at twice
+    // them for HiDPI; a null icon for an unknown name.
+    static QIcon icon(const QString &name, const QColor &tint);
+    // The desktop theme's icon of that name where the theme has one, else the bundled symbol.
+    static QIcon themedIcon(const QString &themeName, const QString &name, const QColor &tint);
 };

@@ -24,7 +24,10 @@ SettingsRow::SettingsRow(const std::optional<QString> &label, QWidget *control, 
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(4);
     control->setParent(column);
-    stack->addWidget(control, 0, Qt::AlignLeft);
+    // A control whose height follows its width (a check box with a wrapped caption) takes the column's whole
+    // width: left-aligned it would get the width of its size hint, narrower than the width its height was
+    // reckoned for, and its last lines would be cut. Other controls keep their own width.
+    stack->addWidget(control, 0, control->hasHeightForWidth() ? Qt::Alignment() : Qt::AlignLeft);
     if (caption)
         stack->addWidget(new SettingsCaption(*caption, column));
     layout->addWidget(column, 0, Qt::AlignTop);

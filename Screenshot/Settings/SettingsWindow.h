@@ -1,7 +1,7 @@
 // The settings window, "Vantle Screenshot Settings": one at a time, 500 wide, the five tabs General, Shortcuts,
 // Capture, Editor and Save, every control bound straight to a preference. Showing it puts the application in the
-// taskbar and in front; closing it deletes it and takes the application back to the tray unless the editor
-// window is still up.
+// taskbar and in front; closing it (also with Esc or Ctrl+W) deletes it and takes the application back to the tray
+// unless the editor window is still up. It opens centred on the work area of the screen under the pointer.
 #pragma once
 
 #include "SettingsServices.h"
@@ -23,8 +23,13 @@ public:
     static QString title();
 
     QTabWidget *tabs() const { return tabView; }
+    // The tab's bundled symbol, and the name of the desktop theme's icon shown instead where the theme has it.
+    static QString tabSymbol(int index);
+    static QString tabThemeIcon(int index);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -32,6 +37,9 @@ private:
     explicit SettingsWindow(const SettingsServices &services);
     // Into the taskbar and in front of other programs' windows.
     void present();
+    void showTabImages();
+    // Centred on the work area, before the first showing, so the window manager keeps that place.
+    void placeOnWorkArea();
 
     SettingsServices services;
     QTabWidget *tabView;

@@ -4,11 +4,16 @@
 #include <QPointer>
 #include <QString>
 
+class QFont;
 class QWidget;
 
 class AboutPanel {
 public:
     static const QString &title();
+    // The program's version, as the build names it ("0.1.0").
+    static QString version();
+    // The narrowest the panel is, so the window manager shows its whole title.
+    static int minimumWidth(const QFont &font);
     // The acknowledgements file beside the program or in the XDG data folders; empty when none is found.
     static QString acknowledgementsPath();
     // The credits: one "Acknowledgments" link to that file, else a short line.

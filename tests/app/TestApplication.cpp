@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QInputDevice>
 #include <csignal>
 #include <sys/resource.h>
@@ -14,6 +15,9 @@ void ensureApplication()
     // A key or mouse event registers Qt's primary devices in a process-wide list, which must outlive the
     // application below: touching the list first makes it so (else the process crashes at exit).
     QInputDevice::devices();
+    // The same for the cache of the desktop theme's icons, whose clean-up the application runs as it ends: an
+    // absolute path is looked up in the cache and then read as a file, without asking the theme.
+    QIcon::fromTheme(QStringLiteral("/"));
     static int argc = 1;
     static char name[] = "app_tests";
     static char *argv[] = {name, nullptr};

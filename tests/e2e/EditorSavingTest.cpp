@@ -2,15 +2,17 @@
 // Ctrl+S opens the save panel, where Return writes the capture to the Desktop and Escape writes nothing, and
 // Save As writes a typed name in the format its extension names; with auto-save on, Ctrl+S of a capture already
 // saved writes nothing and a crop applied from its bar is what the next Ctrl+S writes; the top bar's empty strip
-// moves the window when dragged and does on a double click what the desktop is set to do. The editor's keys: the
-// tool letters reach the canvas while the first-run coach is up (which leaves nothing of its slide behind) and
-// after a click on "Fit", Return dismisses the coach, Ctrl++ zooms in and Ctrl+W closes the editor.
+// moves the window when dragged and does on a double click what the desktop is set to do; the save panel comes up
+// painted, not black, on a full-HD and on a 4K screen. The editor's keys: the tool letters reach the canvas while
+// the first-run coach is up (which leaves nothing of its slide behind) and after a click on "Fit", Return dismisses
+// the coach, Ctrl++ zooms in and Ctrl+W closes the editor.
 #include "ProgramSession.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonObject>
+#include <QSize>
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +22,8 @@
 #include <iterator>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -91,7 +95,8 @@ protected:
         // The desktop's settings as GLib keeps them in a plain file under the session's config folder, so a test
         // can change them between two double clicks as a user would in the desktop's settings.
         ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
-        desktop = std::make_unique<ProgramSession>(VANTLE_PROGRAM);
+        const QSize screen = screenSize();
+        desktop = std::make_unique<ProgramSession>(VANTLE_PROGRAM, screen.width(), screen.height());
         desktopFolder = desktop->home() + "/Desktop";
         autoSaveFolder = desktop->home() + "/Pictures/Auto";
         std::filesystem::create_directories(desktopFolder);
@@ -105,6 +110,8 @@ protected:
     }
 
     X11Probe &probe() { return desktop->probe(); }
+
+    virtual QSize screenSize() const { return {X11Session::screenWidth, X11Session::screenHeight}; }
 
     // The one file in the folder whose name fits, once it is whole enough to read as an image.
     std::filesystem::path waitForFile(const std::string &folder, const std::function<bool(const std::string &)> &fits)
@@ -249,6 +256,30 @@ protected:
     {
         probe().click(x, y);
         probe().click(x, y);
+    }
+
+    // Whether the window shows its own drawing rather than what lay on the screen before it opened (`before`, the
+    // whole screen's pixels then): a window mapped but never drawn keeps the pixels beneath it, or the bare
+    // desktop's black. At most a few tenths of a dialog of light panes with dark text can match either.
+    bool showsItsOwnDrawing(xcb_window_t window, const std::vector<uint32_t> &before, std::string &seen)
+    {
+        const ScreenRect rect = probe().geometry(window);
+        const std::vector<uint32_t> pixels = desktop->screenPixels(rect);
+        if (pixels.empty())
+            return false;
+        size_t black = 0, unchanged = 0;
+        const int screenWidth = screenSize().width();
+        for (int row = 0; row < rect.height; ++row) {
+            for (int column = 0; column < rect.width; ++column) {
+                const uint32_t pixel = pixels[size_t(row) * size_t(rect.width) + size_t(column)];
+                black += pixel == 0x000000 ? 1 : 0;
+                const size_t under = size_t(rect.y + row) * size_t(screenWidth) + size_t(rect.x + column);
+                unchanged += under < before.size() && before[under] == pixel ? 1 : 0;
+            }
+        }
+        seen = std::to_string(black * 100 / pixels.size()) + "% black, " +
+               std::to_string(unchanged * 100 / pixels.size()) + "% as before it opened";
+        return black * 4 < pixels.size() && unchanged * 2 < pixels.size();
     }
 
     std::unique_ptr<ProgramSession> desktop;
@@ -561,3 +592,39 @@ TEST_F(EditorKeysTest, ctrlPlusZoomsInByEachOfItsKeysAndCtrlWClosesTheEditor)
     EXPECT_TRUE(desktop->waitUntilHidden(editor)) << "Ctrl+W did not close the editor";
     EXPECT_TRUE(desktop->isRunning()) << "closing the editor ends nothing else";
 }
+
+// The save panel on screens of the sizes users have: drawn as soon as it is up, not left black.
+class SavePanelOnScreenTest : public EditorSavingTest, public ::testing::WithParamInterface<QSize> {
+protected:
+    QSize screenSize() const override { return GetParam(); }
+};
+
+TEST_P(SavePanelOnScreenTest, theSavePanelIsPaintedNotBlack)
+{
+    // A capture of the bare desktop, as a new user's first one may be: black under the panel.
+    desktop->start();
+    desktop->waitForTrayIcon();
+    probe().pressKeys({XK_Control_L, XK_Shift_L, XK_2});
+    const xcb_window_t overlay = desktop->waitForOverlay();
+    drag(200, 200, 800, 600);
+    ASSERT_TRUE(desktop->waitUntilHidden(overlay));
+    const xcb_window_t editor = desktop->waitForWindow(editorTitle);
+    const ScreenRect screen{0, 0, GetParam().width(), GetParam().height()};
+    for (const std::vector<unsigned> &keys : {std::vector<unsigned>{XK_Control_L, XK_s},
+                                              std::vector<unsigned>{XK_Control_L, XK_Shift_L, XK_s}}) {
+        desktop->activate(editor);
+        const std::vector<uint32_t> before = desktop->screenPixels(screen);
+        probe().pressKeys(keys);
+        const xcb_window_t panel = waitForSavePanel();
+        std::string seen;
+        EXPECT_TRUE(probe().waitUntil([&] { return showsItsOwnDrawing(panel, before, seen); },
+                                      ProgramSession::deadline))
+            << "the save panel was never drawn: " << seen;
+        closePanelWith(panel, XK_Escape);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SavePanelOnScreenTest, ::testing::Values(QSize(1920, 1080), QSize(3840, 2160)),
+                         [](const ::testing::TestParamInfo<QSize> &info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });

@@ -1,8 +1,9 @@
 // The program as a new user meets it, end to end, with keys and the mouse only: the shortcut freezes the screen,
 // a drag opens the editor and auto-saves the capture, an arrow and Ctrl+S write the edited copy, Ctrl+Q closes
 // the editor while the tray stays, the tray's Recent Captures reopens the record; an arrow not yet saved survives
-// a kill -9, and the session's SIGTERM, through "Restore unsaved capture"; the tray's Quit ends the program cleanly.
-// A shutter sound on a desktop without sound writes nothing to standard error.
+// a kill -9, and the session's SIGTERM, through "Restore unsaved capture"; the tray's Quit ends the program cleanly;
+// the "is running" toast of the start does not stay over the editor of a capture taken at once. A shutter sound on
+// a desktop without sound writes nothing to standard error.
 #include "ProgramSession.h"
 
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 
 using namespace std::chrono_literals;
@@ -22,6 +24,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string editorTitle = "Vantle Screenshot";
+const std::string runningToastTitle = "Vantle Screenshot is running.";
 
 struct Line {
     int fromX, fromY, toX, toY;
@@ -83,6 +86,16 @@ protected:
     }
 
     X11Probe &probe() { return desktop->probe(); }
+
+    // The start's toast: a window of its own over the others, which the window manager does not manage.
+    std::optional<xcb_window_t> runningToast()
+    {
+        for (const xcb_window_t window : probe().viewableWindows()) {
+            if (probe().windowName(window) == runningToastTitle)
+                return window;
+        }
+        return std::nullopt;
+    }
 
     // The one file in the auto-save folder whose name satisfies the test, once it is there.
     std::filesystem::path waitForSavedFile(const std::function<bool(const std::string &)> &nameFits)
@@ -339,4 +352,57 @@ TEST_F(MainRoadTest, anUnsavedArrowSurvivesTheSessionsSigtermThroughRestoreUnsav
         ::kill(desktop->pid(), SIGTERM);
         EXPECT_EQ(desktop->waitForExit(), std::optional<int>(0));
     });
+}
+
+// A capture taken while the start's toast is still up: the editor that opens over the toast's place is not
+// covered by it. The capture is all the screen's height left of the toast (so the toast is not in the picture),
+// and its editor, nearly as tall as the screen, reaches under the tray where the toast shows: there its pixels
+// are its own, not the toast's card.
+TEST_F(MainRoadTest, theStartsToastDoesNotCoverTheEditorOfACaptureTakenAtOnce)
+{
+    desktop->startOverAWhiteWindow();
+    std::optional<xcb_window_t> toast;
+    ASSERT_TRUE(probe().waitUntil([&] { return (toast = runningToast()).has_value(); }, ProgramSession::deadline))
+        << "no \"is running\" toast at the start";
+    const ScreenRect card = probe().geometry(*toast);
+    uint32_t cardColour = 0;
+    ASSERT_TRUE(probe().waitUntil(
+        [&] {
+            cardColour = probe().pixel(card.x + card.width - 12, card.y + card.height / 2);
+            return cardColour != 0x000000;
+        },
+        ProgramSession::deadline))
+        << "the toast was never drawn";
+
+    probe().pressKeys({XK_Control_L, XK_Shift_L, XK_2});
+    const xcb_window_t overlay = desktop->waitForOverlay();
+    drag(Line{20, X11Session::trayHeight + 20, card.x - 10, X11Session::screenHeight - 20});
+    ASSERT_TRUE(desktop->waitUntilHidden(overlay));
+    const xcb_window_t editor = desktop->waitForWindow(editorTitle);
+    // The window is fitted to the capture once it shows: its place is taken when two looks agree.
+    ScreenRect window;
+    probe().waitUntil(
+        [&] {
+            const ScreenRect last = window;
+            window = probe().geometry(editor);
+            return window == last && window.height > X11Session::screenHeight / 2;
+        },
+        ProgramSession::deadline);
+    const ScreenRect shared{std::max(window.x, card.x), std::max(window.y, card.y),
+                            std::min(window.right(), card.right()) - std::max(window.x, card.x),
+                            std::min(window.bottom(), card.bottom()) - std::max(window.y, card.y)};
+    ASSERT_TRUE(shared.width > 20 && shared.height > 20)
+        << "the editor (" << window.x << "," << window.y << " " << window.width << "x" << window.height
+        << ") does not reach the toast's place (" << card.x << "," << card.y << " " << card.width << "x" << card.height
+        << ")";
+    EXPECT_FALSE(runningToast().has_value()) << "the toast is still up over the editor";
+    size_t cardPixels = 0;
+    EXPECT_TRUE(probe().waitUntil(
+        [&] {
+            const std::vector<uint32_t> pixels = desktop->screenPixels(shared);
+            cardPixels = size_t(std::count(pixels.begin(), pixels.end(), cardColour));
+            return !pixels.empty() && cardPixels * 20 < pixels.size();
+        },
+        ProgramSession::deadline))
+        << cardPixels << " pixels of the toast's card over the editor";
 }

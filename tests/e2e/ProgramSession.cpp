@@ -291,7 +291,12 @@ void ProgramSession::activate(xcb_window_t window)
 ScreenRect ProgramSession::startOverAWhiteWindow()
 {
     const xcb_window_t white = x11->createWindow("White", ScreenRect{120, 120, 900, 560});
-    if (!x11->waitUntil([&] { return x11->pixel(500, 400) == 0xFFFFFF; }, deadline))
+    // On a screen larger than the window the window manager may place it elsewhere: its middle is looked at.
+    const auto middleIsWhite = [&] {
+        const ScreenRect placed = x11->geometry(white);
+        return x11->pixel(placed.x + placed.width / 2, placed.y + placed.height / 2) == 0xFFFFFF;
+    };
+    if (!x11->waitUntil(middleIsWhite, deadline))
         throw std::runtime_error("the white window did not show");
     const ScreenRect whiteRect = x11->geometry(white);
     start();

@@ -2,7 +2,8 @@
 // and in the taskbar, and asking again fronts the same window; a shortcut recorded in it is stored and registered,
 // captures from another program's window but not while the settings window is active, and switched off the
 // program lets go of its keys; auto-save switched on asks for the folder, and the next capture is written there;
-// the launch-at-login box writes and removes the autostart entry.
+// the launch-at-login box writes and removes the autostart entry; the window opens centred on the work area,
+// and Esc and Ctrl+W close it.
 #include "ProgramSession.h"
 
 #include <QByteArray>
@@ -281,4 +282,26 @@ TEST_F(SettingsWindowTest, theRecordedShortcutCapturesFromAnotherWindowButNotWhi
     EXPECT_EQ(probe().windowName(overlay), overlayTitle);
     probe().pressKeys({XK_Escape});
     EXPECT_TRUE(desktop->waitUntilHidden(overlay));
+}
+
+// Opened from the tray at the screen's top-right, the window still comes up centred on the work area (the screen
+// below the tray's strip), whole; Esc closes it, and so does Ctrl+W the next time.
+TEST_F(SettingsWindowTest, opensCentredOnTheWorkAreaAndEscOrCtrlWClosesIt)
+{
+    const int workTop = X11Session::trayHeight;
+    const int workHeight = X11Session::screenHeight - workTop;
+    for (const std::vector<unsigned> &closeKeys : {std::vector<unsigned>{XK_Escape},
+                                                   std::vector<unsigned>{XK_Control_L, XK_w}}) {
+        const xcb_window_t settings = openSettingsFromTray();
+        ASSERT_TRUE(isActive(settings));
+        const ScreenRect placed = probe().geometry(settings);
+        EXPECT_NEAR(placed.x + placed.width / 2, X11Session::screenWidth / 2, 30);
+        EXPECT_NEAR(placed.y + placed.height / 2, workTop + workHeight / 2, 30);
+        EXPECT_GE(placed.y, workTop) << "the window reaches into the tray's strip";
+        EXPECT_LE(placed.bottom(), X11Session::screenHeight);
+        probe().pressKeys(closeKeys);
+        EXPECT_TRUE(desktop->waitUntilHidden(settings)) << "the window stayed open";
+        EXPECT_TRUE(probe().waitUntil([&] { return !desktop->viewableWindow(settingsTitle); },
+                                      ProgramSession::deadline));
+    }
 }

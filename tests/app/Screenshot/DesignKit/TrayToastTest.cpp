@@ -1,5 +1,5 @@
-// The tray toast: placed under the icon, one at a time, dismissed after its time or on a click, and the card's
-// size from its text.
+// The tray toast: placed under the icon, one at a time, dismissed after its time or on a click, gone at once from
+// over a window of ours that opens or moves under it, and the card's size from its text.
 #include "ToastCard.h"
 #include "ToastPlacement.h"
 #include "TrayToast.h"
@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -160,3 +161,61 @@ TEST(ToastCard, aLongDetailWrapsWithinTheCardWidthAndGrowsDownwards)
     EXPECT_EQ(longCard.sizeHint().width(), width);
     EXPECT_GT(longCard.sizeHint().height(), shortCard.sizeHint().height() * 2);
 }
+
+// A window of ours that opens or moves where the card is takes the card away at once (no fade, its dismissal
+// dropped); one elsewhere, a menu or a tooltip over it, leaves it up.
+TEST_F(TrayToastTest, aWindowOfOursOpeningUnderTheCardTakesItAwayAtOnce)
+{
+    enum class Arrival { shown, movedIn };
+    struct Case {
+        const char *name;
+        Qt::WindowType type;
+        Arrival arrival;
+        bool overCard;
+        bool cardStays;
+    };
+    const Case cases[] = {
+        {"a window shown over the card", Qt::Window, Arrival::shown, true, false},
+        {"a dialog shown over the card", Qt::Dialog, Arrival::shown, true, false},
+        {"a window shown elsewhere", Qt::Window, Arrival::shown, false, true},
+        {"a window moved under the card", Qt::Window, Arrival::movedIn, true, false},
+        {"a menu shown over the card", Qt::Popup, Arrival::shown, true, true},
+        {"a tooltip shown over the card", Qt::ToolTip, Arrival::shown, true, true},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        toast.showToast("Vantle Screenshot is running.", "Press Ctrl+Shift+2 to capture an area.");
+        QPointer<ToastCard> card = toast.currentCard();
+        ASSERT_NE(card, nullptr);
+        QSignalSpy removed(&toast, &TrayToast::toastRemoved);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect over(card->geometry().center() - QPoint(100, 20), QSize(300, 200));
+        const QRect elsewhere(screen.left() + 10, screen.bottom() - 210, 300, 200);
+        ASSERT_FALSE(elsewhere.intersects(card->geometry()));
+
+        QWidget window(nullptr, row.type);
+        window.setGeometry(row.arrival == Arrival::shown && row.overCard ? over : elsewhere);
+        window.show();
+        if (row.arrival == Arrival::movedIn)
+            window.move(over.topLeft());
+        QCoreApplication::processEvents();
+
+        if (row.cardStays) {
+            EXPECT_EQ(toast.currentCard(), card.data());
+            EXPECT_TRUE(card && card->isVisible());
+            EXPECT_TRUE(toast.hasPendingDismissal());
+            EXPECT_EQ(removed.count(), 0);
+        } else {
+            EXPECT_EQ(toast.currentCard(), nullptr);
+            EXPECT_TRUE(!card || !card->isVisible()) << "the card fades instead of going at once";
+            EXPECT_FALSE(toast.hasPendingDismissal());
+            EXPECT_EQ(removed.count(), 1);
+        }
+        window.hide();
+        toast.showToast("Replaced", "by the next row");
+        toast.dismissToast();
+        QTest::qWait(int(TrayToast::fadeOutTime.count()) + 100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+

@@ -1,4 +1,5 @@
-// The About window: one at a time, named after the application, with credits.
+// The About window: one at a time, named after the application and its version, wide enough for its title, with
+// credits.
 #include "AboutPanel.h"
 
 #include "TestApplication.h"
@@ -8,8 +9,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 TEST(AboutPanel, showsOnceAndFrontsTheOpenPanelWhenAskedAgain)
@@ -51,4 +54,23 @@ TEST(AboutPanel, creditsLinkTheAcknowledgementsFoundInTheDataFolders)
     EXPECT_EQ(AboutPanel::acknowledgementsPath(), file);
     EXPECT_EQ(AboutPanel::credits(),
               QStringLiteral("<a href=\"%1\">Acknowledgments</a>").arg(QUrl::fromLocalFile(file).toString()));
+}
+
+// The version follows the name, and the panel is as wide as its title needs in the window manager's title bar,
+// however short its text: a box sized to its text alone cut the title to "About … enshot".
+TEST(AboutPanel, namesTheVersionAndIsWideEnoughForItsTitle)
+{
+    ensureApplication();
+    QPointer<QWidget> panel = AboutPanel::showAboutPanel();
+    ASSERT_NE(panel, nullptr);
+    const auto *box = qobject_cast<QMessageBox *>(panel.data());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Vantle Screenshot \\d+\\.\\d+\\.\\d+$")).match(box->text()).hasMatch())
+        << box->text().toStdString();
+    EXPECT_EQ(box->text(), QStringLiteral("Vantle Screenshot ") + AboutPanel::version());
+    QFontMetrics metrics(box->font());
+    EXPECT_GE(panel->width(), AboutPanel::minimumWidth(box->font()));
+    EXPECT_GT(AboutPanel::minimumWidth(box->font()), metrics.horizontalAdvance(AboutPanel::title()) + 100);
+    panel->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
