@@ -18,6 +18,10 @@ bool vantle_image_copy_rect(const uint8_t *src, int32_t src_width, int32_t src_h
 bool vantle_image_write_file(const uint8_t *bgra, int32_t width, int32_t height, int32_t stride, const char *path);
 /* Packed pixels (stride 4 × width), released with vantle_free; null, writing no out-parameter, on failure. */
 uint8_t *vantle_image_decode_file(const char *path, int32_t *out_width, int32_t *out_height, int32_t *out_stride);
+/* The same, shrunk for a preview by the largest whole factor that keeps the longer side at least `side` pixels
+ * (each pixel the mean of its block); a PNG is shrunk while it is decoded, never held at full size. */
+uint8_t *vantle_image_decode_file_reduced(const char *path, int32_t side, int32_t *out_width, int32_t *out_height,
+                                          int32_t *out_stride);
 /* Cleared memory for a raster of the size, on huge pages when it is large (see the engine's RasterMemory): the
  * first touch of a large buffer is far cheaper. Released with vantle_raster_free and the same size; null when
  * it cannot be had. */
