@@ -15,3 +15,6 @@ using EngineBuffer = std::unique_ptr<T, EngineBufferRelease>;
 // The engine's buffer as a premultiplied QImage that owns it, without a copy; null when the file cannot be
 // decoded. `path` is the file name's bytes as the file system has them.
 QImage decodeImageFile(const QByteArray &path);
+// The same, shrunk for a preview by a whole factor that keeps the longer side at least `side` pixels: far less
+// time and memory than the full decode for a large capture.
+QImage decodeImageFileReduced(const QByteArray &path, int side);
