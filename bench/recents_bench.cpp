@@ -102,7 +102,7 @@ public:
         timer.start();
         store->open();
         open.push_back(millisecondsSince(timer));
-        store->queue().sync([] {});
+        waitForBackfill(*store);
         withBackfill.push_back(millisecondsSince(timer));
         closeStore(*store);
         dispatcher.runMainTasks();
@@ -150,6 +150,23 @@ private:
     {
         store.queue().sync([&] { store.close(); });
         dispatcher.runMainTasks();
+    }
+
+    // The backfill takes one record a step behind whatever else is queued, and each record it loads or makes
+    // announces its thumbnail once: done when all ten have. Each pass waits for at least one step.
+    void waitForBackfill(RecentsStore &store)
+    {
+        constexpr int records = 10;
+        int announced = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&store, &RecentsStore::thumbUpdated, [&announced] { ++announced; });
+        for (int pass = 0; pass <= records && announced < records; ++pass) {
+            store.queue().sync([] {});
+            dispatcher.runMainTasks();
+        }
+        QObject::disconnect(counting);
+        if (announced < records)
+            std::fprintf(stderr, "recents_bench: the backfill announced %d of %d thumbnails\n", announced, records);
     }
 
     void removeThumbnails()

@@ -11,7 +11,79 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vantle::platform {
+
+namespace {
+
+// Far above any settings file this program writes, far below what would hurt to read at start.
+constexpr qint64 maximumFileBytes = 8 * 1024 * 1024;
+
+struct FileBytes {
+    bool missing = false;
+    QByteArray bytes;
+    QString error;
+};
+
+QString lastError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Reads to the end into result.bytes, which starts with room for one byte more than the file held when it was
+// opened: a file that grows while it is read may grow up to the limit, and one byte past it is refused.
+void readToEnd(int descriptor, qint64 size, FileBytes &result)
+{
+    result.bytes.resize(size + 1);
+    qint64 filled = 0;
+    while (filled <= maximumFileBytes) {
+        if (filled == result.bytes.size())
+            result.bytes.resize(std::min(2 * filled, maximumFileBytes + 1));
+        const ssize_t count = ::read(descriptor, result.bytes.data() + filled, size_t(result.bytes.size() - filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            result.error = lastError();
+        if (count <= 0)
+            break;
+        filled += count;
+    }
+    if (filled > maximumFileBytes)
+        result.error = QStringLiteral("grew past the limit of %1 bytes while read; refused").arg(maximumFileBytes);
+    result.bytes.resize(result.error.isEmpty() ? filled : 0);
+}
+
+// Opened without blocking and read only when it is a regular file of a sane size: a named pipe, a device or a
+// huge file planted at the settings path must not hang or swamp the program before it has shown anything.
+FileBytes readRegularFile(const QString &path)
+{
+    FileBytes result;
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        result.missing = errno == ENOENT || errno == ENOTDIR;
+        result.error = lastError();
+        return result;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        result.error = lastError();
+    else if (!S_ISREG(status.st_mode))
+        result.error = QStringLiteral("not a regular file; refused");
+    else if (status.st_size > maximumFileBytes)
+        result.error = QStringLiteral("%1 bytes, over the limit of %2; refused").arg(status.st_size).arg(maximumFileBytes);
+    else
+        readToEnd(descriptor, status.st_size, result);
+    ::close(descriptor);
+    return result;
+}
+
+}
 
 JsonSettingsStore::JsonSettingsStore(const QString &path, Log &log, QObject *parent)
     : SettingsStore(parent)
@@ -104,14 +176,14 @@ void JsonSettingsStore::storeValue(const QString &key, const QJsonValue &value)
 
 std::optional<QJsonObject> JsonSettingsStore::readFile(QString *error) const
 {
-    QFile file(filePath);
-    if (!file.exists())
+    const FileBytes file = readRegularFile(filePath);
+    if (file.missing)
         return QJsonObject();
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    if (!file.error.isEmpty()) {
+        *error = file.error;
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray &bytes = file.bytes;
     if (bytes.trimmed().isEmpty())
         return QJsonObject();
     QJsonParseError parseError;

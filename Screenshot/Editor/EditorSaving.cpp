@@ -65,6 +65,10 @@ void EditorView::save()
         return;
     const CapturedImage current = *currentCapture();
     if (!settings.canAutoSave()) {
+        // With auto-save on, the panel coming up instead is a surprise unless the user is told why.
+        if (settings.autoSaveEnabled() && settings.autoSaveFolderUnavailable())
+            reportOutcome(QStringLiteral("Can't auto-save to ") + lastComponent(settings.effectiveAutoSaveDirectory())
+                          + QStringLiteral(" — check the folder in Settings"));
         scheduleSaveAs(current);
         return;
     }
@@ -76,8 +80,8 @@ void EditorView::save()
         autoSaveOriginal(current);
         return;
     }
-    capture.setStatus(QStringLiteral("Already saved in ") + lastComponent(originalFolder) + QStringLiteral(" as ")
-                      + originalName);
+    reportOutcome(QStringLiteral("Already saved in ") + lastComponent(originalFolder) + QStringLiteral(" as ")
+                  + originalName);
 }
 
 void EditorView::saveAs()
@@ -135,13 +139,13 @@ void EditorView::autoSaveFinished(bool ok, const QString &folder, const QString 
                                   const CapturedImage &image, std::function<void(bool)> completion)
 {
     if (ok) {
-        capture.setStatus(QStringLiteral("Auto-saved to ") + lastComponent(folder) + u'/' + lastComponent(path));
+        reportOutcome(QStringLiteral("Auto-saved to ") + lastComponent(folder) + u'/' + lastComponent(path));
         if (toolState->markSaved)
             toolState->markSaved();
         if (edited)
             recents.updateThumbnail(recordID(image), path, false);
     } else {
-        capture.setStatus(QStringLiteral("Auto-save failed — check the folder in Settings"));
+        reportOutcome(QStringLiteral("Auto-save failed — check the folder in Settings"));
         // A failed original is not saved: the next Save writes it again instead of naming a file that is not
         // there.
         if (!edited && originalSavedFor == image.id) {
@@ -152,6 +156,16 @@ void EditorView::autoSaveFinished(bool ok, const QString &folder, const QString 
     }
     if (completion)
         completion(ok);
+}
+
+// An outcome is set directly; the same text as the one standing would change nothing and so show nothing, so it is
+// shown again with a pulse: a second failed save must not look like a save that worked.
+void EditorView::reportOutcome(const QString &text)
+{
+    if (text == capture.status())
+        showStatus(text);
+    else
+        capture.setStatus(text);
 }
 
 void EditorView::scheduleSaveAs(const CapturedImage &image)
@@ -191,7 +205,7 @@ void EditorView::savePanelEnded(bool accepted, QFileDialog *panel, const Capture
 {
     const QStringList chosen = accepted ? panel->selectedFiles() : QStringList();
     if (chosen.isEmpty() || chosen.first().isEmpty()) {
-        capture.setStatus(QStringLiteral("save canceled"));
+        reportOutcome(QStringLiteral("save canceled"));
         if (completion)
             completion(false);
         return;

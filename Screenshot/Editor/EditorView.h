@@ -126,6 +126,7 @@ private:
     void placeOverlays();
     void chooseOutputForm();
     void setStatusVisible(bool visible);
+    void reportOutcome(const QString &text);
     void scheduleCoach();
     void dismissCoach();
     void savePanelEnded(bool accepted, QFileDialog *panel, const CapturedImage &capture,

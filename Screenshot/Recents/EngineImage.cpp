@@ -9,14 +9,11 @@ void EngineBufferRelease::operator()(void *buffer) const
     vantle_free(buffer);
 }
 
-QImage decodeImageFile(const QByteArray &path, std::optional<qint64> maxPixelBytes)
+namespace {
+
+// The engine's buffer becomes the image's own storage; anything that is not a whole image is released.
+QImage adoptPixels(uint8_t *pixels, int32_t width, int32_t height, int32_t stride)
 {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t stride = 0;
-    uint8_t *pixels = maxPixelBytes
-        ? vantle_image_decode_file_within(path.constData(), *maxPixelBytes, &width, &height, &stride)
-        : vantle_image_decode_file(path.constData(), &width, &height, &stride);
     if (pixels == nullptr)
         return {};
     if (width <= 0 || height <= 0 || stride < width * qint64(4)) {
@@ -25,4 +22,26 @@ QImage decodeImageFile(const QByteArray &path, std::optional<qint64> maxPixelByt
     }
     return QImage(pixels, width, height, stride, QImage::Format_ARGB32_Premultiplied,
                   [](void *buffer) { vantle_free(buffer); }, pixels);
+}
+
+}
+
+QImage decodeImageFile(const QByteArray &path, std::optional<qint64> maxPixelBytes)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+    uint8_t *pixels = maxPixelBytes
+        ? vantle_image_decode_file_within(path.constData(), *maxPixelBytes, &width, &height, &stride)
+        : vantle_image_decode_file(path.constData(), &width, &height, &stride);
+    return adoptPixels(pixels, width, height, stride);
+}
+
+QImage decodeImageFileReduced(const QByteArray &path, int side)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+    uint8_t *pixels = vantle_image_decode_file_reduced(path.constData(), side, &width, &height, &stride);
+    return adoptPixels(pixels, width, height, stride);
 }

@@ -88,6 +88,7 @@ RecentsStore::RecentsStore(vantle::platform::Clock &clock, vantle::platform::Tas
 
 RecentsStore::~RecentsStore()
 {
+    stopping = true;
     recordQueue.sync([this] {
         if (handle != nullptr)
             vantle_store_close(handle);

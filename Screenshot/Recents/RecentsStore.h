@@ -20,6 +20,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -56,7 +57,8 @@ public:
     ~RecentsStore() override;
 
     // Opens the record store (waiting for the queue) and returns the record to offer after a crash, if any;
-    // then queues the thumbnail backfill. None, and a store that does nothing, when no data folder is usable.
+    // then queues the thumbnail backfill, which makes the missing thumbnails in small steps behind whatever else
+    // is queued. None, and a store that does nothing, when no data folder is usable.
     std::optional<QString> open();
     // The clean-exit mark; runs on the queue only (inside queue().sync), after every write queued before it.
     void close();
@@ -120,6 +122,7 @@ private:
     QImage ensureThumbnail(const QString &id, const QImage &recorded = QImage());
     QImage thumbnailFromImage(const QString &id, const QImage &recorded);
     void backfillThumbnails();
+    void continueBackfill(QStringList ids);
     void replaceThumbnail(const QString &id, const QString &path);
     void memoize(const QImage &image, const QString &id);
 
@@ -131,6 +134,9 @@ private:
     mutable std::mutex memoMutex;
     QHash<QString, QImage> memo;
     QStringList memoOrder;
+
+    // Set as the store goes: the backfill's remaining steps then do nothing, so closing never waits for them.
+    std::atomic<bool> stopping = false;
 
     // Touched on the queue only.
     VantleRecordStore handle = nullptr;

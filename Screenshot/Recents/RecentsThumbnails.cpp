@@ -82,8 +82,8 @@ QImage RecentsStore::thumbnailFromImage(const QString &id, const QImage &recorde
     const std::optional<QString> path = recordFilePath(id, imageFile);
     if (!path || !QFile::exists(*path))
         return {};
-    const QImage image =
-        scaledToThumbnail(recorded.isNull() ? decodeImageFile(QFile::encodeName(*path)) : recorded);
+    const QImage image = scaledToThumbnail(
+        recorded.isNull() ? decodeImageFileReduced(QFile::encodeName(*path), thumbnailSide) : recorded);
     if (image.isNull())
         return {};
     const QByteArray png = encodePNG(image);
@@ -103,11 +103,24 @@ void RecentsStore::backfillThumbnails()
     const std::optional<QJsonArray> records = listing();
     if (!records)
         return;
+    QStringList ids;
     for (const QJsonValue &record : *records) {
         const QJsonValue id = record.toObject().value(QStringLiteral("id"));
         if (id.isString())
-            ensureThumbnail(id.toString());
+            ids.append(id.toString());
     }
+    continueBackfill(std::move(ids));
+}
+
+// One record a step, then the rest go to the back of the queue: whatever was queued meanwhile (the tray menu's
+// listing, a new capture, a thumbnail the menu waits for) waits for at most one thumbnail, never for all of them.
+void RecentsStore::continueBackfill(QStringList ids)
+{
+    if (ids.isEmpty() || stopping || handle == nullptr)
+        return;
+    ensureThumbnail(ids.takeFirst());
+    if (!ids.isEmpty())
+        recordQueue.async([this, ids = std::move(ids)]() mutable { continueBackfill(std::move(ids)); });
 }
 
 void RecentsStore::updateThumbnail(const QString &id, const QString &path, bool deleteAfter)

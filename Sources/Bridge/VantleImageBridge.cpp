@@ -45,24 +45,30 @@ extern "C" bool vantle_image_write_file(const uint8_t* bgra, int32_t width, int3
 
 namespace {
 
-// The decoded pixels in a buffer of their own for vantle_free; a negative budget is none.
+// The decoded pixels in memory the caller releases with vantle_free, and their geometry; null on failure.
+uint8_t* hand_over_pixels(const std::optional<std::vector<uint8_t>>& pixels, int32_t width, int32_t height,
+                          int32_t* out_width, int32_t* out_height, int32_t* out_stride) {
+  if (!pixels || pixels->empty()) return nullptr;
+  auto* copy = static_cast<uint8_t*>(std::malloc(pixels->size()));
+  if (!copy) return nullptr;
+  std::memcpy(copy, pixels->data(), pixels->size());
+  if (out_width) *out_width = width;
+  if (out_height) *out_height = height;
+  if (out_stride) *out_stride = 4 * width;
+  return copy;
+}
+
+// The file's decoded pixels handed over; a negative budget is none.
 uint8_t* decoded_copy(const char* path, int64_t max_pixel_bytes, int32_t* out_width, int32_t* out_height,
                       int32_t* out_stride) {
   if (!path) return nullptr;
   return guarded<uint8_t*>(nullptr, [&]() -> uint8_t* {
     int32_t width = 0;
     int32_t height = 0;
-    std::optional<std::vector<uint8_t>> pixels = max_pixel_bytes < 0
-                                                     ? decode_image_file(path, &width, &height)
-                                                     : decode_image_file_within(path, max_pixel_bytes, &width, &height);
-    if (!pixels || pixels->empty()) return nullptr;
-    auto* copy = static_cast<uint8_t*>(std::malloc(pixels->size()));
-    if (!copy) return nullptr;
-    std::memcpy(copy, pixels->data(), pixels->size());
-    if (out_width) *out_width = width;
-    if (out_height) *out_height = height;
-    if (out_stride) *out_stride = 4 * width;
-    return copy;
+    const std::optional<std::vector<uint8_t>> pixels =
+        max_pixel_bytes < 0 ? decode_image_file(path, &width, &height)
+                            : decode_image_file_within(path, max_pixel_bytes, &width, &height);
+    return hand_over_pixels(pixels, width, height, out_width, out_height, out_stride);
   });
 }
 
@@ -76,6 +82,17 @@ extern "C" uint8_t* vantle_image_decode_file(const char* path, int32_t* out_widt
 extern "C" uint8_t* vantle_image_decode_file_within(const char* path, int64_t max_pixel_bytes, int32_t* out_width,
                                                     int32_t* out_height, int32_t* out_stride) {
   return decoded_copy(path, max_pixel_bytes < 0 ? 0 : max_pixel_bytes, out_width, out_height, out_stride);
+}
+
+extern "C" uint8_t* vantle_image_decode_file_reduced(const char* path, int32_t side, int32_t* out_width,
+                                                     int32_t* out_height, int32_t* out_stride) {
+  if (!path) return nullptr;
+  return guarded<uint8_t*>(nullptr, [&]() -> uint8_t* {
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::optional<std::vector<uint8_t>> pixels = decode_image_file_reduced(path, side, &width, &height);
+    return hand_over_pixels(pixels, width, height, out_width, out_height, out_stride);
+  });
 }
 
 extern "C" bool vantle_image_write_png(const char* path, int32_t width, int32_t height, const uint8_t* bgra,

@@ -23,6 +23,10 @@ uint8_t *vantle_image_decode_file(const char *path, int32_t *out_width, int32_t 
  * bytes can declare a picture larger than the memory that is left. */
 uint8_t *vantle_image_decode_file_within(const char *path, int64_t max_pixel_bytes, int32_t *out_width,
                                          int32_t *out_height, int32_t *out_stride);
+/* The same, shrunk for a preview by the largest whole factor that keeps the longer side at least `side` pixels
+ * (each pixel the mean of its block); a PNG is shrunk while it is decoded, never held at full size. */
+uint8_t *vantle_image_decode_file_reduced(const char *path, int32_t side, int32_t *out_width, int32_t *out_height,
+                                          int32_t *out_stride);
 /* Cleared memory for a raster of the size, on huge pages when it is large (see the engine's RasterMemory): the
  * first touch of a large buffer is far cheaper. Released with vantle_raster_free and the same size; null when
  * it cannot be had. */

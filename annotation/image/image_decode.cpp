@@ -12,6 +12,7 @@
 
 #include "annotation/image/bmp_codec.h"
 #include "annotation/image/decoded_image.h"
+#include "annotation/image/box_reducer.h"
 #include "annotation/image/gif_codec.h"
 #include "annotation/image/jpeg_codec.h"
 #include "annotation/image/png_codec.h"
@@ -104,6 +105,28 @@ std::optional<std::vector<uint8_t>> decode_image_bytes(const void* bytes, size_t
                                                        int32_t* out_height) {
   if (bytes == nullptr || count == 0) return std::nullopt;
   return decode_image_data(static_cast<const uint8_t*>(bytes), count, out_width, out_height);
+}
+
+std::optional<std::vector<uint8_t>> decode_image_file_reduced(const char* path, int32_t side, int32_t* out_width,
+                                                              int32_t* out_height) {
+  if (path == nullptr) return std::nullopt;
+  try {
+    const std::optional<std::vector<uint8_t>> bytes = read_whole_file(path);
+    if (!bytes || bytes->empty()) return std::nullopt;
+    using namespace std::string_view_literals;
+    std::optional<DecodedImage> image;
+    if (starts_with(bytes->data(), bytes->size(), "\x89PNG\r\n\x1a\n"sv)) {
+      image = decode_png_reduced(bytes->data(), bytes->size(), side);
+    } else if (std::optional<DecodedImage> whole = decode_by_content(bytes->data(), bytes->size())) {
+      image = box_reduce(*whole, BoxReducer::factor_for(whole->width, whole->height, side));
+    }
+    if (!image || image->width <= 0 || image->height <= 0) return std::nullopt;
+    if (out_width != nullptr) *out_width = image->width;
+    if (out_height != nullptr) *out_height = image->height;
+    return std::move(image->pixels);
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace vantle::annotation

@@ -24,6 +24,12 @@ std::optional<std::vector<uint8_t>> decode_image_file(const char* path, int32_t*
 // max_pixel_bytes bytes.
 std::optional<std::vector<uint8_t>> decode_image_file_within(const char* path, int64_t max_pixel_bytes,
                                                              int32_t* out_width, int32_t* out_height);
+// The file's image shrunk for a preview: reduced by the largest whole factor that keeps its longer side at
+// least `side` pixels, each pixel the mean of its block. A PNG is reduced while it is decoded, so a large one
+// costs a fraction of its full-size memory; other formats are decoded whole first. The same refusals as
+// decode_image_file; the reduced size through the out-parameters.
+std::optional<std::vector<uint8_t>> decode_image_file_reduced(const char* path, int32_t side, int32_t* out_width,
+                                                              int32_t* out_height);
 
 std::optional<std::vector<uint8_t>> decode_image_bytes(const void* bytes, size_t count, int32_t* out_width,
                                                        int32_t* out_height);

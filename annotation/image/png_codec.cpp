@@ -9,6 +9,7 @@
 
 #include <png.h>
 
+#include "annotation/image/box_reducer.h"
 #include "annotation/image/png_band_encoder.h"
 
 namespace vantle::annotation {
@@ -68,6 +69,18 @@ bool read_png_rows(png_structp png, png_infop info, png_bytepp rows) {
   return true;
 }
 
+// One row at a time into the reducer, premultiplied as decode_png does; the same failure rule as read_png_rows.
+bool reduce_png_rows(png_structp png, png_infop info, png_bytep row, BoxReducer& reducer, int32_t width) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  while (!reducer.complete()) {
+    png_read_row(png, row, nullptr);
+    premultiply_bgra_row(row, width);
+    reducer.add_row(row);
+  }
+  png_read_end(png, info);
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> encode_png_bytes(const uint8_t* pixels, int32_t width, int32_t height,
@@ -94,6 +107,40 @@ std::optional<DecodedImage> decode_png(const uint8_t* data, size_t size) {
   if (!decoded) return std::nullopt;
   for (png_bytep row : rows) premultiply_bgra_row(row, decoded->width);
   return decoded;
+}
+
+std::optional<DecodedImage> decode_png_reduced(const uint8_t* data, size_t size, int32_t side) {
+  PngReader reader{data, size, 0};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silent_error, silent_warning);
+  if (png == nullptr) return std::nullopt;
+  png_infop info = png_create_info_struct(png);
+  std::optional<BoxReducer> reducer;
+  std::vector<uint8_t> row;
+  bool interlaced = false;
+  bool reduced = false;
+  int64_t width = 0;
+  int64_t height = 0;
+  if (info != nullptr && read_png_header(png, info, reader, width, height)) {
+    // An interlaced file delivers its rows in seven passes: it is decoded whole and reduced after.
+    interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    if (!interlaced) {
+      reducer = BoxReducer::create(width, height, BoxReducer::factor_for(width, height, side));
+      try {
+        if (reducer) row.resize(static_cast<size_t>(width) * 4);
+      } catch (...) {
+        reducer.reset();
+      }
+      reduced = reducer && reduce_png_rows(png, info, row.data(), *reducer, static_cast<int32_t>(width));
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (interlaced) {
+    const std::optional<DecodedImage> whole = decode_png(data, size);
+    if (!whole) return std::nullopt;
+    return box_reduce(*whole, BoxReducer::factor_for(whole->width, whole->height, side));
+  }
+  if (!reduced) return std::nullopt;
+  return reducer->take();
 }
 
 }  // namespace vantle::annotation

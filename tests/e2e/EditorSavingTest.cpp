@@ -3,9 +3,10 @@
 // Save As writes a typed name in the format its extension names; with auto-save on, Ctrl+S of a capture already
 // saved writes nothing and a crop applied from its bar is what the next Ctrl+S writes; the top bar's empty strip
 // moves the window when dragged and does on a double click what the desktop is set to do; the save panel comes up
-// painted, not black, on a full-HD and on a 4K screen. The editor's keys: the tool letters reach the canvas while
-// the first-run coach is up (which leaves nothing of its slide behind) and after a click on "Fit", Return dismisses
-// the coach, Ctrl++ zooms in and Ctrl+W closes the editor.
+// painted, not black, on a full-HD and on a 4K screen; a failed auto-save says so each time, also when the words
+// are the same, and an unusable auto-save folder says why Save As comes up. The editor's keys: the tool letters
+// reach the canvas while the first-run coach is up (which leaves nothing of its slide behind) and after a click on
+// "Fit", Return dismisses the coach, Ctrl++ zooms in and Ctrl+W closes the editor.
 #include "ProgramSession.h"
 
 #include <QDateTime>
@@ -391,6 +392,48 @@ TEST_F(EditorSavingTest, ctrlSOfASavedCaptureWritesNothingAndAnAppliedCropIsWhat
     EXPECT_EQ(cropped.pixel(crop.width / 2, crop.height / 2) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(filesIn(autoSaveFolder), sorted({original, edited}))
         << "the auto-save folder holds" << names(filesIn(autoSaveFolder));
+}
+
+TEST_F(EditorSavingTest, everyFailedAutoSaveShowsTheToastEvenWhenItSaysTheSame)
+{
+    desktop->writeSettings(ProgramSession::autoSaveInto(autoSaveFolder));
+    const xcb_window_t editor = captureWhite(600, 400);
+    waitForFile(autoSaveFolder, [](const std::string &name) { return endsWith(name, ".png"); });
+    ASSERT_TRUE(waitForToast(editor, false)) << "the auto-save's toast did not go";
+
+    // The folder goes and a plain file takes its name: every write into it fails from now on.
+    std::filesystem::remove_all(autoSaveFolder);
+    std::ofstream(autoSaveFolder) << "not a folder";
+
+    // An arrow: its auto-save fails and says so.
+    const ScreenRect window = probe().geometry(editor);
+    const int middleX = window.x + window.width / 2;
+    const int middleY = window.y + window.height / 2;
+    probe().pressKeys({XK_a});
+    drag(middleX - 120, middleY - 20, middleX + 120, middleY + 20);
+    ASSERT_TRUE(waitForToast(editor, true)) << "the failed auto-save of the arrow showed nothing";
+    ASSERT_TRUE(waitForToast(editor, false)) << "the failure's toast did not go";
+
+    // Ctrl+S fails the same way: the same words, shown again.
+    probe().pressKeys({XK_Control_L, XK_s});
+    EXPECT_TRUE(waitForToast(editor, true)) << "the second failed save showed nothing, as if it had worked";
+    EXPECT_TRUE(std::filesystem::is_regular_file(autoSaveFolder));
+}
+
+TEST_F(EditorSavingTest, anUnusableAutoSaveFolderSaysWhyBeforeTheSavePanel)
+{
+    // Auto-save set to a folder that is a plain file by the time the program starts.
+    desktop->writeSettings(ProgramSession::autoSaveInto(autoSaveFolder));
+    std::filesystem::remove_all(autoSaveFolder);
+    std::ofstream(autoSaveFolder) << "not a folder";
+    const xcb_window_t editor = captureWhite(600, 400);
+    ASSERT_TRUE(waitForToast(editor, false)) << "the capture's toast did not go";
+
+    probe().pressKeys({XK_Control_L, XK_s});
+    EXPECT_TRUE(waitForToast(editor, true)) << "Ctrl+S said nothing of why the save panel comes up";
+    const xcb_window_t panel = waitForSavePanel();
+    closePanelWith(panel, XK_Escape);
+    EXPECT_TRUE(filesIn(desktopFolder).empty());
 }
 
 TEST_F(EditorSavingTest, theTopBarsEmptyStripMovesTheWindowAndDoesWhatTheDesktopSaysOnADoubleClick)

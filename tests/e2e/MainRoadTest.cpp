@@ -2,8 +2,9 @@
 // a drag opens the editor and auto-saves the capture, an arrow and Ctrl+S write the edited copy, Ctrl+Q closes
 // the editor while the tray stays, the tray's Recent Captures reopens the record; an arrow not yet saved survives
 // a kill -9, and the session's SIGTERM, through "Restore unsaved capture"; the tray's Quit ends the program cleanly;
-// the "is running" toast of the start does not stay over the editor of a capture taken at once. A shutter sound on
-// a desktop without sound writes nothing to standard error.
+// the "is running" toast of the start does not stay over the editor of a capture taken at once; records of an older
+// run without thumbnails hold up neither the tray's Recent Captures, a second start's hand-off, nor the quit. A
+// shutter sound on a desktop without sound writes nothing to standard error.
 #include "ProgramSession.h"
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
@@ -209,6 +211,42 @@ protected:
 
     void unsavedArrowIsOfferedBackAfter(const std::function<void()> &end);
 
+    // Records of an older run that made no thumbnails: each a 5120 × 2880 capture (one file, hard-linked into
+    // every record), its metadata and nothing else. Returns the image file.
+    std::filesystem::path plantRecordsWithoutThumbnails(int count)
+    {
+        const std::filesystem::path image = desktop->home() + "/large-capture.png";
+        QImage pixels(5120, 2880, QImage::Format_RGB32);
+        for (int y = 0; y < pixels.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(pixels.scanLine(y));
+            for (int x = 0; x < pixels.width(); ++x)
+                row[x] = (x * 7 + y * 13) % 29 < 4 ? qRgb(20, 20, 24) : qRgb(250 - y % 40, 248, 240 + x % 16);
+        }
+        if (!pixels.save(QString::fromStdString(image.string()), "PNG"))
+            throw std::runtime_error("cannot write " + image.string());
+        const long long start = 1767225600000;
+        for (int index = 0; index < count; ++index) {
+            char id[40];
+            std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", index);
+            const std::filesystem::path record = std::filesystem::path(desktop->recentsFolder()) / id;
+            std::filesystem::create_directories(record);
+            std::filesystem::create_hard_link(image, record / "image.png");
+            std::ofstream(record / "meta.json")
+                << "{\"app\": {\"has_annotations\": false, \"width\": 5120, \"height\": 2880}, "
+                << "\"created_unix_ms\": " << start + index * 1000 << ", \"format_version\": 1, \"id\": \"" << id
+                << "\", \"last_modified_unix_ms\": " << start + index * 1000 << ", \"saved\": true}\n";
+        }
+        return image;
+    }
+
+    int thumbnailsIn(const std::string &recents)
+    {
+        int count = 0;
+        for (const auto &record : filesIn(recents))
+            count += std::filesystem::exists(record / "thumb.png") ? 1 : 0;
+        return count;
+    }
+
     std::unique_ptr<ProgramSession> desktop;
     std::string autoSaveFolder;
 };
@@ -405,4 +443,36 @@ TEST_F(MainRoadTest, theStartsToastDoesNotCoverTheEditorOfACaptureTakenAtOnce)
         },
         ProgramSession::deadline))
         << cardPixels << " pixels of the toast's card over the editor";
+}
+
+TEST_F(MainRoadTest, recordsWithoutThumbnailsNeitherHoldUpTheTrayMenuNorTheHandOff)
+{
+    // Making all their thumbnails takes far longer than any wait below.
+    constexpr int records = 60;
+    const std::filesystem::path image = plantRecordsWithoutThumbnails(records);
+    desktop->start();
+    desktop->waitForTrayIcon();
+
+    // Recent Captures lists its ten rows at once, those still without a thumbnail with a placeholder.
+    desktop->openTrayMenu();
+    for (int step = 0; step < 5; ++step)
+        probe().pressKeys({XK_Down});
+    probe().pressKeys({XK_Right});
+    ASSERT_TRUE(probe().waitUntil([&] { return desktop->openMenus().size() == 2; }, ProgramSession::deadline))
+        << "Recent Captures did not open while the thumbnails were being made";
+    EXPECT_GT(probe().geometry(desktop->openMenus().back()).height, 10 * 60) << "the submenu does not list ten rows";
+    EXPECT_LT(thumbnailsIn(desktop->recentsFolder()), records) << "the thumbnails were all made before the menu";
+
+    // Meanwhile a second start hands a file over: answered at once, it ends without an alert, and the running
+    // copy opens the file.
+    const auto second = desktop->startAnother({image.string()});
+    EXPECT_TRUE(probe().waitUntil([&] { return !second->isRunning(); }, ProgramSession::deadline))
+        << "the second start is still waiting for an answer";
+    EXPECT_EQ(second->exitCode(), std::optional<int>(0));
+    probe().pressKeys({XK_Escape});
+    probe().pressKeys({XK_Escape});
+    EXPECT_NO_THROW(desktop->waitForWindow(editorTitle)) << "the handed-over file did not open";
+
+    // Quitting does not wait for the rest of the thumbnails.
+    quitFromTheTray();
 }

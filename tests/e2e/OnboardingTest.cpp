@@ -4,7 +4,8 @@
 // the shortcut test passed by the real key press and the autostart entry written; a combination recorded in the
 // guide is stored, grabbed and passes the test; a quit from the tray leaves the guide unfinished; closing it
 // through the window manager completes it; a relaunched copy waits for the old one and then runs on without the
-// "already running" alert; and a program started from an awkward path relaunches itself from that same path.
+// "already running" alert; a program started from an awkward path relaunches itself from that same path; and a
+// named pipe planted at the settings file neither holds the start up nor survives the first stored step.
 #include "ProgramSession.h"
 
 #include <QByteArray>
@@ -14,10 +15,12 @@
 #include <X11/keysym.h>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -122,6 +125,25 @@ TEST_F(OnboardingTest, theFirstStartShowsTheGuideInFrontAndTheStepSurvivesAKill)
     const xcb_window_t resumed = program.waitForWindow(guideTitle);
     pressReturnIn(resumed);
     EXPECT_TRUE(waitForStoredStep("shortcut")) << "the guide resumed at the permission step";
+}
+
+TEST_F(OnboardingTest, aNamedPipeAtTheSettingsFileStartsAsANewUserAndIsSetAsideByTheFirstStep)
+{
+    const std::filesystem::path settings = program.settingsPath();
+    std::filesystem::create_directories(settings.parent_path());
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0) << std::strerror(errno);
+
+    // Nothing ever writes into the pipe: a program that opened it as a file would wait before any window.
+    program.start();
+    const xcb_window_t guide = program.waitForWindow(guideTitle);
+    EXPECT_TRUE(waitForTrayIcons(1)) << "the program is not in the tray";
+    pressReturnIn(guide);
+
+    // The first stored step replaces the pipe with a settings file; the pipe stays beside it.
+    ASSERT_TRUE(probe().waitUntil([&] { return std::filesystem::is_regular_file(settings); }, ProgramSession::deadline))
+        << "the settings file never became a file";
+    EXPECT_TRUE(waitForStoredStep("permission"));
+    EXPECT_TRUE(std::filesystem::is_fifo(settings.string() + ".broken")) << "the pipe was not set aside";
 }
 
 TEST_F(OnboardingTest, theWholeGuideOnTheKeyboardEndsInTheFirstCapture)

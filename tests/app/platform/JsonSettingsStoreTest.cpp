@@ -13,6 +13,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 using vantle::platform::JsonSettingsStore;
 using vantle::platform::MemoryLog;
 using vantle::platform::SettingsStore;
@@ -162,6 +165,50 @@ TEST_F(JsonSettingsStoreTest, fileThatIsNotAnObjectCountsAsBroken)
 
     EXPECT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines().at(0).contains("not a JSON object"));
+}
+
+// Whatever sits at the settings path that is no regular file of a sane size is refused at once, with the reason
+// in the log, and set aside before the first write; reading it must neither wait for a writer nor swallow it.
+TEST_F(JsonSettingsStoreTest, aNamedPipeAFolderOrAHugeFileIsRefusedAtOnceAndSetAside)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> plant;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"named pipe", [](const QString &at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0); },
+         "not a regular file"},
+        {"folder", [](const QString &at) { ASSERT_TRUE(QDir().mkpath(at)); }, "not a regular file"},
+        {"nine megabytes", [](const QString &at) {
+             QFile file(at);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(9 * 1024 * 1024));
+         },
+         "over the limit"},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir home;
+        const QString at = home.filePath("config/defaults.json");
+        QDir().mkpath(QFileInfo(at).absolutePath());
+        row.plant(at);
+        MemoryLog rowLog;
+
+        JsonSettingsStore store(at, rowLog);
+
+        EXPECT_FALSE(store.contains("capture.timerDelay"));
+        ASSERT_EQ(rowLog.lines().size(), 1);
+        EXPECT_TRUE(rowLog.lines().at(0).startsWith("[settings] cannot read " + at)) << rowLog.lines().at(0).toStdString();
+        EXPECT_TRUE(rowLog.lines().at(0).contains(row.reason)) << rowLog.lines().at(0).toStdString();
+        store.reload();
+        EXPECT_EQ(rowLog.lines().size(), 1) << "a file still refused is logged once";
+
+        store.setInteger("capture.timerDelay", 5);
+
+        EXPECT_TRUE(QFileInfo(JsonSettingsStore::setAsidePath(at)).exists()) << "the refused file is kept aside";
+        EXPECT_EQ(JsonSettingsStore(at, rowLog).integer("capture.timerDelay"), 5);
+    }
 }
 
 TEST_F(JsonSettingsStoreTest, aSettingsFolderThatIsAFileIsSaidOnceAndTheValuesStillChangeInMemory)

@@ -229,6 +229,88 @@ TEST_F(EditorViewTest, aFailedOriginalIsNotCountedAsSavedAndTheNextSaveRetries)
     EXPECT_EQ(status(), "Already saved in " + folderName() + " as Screenshot-2026-01-01-090304.png");
 }
 
+// The same outcome twice in a row is still news: once the first toast has gone, the second brings it back, and
+// while it stands the second pulses it.
+TEST_F(EditorViewTest, aRepeatedSaveOutcomeShowsTheToastAgain)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> outcome;
+        QString status;
+    };
+    const Case cases[] = {
+        {"failed auto-save of the edits",
+         [this] {
+             edits = true;
+             view->save();
+             finishExport(false);
+         },
+         "Auto-save failed — check the folder in Settings"},
+        {"nothing new to save",
+         [this] {
+             edits = false;
+             view->save();
+         },
+         "Already saved in %1 as Screenshot-2026-01-01-090304.png"},
+        {"save panel cancelled",
+         [this] {
+             view->saveAs();
+             QFileDialog *panel = openedPanel();
+             ASSERT_NE(panel, nullptr);
+             panel->reject();
+         },
+         "save canceled"},
+    };
+    enableAutoSave();
+    view->show();
+    publish();
+    finishExport(true);
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString expected = row.status.contains("%1") ? row.status.arg(folderName()) : row.status;
+        row.outcome();
+        ASSERT_EQ(status(), expected);
+        EXPECT_TRUE(view->isStatusVisible());
+        clock.advance(EditorView::statusDuration);
+        ASSERT_FALSE(view->isStatusVisible());
+
+        row.outcome();
+        EXPECT_TRUE(view->isStatusVisible()) << "the second outcome showed nothing";
+        EXPECT_EQ(view->statusToast()->text(), expected);
+        const int pulses = view->toastPulse();
+        row.outcome();
+        EXPECT_EQ(view->toastPulse(), pulses + 1) << "a third outcome while the toast stands did not pulse it";
+        clock.advance(EditorView::statusDuration);
+    }
+}
+
+TEST_F(EditorViewTest, anUnavailableAutoSaveFolderSaysWhyBeforeTheSavePanelOpens)
+{
+    enableAutoSave();
+    view->show();
+    publish();
+    finishExport(true);
+    QDir(folder.path()).removeRecursively();
+    settings.refreshAutoSaveAccess();
+    ASSERT_FALSE(settings.canAutoSave());
+    clock.advance(EditorView::statusDuration);
+
+    view->save();
+
+    EXPECT_EQ(status(), "Can't auto-save to " + folderName() + " — check the folder in Settings");
+    EXPECT_TRUE(view->isStatusVisible());
+    EXPECT_NE(openedPanel(), nullptr) << "the save panel still offers to save elsewhere";
+    view->savePanel()->reject();
+
+    // With auto-save off the panel is what Save means: nothing to explain.
+    settings.setAutoSaveEnabled(false);
+    view->save();
+    EXPECT_EQ(status(), "save canceled");
+    QFileDialog *panel = openedPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->reject();
+}
+
 TEST_F(EditorViewTest, alreadySavedNamesTheFolderAndNumberedFileActuallyWritten)
 {
     enableAutoSave();

@@ -66,6 +66,12 @@ void RecentsFixture::drain()
     store->queue().sync([] {});
 }
 
+void RecentsFixture::drainSteps(int steps)
+{
+    for (int step = 0; step < steps; ++step)
+        drain();
+}
+
 QString RecentsFixture::recentsFolder() const
 {
     return dataHome.path() + "/" + vantle::platform::bundleIdentifier + "/recents";

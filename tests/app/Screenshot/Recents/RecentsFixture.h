@@ -42,6 +42,9 @@ protected:
     void reopenStore(bool cleanExit = true);
     // Waits until everything queued so far has run.
     void drain();
+    // Waits for that many steps of work that queues its next step at the back when it ends (the thumbnail
+    // backfill, one record a step): each wait lets one more step run.
+    void drainSteps(int steps);
     QString recentsFolder() const;
     QString recordFolder(const QString &id) const;
     QString recordFile(const QString &id, const QString &name) const;

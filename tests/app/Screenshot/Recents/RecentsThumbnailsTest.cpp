@@ -35,6 +35,27 @@ protected:
         return path;
     }
 
+    // Records of a run that made no thumbnails, newest first.
+    QStringList recordsWithoutThumbnails(int count)
+    {
+        QStringList ids;
+        for (int index = 0; index < count; ++index) {
+            clock.advance(std::chrono::seconds(1));
+            ids.prepend(recordPattern(600, 300));
+        }
+        for (const QString &id : ids)
+            QFile::remove(recordFile(id, "thumb.png"));
+        return ids;
+    }
+
+    int thumbnailFiles(const QStringList &ids)
+    {
+        int count = 0;
+        for (const QString &id : ids)
+            count += QFile::exists(recordFile(id, "thumb.png")) ? 1 : 0;
+        return count;
+    }
+
     QSize storedThumbSize(const QString &id)
     {
         return decodeImageFile(QFile::encodeName(recordFile(id, "thumb.png"))).size();
@@ -57,7 +78,7 @@ TEST_F(RecentsThumbnailsTest, openBackfillsEveryRecordWithOneSignalEach)
     QSignalSpy updates(store.get(), &RecentsStore::thumbUpdated);
 
     ASSERT_EQ(store->open(), std::nullopt);
-    drain();
+    drainSteps(3);
     dispatcher.runMainTasks();
 
     QStringList updated;
@@ -68,6 +89,36 @@ TEST_F(RecentsThumbnailsTest, openBackfillsEveryRecordWithOneSignalEach)
     EXPECT_EQ(logLines("[recents] thumb cached for").size(), 1);
     for (const QString &id : ids)
         EXPECT_EQ(store->cachedThumbnail(id).size(), QSize(512, 256));
+}
+
+// Records of an older run without thumbnails: the listing asked for right after the start (the tray menu's) waits
+// for one record's step of the backfill, not for all of them, and the backfill still gets through every record.
+TEST_F(RecentsThumbnailsTest, theBackfillTakesOneRecordAStepBehindWhatIsQueuedMeanwhile)
+{
+    const QStringList ids = recordsWithoutThumbnails(6);
+    reopenStore();
+
+    ASSERT_EQ(store->open(), std::nullopt);
+    const QList<RecentCapture> listed = store->recentCaptures(10);
+
+    EXPECT_EQ(listed.size(), 6);
+    EXPECT_LE(thumbnailFiles(ids), 1) << "the listing waited behind the whole backfill";
+    drainSteps(6);
+    EXPECT_EQ(thumbnailFiles(ids), 6);
+    for (const QString &id : ids)
+        EXPECT_EQ(storedThumbSize(id), QSize(512, 256));
+}
+
+// A store that goes while its backfill runs finishes the step at hand and leaves the rest.
+TEST_F(RecentsThumbnailsTest, aStoreThatGoesStopsItsBackfill)
+{
+    const QStringList ids = recordsWithoutThumbnails(6);
+    reopenStore();
+
+    ASSERT_EQ(store->open(), std::nullopt);
+    store.reset();
+
+    EXPECT_LE(thumbnailFiles(ids), 2);
 }
 
 TEST_F(RecentsThumbnailsTest, eleventhIdEvictsTheFirstAndAReStoreKeepsItsPlace)
