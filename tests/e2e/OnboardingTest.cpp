@@ -5,7 +5,7 @@
 // guide is stored, grabbed and passes the test; a quit from the tray leaves the guide unfinished; closing it
 // through the window manager completes it; a relaunched copy waits for the old one and then runs on without the
 // "already running" alert; a program started from an awkward path relaunches itself from that same path; and a
-// named pipe planted at the settings file neither holds the start up nor survives the first stored step.
+// named pipe planted at the settings file neither holds the start up nor brings the guide back as for a new user.
 #include "ProgramSession.h"
 
 #include <QByteArray>
@@ -127,7 +127,7 @@ TEST_F(OnboardingTest, theFirstStartShowsTheGuideInFrontAndTheStepSurvivesAKill)
     EXPECT_TRUE(waitForStoredStep("shortcut")) << "the guide resumed at the permission step";
 }
 
-TEST_F(OnboardingTest, aNamedPipeAtTheSettingsFileStartsAsANewUserAndIsSetAsideByTheFirstStep)
+TEST_F(OnboardingTest, aNamedPipeAtTheSettingsFileNeitherHoldsUpTheStartNorPassesForANewUser)
 {
     const std::filesystem::path settings = program.settingsPath();
     std::filesystem::create_directories(settings.parent_path());
@@ -135,15 +135,15 @@ TEST_F(OnboardingTest, aNamedPipeAtTheSettingsFileStartsAsANewUserAndIsSetAsideB
 
     // Nothing ever writes into the pipe: a program that opened it as a file would wait before any window.
     program.start();
-    const xcb_window_t guide = program.waitForWindow(guideTitle);
     EXPECT_TRUE(waitForTrayIcons(1)) << "the program is not in the tray";
-    pressReturnIn(guide);
 
-    // The first stored step replaces the pipe with a settings file; the pipe stays beside it.
+    // Settings that were there but could not be read are someone's who has been through the guide: the guide is
+    // marked done, and that first stored value replaces the pipe with a settings file; the pipe stays beside it.
     ASSERT_TRUE(probe().waitUntil([&] { return std::filesystem::is_regular_file(settings); }, ProgramSession::deadline))
         << "the settings file never became a file";
-    EXPECT_TRUE(waitForStoredStep("permission"));
+    EXPECT_TRUE(defaults().value("onboarding.completed").toBool(false));
     EXPECT_TRUE(std::filesystem::is_fifo(settings.string() + ".broken")) << "the pipe was not set aside";
+    EXPECT_FALSE(program.viewableWindow(guideTitle).has_value()) << "the guide came back as for a new user";
 }
 
 TEST_F(OnboardingTest, theWholeGuideOnTheKeyboardEndsInTheFirstCapture)
