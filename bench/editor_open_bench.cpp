@@ -43,7 +43,7 @@ class NoRecents final : public RecentsSink {
 public:
     void recordCapture(const CapturedImage &, const QString &) override {}
     void setOpenRecord(const QString &) override {}
-    void saveScene(const QString &, const QString &) override {}
+    void saveScene(const QString &, const QString &, QSize) override {}
     void markSaved(const QString &) override {}
     void updateThumbnail(const QString &, const QString &, bool) override {}
     AutosaveFlushable *activeEditor() const override { return nullptr; }

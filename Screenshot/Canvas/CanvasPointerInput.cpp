@@ -82,7 +82,7 @@ bool CanvasView::inputEvent(QEvent *event)
     return false;
 }
 
-// Presses are counted here: Qt's own double-click event is an extra event, not the second press.
+// Presses are counted here rather than trusted to Qt's double-click event, so a third press counts as three.
 int CanvasView::countClick(const QMouseEvent &event)
 {
     const quint64 now = quint64(event.timestamp());
@@ -112,14 +112,25 @@ void CanvasView::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
+    leftPressOpen = true;
     pressLeft(*event, countClick(*event));
 }
 
 void CanvasView::pressLeft(const QMouseEvent &event, int clicks)
 {
+    const bool firstPressFoundNoEdit = firstClickFoundNoEdit;
+    if (clicks == 1)
+        firstClickFoundNoEdit = !annotationDoc || !vantle_text_is_editing(annotationDoc);
     if (annotationDoc) {
         const QPointF point = viewToDocument(event.position());
         if (clicks > 1 && vantle_text_is_editing(annotationDoc)) {
+            // An edit the first click opened is the text tool's new, empty box over the one double-clicked:
+            // the engine passes over it to the box beneath, when there is one.
+            if (clicks == 2 && firstPressFoundNoEdit && !spaceHeld
+                && vantle_text_begin_at_point(annotationDoc, float(point.x()), float(point.y()))) {
+                swallowDragUntilUp = true;
+                return;
+            }
             if (clicks == 2)
                 vantle_text_select_word_at_point(annotationDoc, float(point.x()), float(point.y()));
             else
@@ -233,6 +244,7 @@ void CanvasView::mouseReleaseEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::LeftButton)
         return;
+    leftPressOpen = false;
     swallowDragUntilUp = false;
     if (toolDragActive && annotationDoc) {
         const QPointF point = viewToDocument(event->position());
@@ -249,8 +261,13 @@ void CanvasView::mouseReleaseEvent(QMouseEvent *event)
 
 void CanvasView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // The second press already came as a press and was counted there.
-    event->accept();
+    // Qt hands a widget the second press of a double-click as this event alone, never as a press. A sender
+    // that also sent the press (the left button is still down from it) has had it counted already.
+    if (event->button() == Qt::LeftButton && leftPressOpen) {
+        event->accept();
+        return;
+    }
+    mousePressEvent(event);
 }
 
 void CanvasView::hover(QPointF viewPoint)

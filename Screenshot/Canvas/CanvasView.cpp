@@ -328,6 +328,9 @@ void CanvasView::syncBaseImageToCrop()
         baseOrigin = {};
         imageSizePx = QSizeF(image.width(), image.height());
     }
+    // The status rail and the recent captures give the size the capture shows.
+    if (readout)
+        readout->setImage(imageSizePx, image.pixelScale);
     ++redrawGen;
     refitAfterCropChange();
 }
@@ -363,7 +366,7 @@ void CanvasView::persistScene(quint64 revision)
         return;
     const QString json = sceneJSON(annotationDoc);
     if (!json.isEmpty() && recents)
-        recents->saveScene(*currentRecordID, json);
+        recents->saveScene(*currentRecordID, json, imageSizePx.toSize());
     lastSeenRevision = lastPersistedRevision = revision;
     countPersist();
 }

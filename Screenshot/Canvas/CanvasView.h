@@ -439,6 +439,10 @@ private:
     bool swallowDragUntilUp = false;
     VantleCursor lastCursor = VantleCursorArrow;
     int clickCount = 0;
+    // The left button went down here and has not come up yet.
+    bool leftPressOpen = false;
+    // No text edit was open when the first click of the current run of clicks came.
+    bool firstClickFoundNoEdit = false;
     QPointF lastClickPoint;
     quint64 lastClickTimeMs = 0;
     std::unique_ptr<QObject> keyEquivalentFilter;

@@ -29,7 +29,8 @@ WindowPickerLayout::Switcher WindowPickerLayout::switcher(double viewWidth, cons
     return result;
 }
 
-WindowPickerLayout::Grid WindowPickerLayout::tiles(const QSizeF &viewSize, const std::vector<double> &aspects)
+WindowPickerLayout::Grid WindowPickerLayout::tiles(const QSizeF &viewSize, const std::vector<double> &aspects,
+                                                   const std::vector<QSizeF> &ownSizes)
 {
     Grid grid;
     const auto count = static_cast<int>(std::min<size_t>(aspects.size(), std::numeric_limits<int32_t>::max()));
@@ -56,6 +57,11 @@ WindowPickerLayout::Grid WindowPickerLayout::tiles(const QSizeF &viewSize, const
         QSizeF size(cellWidth, cellWidth / aspect);
         if (cellWidth / aspect > boxHeight)
             size = QSizeF(aspect * boxHeight, boxHeight);
+        if (size_t(i) < ownSizes.size() && !ownSizes[size_t(i)].isEmpty()) {
+            const QSizeF own = ownSizes[size_t(i)];
+            const double shrink = std::min({1.0, own.width() / size.width(), own.height() / size.height()});
+            size *= shrink;
+        }
         const double x = area.x() + offset + column * (cellWidth + gap) + (cellWidth - size.width()) / 2;
         const double y = area.y() + row * (cellHeight + gap) + (boxHeight - size.height()) / 2;
         grid.tiles.push_back({i, QRectF(QPointF(x, y), size)});

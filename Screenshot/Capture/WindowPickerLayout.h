@@ -29,8 +29,11 @@ struct WindowPickerLayout {
     // nothing with fewer than two displays.
     static Switcher switcher(double viewWidth, const std::vector<double> &labelWidths);
     // The tiles of windows with these aspects (width / height; not above 0 counts as 1) in a view of this size:
-    // columns from the engine's grid, the last row centred, each picture centred in its box.
-    static Grid tiles(const QSizeF &viewSize, const std::vector<double> &aspects);
+    // columns from the engine's grid, the last row centred, each picture centred in its box. A picture is never
+    // drawn larger than its window's own size in points (`ownSizes`, by window; an empty size sets no bound), so
+    // a small window is not blown up into a blur.
+    static Grid tiles(const QSizeF &viewSize, const std::vector<double> &aspects,
+                      const std::vector<QSizeF> &ownSizes = {});
     // The area redrawn when a tile's ring changes: the tile grown for the ring and its label.
     static QRectF tileRegion(const QRectF &tile);
     // The tile reached by one row up (direction < 0) or down (> 0); none when there is none.

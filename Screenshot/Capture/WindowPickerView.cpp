@@ -91,11 +91,15 @@ void WindowPickerView::layoutPage()
         labelWidths.push_back(metrics.horizontalAdvance(group.label));
     switcherLayout = WindowPickerLayout::switcher(width(), labelWidths);
     std::vector<double> aspects;
+    std::vector<QSizeF> ownSizes;
     if (!groups.empty()) {
-        for (const PickableWindow &window : groups[size_t(selected)].windows)
+        for (const PickableWindow &window : groups[size_t(selected)].windows) {
             aspects.push_back(window.aspect);
+            const CapturedImage &picture = window.image;
+            ownSizes.emplace_back(picture.width() / picture.scale(), picture.height() / picture.scale());
+        }
     }
-    grid = WindowPickerLayout::tiles(QSizeF(size()), aspects);
+    grid = WindowPickerLayout::tiles(QSizeF(size()), aspects, ownSizes);
     tileThumbs.clear();
     for (const WindowPickerLayout::Tile &tile : grid.tiles) {
         const QImage &full = groups[size_t(selected)].windows[size_t(tile.window)].image.image();

@@ -62,7 +62,8 @@ void FontControl::paintValue(QPainter &painter, const QRectF &rect)
 
 QWidget *FontControl::makePicker()
 {
-    return new FontPicker(tools, FontFamilies::listed(settings.exposeAllFonts(), source), search,
+    const bool all = settings.exposeAllFonts();
+    return new FontPicker(tools, FontFamilies::listed(all, source), all, search,
                           [this](const QString &text) { search = text; }, [this] { picker().close(); });
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -31,17 +32,19 @@ QFont rowFont(const QString &family)
 
 }
 
-FontPicker::FontPicker(ToolState &tools, QStringList families, const QString &search,
+FontPicker::FontPicker(ToolState &tools, QStringList families, bool allInstalled, const QString &search,
                        std::function<void(const QString &)> searchChanged, std::function<void()> close,
                        QWidget *parent)
     : QWidget(parent)
     , tools(tools)
     , families(std::move(families))
+    , allInstalled(allInstalled)
     , searchChanged(std::move(searchChanged))
     , close(std::move(close))
     , field(new QLineEdit(search, this))
     , list(new QWidget)
     , listLayout(new QVBoxLayout(list))
+    , notice(new QLabel(list))
 {
     setFixedWidth(pickerWidth);
     auto *column = new QVBoxLayout(this);
@@ -61,6 +64,10 @@ FontPicker::FontPicker(ToolState &tools, QStringList families, const QString &se
     list->setObjectName(QStringLiteral("fontList"));
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
+    notice->setWordWrap(true);
+    notice->setContentsMargins(6, 6, 6, 6);
+    notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    notice->hide();
     scroll->setWidget(list);
     column->addWidget(scroll);
 
@@ -87,6 +94,9 @@ void FontPicker::applyLook()
     field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
                                         "border-radius: 4px; padding: 2px 4px; }")
                              .arg(bp.chrome.toQColor().name(), bp.txt.toQColor().name(), bp.line.toQColor().name()));
+    QPalette noticeColours = notice->palette();
+    noticeColours.setColor(QPalette::WindowText, bp.txt2.toQColor());
+    notice->setPalette(noticeColours);
     if (!scroll)
         return;
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport, QWidget#fontList "
@@ -113,7 +123,23 @@ void FontPicker::rebuild(const QString &search)
         shownRows.push_back(row);
         listLayout->addWidget(row);
     }
+    // An empty list with a bare scroll bar looks broken rather than empty.
+    const bool nothing = shown.isEmpty();
+    notice->setText(nothing ? noMatchText(search, allInstalled) : QString());
+    notice->setVisible(nothing);
+    if (nothing)
+        listLayout->addWidget(notice);
+    scroll->setVerticalScrollBarPolicy(nothing ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     listLayout->addStretch();
+}
+
+QString FontPicker::noMatchText(const QString &search, bool allInstalled)
+{
+    QString text = QStringLiteral("No font matches “%1”.").arg(search.trimmed());
+    if (!allInstalled)
+        text += QStringLiteral("\n\nThis is the short list. To search every installed font, turn on “Show all "
+                               "installed fonts in the font picker” in Settings → Editor.");
+    return text;
 }
 
 PickerRow *FontPicker::makeRow(const QString &family)

@@ -1,5 +1,6 @@
 // The font well's popover: a search field over a scrolling list of families, each drawn in its own face, the
-// current one checked. Picking one applies it and closes the popover.
+// current one checked. Picking one applies it and closes the popover. A search that keeps no family says so,
+// and from the curated list says where every installed family can be listed.
 #pragma once
 
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <vector>
 
 class PickerRow;
+class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
@@ -17,7 +19,8 @@ class FontPicker : public QWidget {
     Q_OBJECT
 
 public:
-    FontPicker(ToolState &tools, QStringList families, const QString &search,
+    // `allInstalled`: the families are every installed one rather than the curated list.
+    FontPicker(ToolState &tools, QStringList families, bool allInstalled, const QString &search,
                std::function<void(const QString &)> searchChanged, std::function<void()> close,
                QWidget *parent = nullptr);
 
@@ -25,6 +28,10 @@ public:
     const std::vector<PickerRow *> &rows() const { return shownRows; }
     // The families of the rows shown, in order.
     QStringList shownFamilies() const { return shown; }
+    // What the list says in place of rows when the search keeps none; hidden otherwise.
+    QLabel *noMatchNotice() const { return notice; }
+
+    static QString noMatchText(const QString &search, bool allInstalled);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -36,12 +43,14 @@ private:
 
     ToolState &tools;
     QStringList families;
+    bool allInstalled;
     std::function<void(const QString &)> searchChanged;
     std::function<void()> close;
     QLineEdit *field;
     QScrollArea *scroll = nullptr;
     QWidget *list;
     QVBoxLayout *listLayout;
+    QLabel *notice;
     std::vector<PickerRow *> shownRows;
     QStringList shown;
 };

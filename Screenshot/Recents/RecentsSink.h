@@ -4,6 +4,7 @@
 
 #include "AutosaveFlushable.h"
 
+#include <QSize>
 #include <QString>
 
 class CapturedImage;
@@ -16,7 +17,9 @@ public:
     virtual void recordCapture(const CapturedImage &capture, const QString &id) = 0;
     // A capture restored or reopened from record `id` makes that record the open one.
     virtual void setOpenRecord(const QString &id) = 0;
-    virtual void saveScene(const QString &id, const QString &json) = 0;
+    // `imageSize` is the size in pixels the capture shows now (its crop once one is applied), which the list of
+    // recent captures gives for the record.
+    virtual void saveScene(const QString &id, const QString &json, QSize imageSize) = 0;
     // The capture was written to an image file: the record is saved.
     virtual void markSaved(const QString &id) = 0;
     // Takes the record's thumbnail from the image file at `path`, removing the file afterwards when asked.

@@ -203,24 +203,27 @@ void RecentsStore::setOpenRecord(const QString &id)
     });
 }
 
-void RecentsStore::saveScene(const QString &id, const QString &json)
+void RecentsStore::saveScene(const QString &id, const QString &json, QSize imageSize)
 {
     const bool hasAnnotations = json.contains(QLatin1String("\"kind\""));
     const QByteArray scene = json.toUtf8();
     const qint64 now = nowMilliseconds();
-    recordQueue.async([this, id, scene, hasAnnotations, now] {
+    recordQueue.async([this, id, scene, hasAnnotations, imageSize, now] {
         if (handle != nullptr)
-            writeScene(id, scene, hasAnnotations, now);
+            writeScene(id, scene, hasAnnotations, imageSize, now);
     });
 }
 
-void RecentsStore::writeScene(const QString &id, const QByteArray &scene, bool hasAnnotations, qint64 now)
+void RecentsStore::writeScene(const QString &id, const QByteArray &scene, bool hasAnnotations, QSize imageSize,
+                              qint64 now)
 {
     // A record without its image was pruned or never written: the scene must not bring it back.
     if (!imageExists(id)) {
         reportRemovedFolder(id);
         return;
     }
+    if (!imageSize.isEmpty())
+        dims.insert(id, imageSize);
     if (!writeRecordFile(id, sceneFile, scene))
         logDiagnostic(QStringLiteral("[recents] scene not written for ") + shortID(id));
     // put_record keeps an existing record's creation time, so this only makes it modified now and unsaved.

@@ -69,7 +69,8 @@ public:
 
     void recordCapture(const CapturedImage &capture, const QString &id) override;
     void setOpenRecord(const QString &id) override;
-    void saveScene(const QString &id, const QString &json) override;
+    // An empty size keeps the size the record has.
+    void saveScene(const QString &id, const QString &json, QSize imageSize = {}) override;
     void markSaved(const QString &id) override;
     void updateThumbnail(const QString &id, const QString &path, bool deleteAfter) override;
 
@@ -108,7 +109,7 @@ private:
     qint64 nowMilliseconds() const;
     QByteArray storedAppJSON(const QString &id, bool hasAnnotations) const;
     void writeNewRecord(const QString &id, const QImage &pixels, qint64 now);
-    void writeScene(const QString &id, const QByteArray &scene, bool hasAnnotations, qint64 now);
+    void writeScene(const QString &id, const QByteArray &scene, bool hasAnnotations, QSize imageSize, qint64 now);
     bool imageExists(const QString &id) const;
     void reportRemovedFolder(const QString &id);
     std::optional<QString> recordFilePath(const QString &id, const char *name) const;

@@ -50,7 +50,9 @@ MenuBarContent::MenuBarContent(AppDelegate &app, WindowPresentation &presentatio
     , panel(std::make_unique<QMenu>())
     , recentsPanel(std::make_unique<QMenu>(QStringLiteral("Recent Captures")))
 {
-    panel->setFixedWidth(menuWidth);
+    // At least this wide, and wider where a row needs it: a fixed width cut off the shortcuts' ends and the
+    // submenu arrow of Recent Captures.
+    panel->setMinimumWidth(menuWidth);
     recentsPanel->setMinimumWidth(280);
     recents = new RecentCapturesMenu(*recentsPanel, app.recents(),
                                      [this](const QString &id) {

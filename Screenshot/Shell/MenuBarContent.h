@@ -1,4 +1,4 @@
-// The tray menu: rebuilt from MenuModel each time it opens, 220 wide, rows highlighted in the palette's accent;
+// The tray menu: rebuilt from MenuModel each time it opens, at least 220 wide, rows highlighted in the palette's accent;
 // each row hands over to the application delegate. Recent Captures is a submenu filled as it opens.
 #pragma once
 

@@ -3,9 +3,27 @@
 #include "RecentCaptureRow.h"
 #include "RecentsStore.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QThreadPool>
 #include <QWidgetAction>
+
+namespace {
+
+// A row is a widget of its own, and Qt's menus close behind a widget's action only the menu it sits in: the
+// menus it was opened from would stay up over the editor. Every open menu goes, from the innermost out.
+void closeOpenMenus()
+{
+    // Bounded, in case a menu refuses to close.
+    for (int depth = 0; depth < 16; ++depth) {
+        auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!open)
+            return;
+        open->close();
+    }
+}
+
+}
 
 RecentCapturesMenu::RecentCapturesMenu(QMenu &menu, RecentsStore &store,
                                        std::function<void(const QString &id)> reopen, QObject *parent)
@@ -41,6 +59,7 @@ void RecentCapturesMenu::fill()
         const QString id = record.id;
         connect(action, &QAction::triggered, this, [this, id] {
             menu.close();
+            closeOpenMenus();
             if (reopen)
                 reopen(id);
         });

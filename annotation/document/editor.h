@@ -203,7 +203,8 @@ class Editor {
   void clear_hover() { hovered_id_ = 0; }
   // For a context menu: the shape selected at the point, 0 (selection kept) when none.
   uint64_t select_at(float x, float y);
-  // Opens a text edit on the top-most text box at the point with the caret there.
+  // Opens a text edit on the top-most text box at the point with the caret there. A box the open
+  // edit made and left blank is passed over (and dropped when another box is opened).
   bool begin_text_edit_at(float x, float y);
 
   // --- Commands (editor_commands.cpp) -----------------------------------------------------

@@ -7,6 +7,7 @@
 #include "annotation/document/editor_geometry.h"
 #include "annotation/document/handles.h"
 #include "annotation/document/shape_geometry.h"
+#include "annotation/text/blank_text.h"
 
 namespace vantle::annotation {
 
@@ -126,8 +127,13 @@ bool Editor::begin_text_edit_at(float x, float y) {
   const Point point{x, y};
   const auto& shapes = history_.current().shapes;
   const TextCallbacks callbacks = text_callbacks();
+  // A box the open edit has just made and left empty is no box to open: the text tool's first click
+  // of a double-click on a box makes one over it, and the second click means the box beneath.
+  const uint64_t fresh_blank =
+      text_edit_ && text_edit_created_ && is_blank(text_edit_->text()) ? text_edit_->shape_id() : 0;
   for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
-    if (!it->kind.is<TextShape>() || !within_bounds(*it, callbacks, point, hit_tolerance())) {
+    if (!it->kind.is<TextShape>() || it->id == fresh_blank ||
+        !within_bounds(*it, callbacks, point, hit_tolerance())) {
       continue;
     }
     const uint64_t id = it->id;

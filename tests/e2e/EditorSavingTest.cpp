@@ -6,12 +6,15 @@
 // painted, not black, on a full-HD and on a 4K screen; a failed auto-save says so each time, also when the words
 // are the same, and an unusable auto-save folder says why Save As comes up. The editor's keys: the tool letters
 // reach the canvas while the first-run coach is up (which leaves nothing of its slide behind) and after a click on
-// "Fit", Return dismisses the coach, Ctrl++ zooms in and Ctrl+W closes the editor.
+// "Fit", Return dismisses the coach, Ctrl++ zooms in and Ctrl+W closes the editor. A double click on a text box,
+// with the arrow or the text tool, on its glyphs or between them, opens it for typing.
 #include "ProgramSession.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSize>
 #include <X11/keysym.h>
@@ -281,6 +284,53 @@ protected:
         seen = std::to_string(black * 100 / pixels.size()) + "% black, " +
                std::to_string(unchanged * 100 / pixels.size()) + "% as before it opened";
         return black * 4 < pixels.size() && unchanged * 2 < pixels.size();
+    }
+
+    // The texts of the text boxes in the one record's auto-saved scene; nothing while no scene is readable.
+    std::optional<std::vector<std::string>> recordedTexts()
+    {
+        const std::vector<std::filesystem::path> records = filesIn(desktop->recentsFolder());
+        for (const auto &record : records) {
+            std::ifstream file(record / "scene.json");
+            if (!file)
+                continue;
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            const QJsonDocument scene = QJsonDocument::fromJson(QByteArray::fromStdString(text));
+            if (!scene.isObject())
+                continue;
+            std::vector<std::string> texts;
+            for (const QJsonValue &shape : scene.object().value("shapes").toArray()) {
+                if (shape.toObject().value("kind").toString() == QStringLiteral("text"))
+                    texts.push_back(shape.toObject().value("text").toString().toStdString());
+            }
+            return texts;
+        }
+        return std::nullopt;
+    }
+
+    // Waits until a box in the band is open for typing: the band first changes from what it showed before,
+    // then changes again by itself as the caret blinks (a box only selected stands still).
+    bool waitForCaret(const ScreenRect &band, const std::vector<bool> &before)
+    {
+        std::vector<bool> shown;
+        if (!probe().waitUntil([&] { return (shown = inkIn(band)) != before; }, ProgramSession::deadline))
+            return false;
+        return probe().waitUntil([&] { return inkIn(band) != shown; }, ProgramSession::deadline);
+    }
+
+    bool waitForTexts(const std::vector<std::string> &texts)
+    {
+        return probe().waitUntil([&] { return recordedTexts() == texts; }, ProgramSession::deadline);
+    }
+
+    // Where the screen in the rectangle differs from white, row by row.
+    std::vector<bool> inkIn(const ScreenRect &area)
+    {
+        const std::vector<uint32_t> pixels = desktop->screenPixels(area);
+        std::vector<bool> ink(pixels.size());
+        for (size_t i = 0; i < pixels.size(); ++i)
+            ink[i] = (pixels[i] & 0xFFFFFF) != 0xFFFFFFu;
+        return ink;
     }
 
     std::unique_ptr<ProgramSession> desktop;
@@ -671,3 +721,109 @@ INSTANTIATE_TEST_SUITE_P(Screens, SavePanelOnScreenTest, ::testing::Values(QSize
                          [](const ::testing::TestParamInfo<QSize> &info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
+    }
+
+TEST_F(EditorSavingTest, aDoubleClickOnATextBoxEditsItWithTheArrowOrTheTextToolOnOrBetweenItsGlyphs)
+{
+    const xcb_window_t editor = captureWhite(600, 400);
+    probe().pressKeys({XK_Shift_L, XK_0});
+    ScreenRect image;
+    ASSERT_TRUE(probe().waitUntil(
+        [&] { return (image = capturedImageOnScreen(editor)).width == 600 && image.height == 400; },
+        ProgramSession::deadline))
+        << "the capture is not shown at actual size";
+
+    // Two words far apart in one box, committed and deselected, the pointer away from it.
+    const ScreenRect band{image.x + 20, image.y + 100, 560, 120};
+    const std::string written = "ww        ww";
+    probe().pressKeys({XK_t});
+    const std::vector<bool> blank = inkIn(band);
+    probe().click(image.x + 100, image.y + 150);
+    ASSERT_TRUE(waitForCaret(band, blank)) << "the text tool's click opened no box";
+    for (const char letter : written)
+        probe().pressKeys({letter == ' ' ? unsigned(XK_space) : unsigned(XK_w)});
+    probe().pressKeys({XK_Escape});
+    probe().pressKeys({XK_Escape});
+    ASSERT_TRUE(waitForTexts({written})) << "the typed box was not saved";
+    probe().movePointer(image.x + 560, image.y + 380);
+
+    // The glyphs as the screen shows them: the columns of the band with ink, once two looks agree.
+    std::vector<bool> ink;
+    ASSERT_TRUE(probe().waitUntil(
+        [&] {
+            const std::vector<bool> last = ink;
+            ink = inkIn(band);
+            return ink == last && std::count(ink.begin(), ink.end(), true) > 50;
+        },
+        ProgramSession::deadline))
+        << "the text is not on the screen";
+    std::vector<bool> inkedColumn(size_t(band.width), false);
+    int top = band.height, bottom = -1;
+    for (int y = 0; y < band.height; ++y) {
+        for (int x = 0; x < band.width; ++x) {
+            if (ink[size_t(y * band.width + x)]) {
+                inkedColumn[size_t(x)] = true;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const auto first = std::find(inkedColumn.begin(), inkedColumn.end(), true) - inkedColumn.begin();
+    const auto last = inkedColumn.rend() - std::find(inkedColumn.rbegin(), inkedColumn.rend(), true) - 1;
+    // The widest run without ink inside the text is the gap between the words.
+    long gapStart = 0, gapLength = 0;
+    for (long x = first, run = 0; x <= last; ++x) {
+        run = inkedColumn[size_t(x)] ? 0 : run + 1;
+        if (run > gapLength) {
+            gapLength = run;
+            gapStart = x - run + 1;
+        }
+    }
+    ASSERT_GT(gapLength, 30) << "no gap between the words on the screen";
+    const int lineY = band.y + (top + bottom) / 2;
+    const int onGlyph = band.x + int(first) + 3;
+    const int betweenGlyphs = band.x + int(gapStart + gapLength / 2);
+
+    struct Row {
+        const char *why;
+        unsigned toolKey;
+        int x;
+    };
+    const Row rows[] = {
+        {"the arrow tool on a glyph", XK_a, onGlyph},
+        {"the arrow tool between the glyphs", XK_a, betweenGlyphs},
+        {"the text tool on a glyph", XK_t, onGlyph},
+        {"the text tool between the glyphs", XK_t, betweenGlyphs},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.why);
+        probe().pressKeys({row.toolKey});
+        doubleClick(row.x, lineY);
+        ASSERT_TRUE(waitForCaret(band, ink)) << "the double-click opened no box for typing";
+        // Typed letters go into the box (before, "o" chose the ellipse), and no second box is left.
+        probe().pressKeys({XK_o});
+        probe().pressKeys({XK_Escape});
+        probe().pressKeys({XK_Escape});
+        std::optional<std::vector<std::string>> texts;
+        EXPECT_TRUE(probe().waitUntil(
+            [&] {
+                texts = recordedTexts();
+                return texts && texts->size() == 1 && texts->front().size() == written.size() + 1 &&
+                       std::count(texts->front().begin(), texts->front().end(), 'o') == 1;
+            },
+            ProgramSession::deadline))
+            << "the box holds " << (texts ? std::to_string(texts->size()) : "no") << " texts: "
+            << (texts && !texts->empty() ? texts->front() : std::string());
+        // The screen shows the new letter: more ink in the band than the two words had.
+        probe().movePointer(image.x + 560, image.y + 380);
+        const auto inked = [](const std::vector<bool> &area) { return std::count(area.begin(), area.end(), true); };
+        EXPECT_TRUE(probe().waitUntil([&] { return inked(inkIn(band)) > inked(ink); }, ProgramSession::deadline))
+            << "the typed letter is not on the screen";
+        // Undone, the box is as written and the glyphs stand where they were found.
+        probe().pressKeys({XK_Control_L, XK_z});
+        ASSERT_TRUE(waitForTexts({written})) << "undo did not take the letter back";
+        probe().pressKeys({XK_Escape});
+        ASSERT_TRUE(probe().waitUntil([&] { return inkIn(band) == ink; }, ProgramSession::deadline))
+            << "the text is not back where it was";
+    }
+}

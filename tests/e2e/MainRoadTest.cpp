@@ -4,7 +4,8 @@
 // a kill -9, and the session's SIGTERM, through "Restore unsaved capture"; the tray's Quit ends the program cleanly;
 // the "is running" toast of the start does not stay over the editor of a capture taken at once; records of an older
 // run without thumbnails hold up neither the tray's Recent Captures, a second start's hand-off, nor the quit. A
-// shutter sound on a desktop without sound writes nothing to standard error.
+// shutter sound on a desktop without sound writes nothing to standard error. A row of Recent Captures chosen with
+// the mouse closes the whole tray menu.
 #include "ProgramSession.h"
 
 #include <QImage>
@@ -55,6 +56,12 @@ std::string readText(const std::filesystem::path &path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// The tray menu's highlight: the palette's accent, a clear blue far from the menu's light or dark rows.
+bool isHighlight(uint32_t colour)
+{
+    return int(colour & 0xFF) - int(colour >> 16 & 0xFF) > 80;
 }
 
 // The end of a long log, enough to see what the program did last.
@@ -474,5 +481,63 @@ TEST_F(MainRoadTest, recordsWithoutThumbnailsNeitherHoldUpTheTrayMenuNorTheHandO
     EXPECT_NO_THROW(desktop->waitForWindow(editorTitle)) << "the handed-over file did not open";
 
     // Quitting does not wait for the rest of the thumbnails.
+    quitFromTheTray();
+}
+
+TEST_F(MainRoadTest, aRecentCaptureChosenWithTheMouseClosesTheWholeTrayMenu)
+{
+    // The editor stays open: the row reopens the record over it.
+    captureTheWhiteWindow();
+    ASSERT_TRUE(probe().waitUntil(
+        [&] {
+            for (const auto &record : filesIn(desktop->recentsFolder())) {
+                if (std::filesystem::exists(record / "image.png"))
+                    return true;
+            }
+            return false;
+        },
+        ProgramSession::deadline))
+        << "the capture was not recorded";
+
+    const ScreenRect tray = probe().geometry(desktop->openTrayMenu());
+    // Capture Area, Capture Window, Timed Capture, Open Image…, Recent Captures.
+    for (int step = 0; step < 5; ++step)
+        probe().pressKeys({XK_Down});
+    probe().pressKeys({XK_Right});
+    std::vector<xcb_window_t> menus;
+    ASSERT_TRUE(probe().waitUntil([&] { return (menus = desktop->openMenus()).size() == 2; },
+                                  ProgramSession::deadline))
+        << "Recent Captures did not open";
+    const ScreenRect recents = probe().geometry(menus.back());
+
+    // Its row stays highlighted beside the submenu and ends in the submenu arrow: something unlike the highlight
+    // in its last 24 pixels.
+    const int column = tray.right() - 32;
+    int arrowMarks = 0;
+    const bool arrowShown = probe().waitUntil(
+        [&] {
+            int top = std::max(tray.y, recents.y - 12);
+            while (top < recents.y + 12 && !isHighlight(probe().pixel(column, top)))
+                ++top;
+            int bottom = top;
+            while (bottom < tray.bottom() && isHighlight(probe().pixel(column, bottom)))
+                ++bottom;
+            if (bottom - top < 10)
+                return false;
+            arrowMarks = 0;
+            for (int y = top + 3; y < bottom - 3; ++y) {
+                for (int x = tray.right() - 26; x < tray.right() - 2; ++x)
+                    arrowMarks += isHighlight(probe().pixel(x, y)) ? 0 : 1;
+            }
+            return arrowMarks >= 6;
+        },
+        ProgramSession::deadline);
+    EXPECT_TRUE(arrowShown) << "the Recent Captures row shows no submenu arrow (" << arrowMarks << " marks)";
+
+    probe().click(recents.x + recents.width / 2, recents.y + 20);
+    EXPECT_TRUE(probe().waitUntil([&] { return desktop->openMenus().empty(); }, ProgramSession::deadline))
+        << desktop->openMenus().size() << " menus stayed open over the editor";
+    EXPECT_TRUE(desktop->viewableWindow(editorTitle).has_value());
+
     quitFromTheTray();
 }

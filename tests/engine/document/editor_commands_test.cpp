@@ -467,6 +467,36 @@ TEST_F(EditorCommands, BeginTextEditAtOpensTheTopMostTextBoxWithTheCaretThere) {
   EXPECT_FALSE(blind.begin_text_edit_at(131, 105));
 }
 
+// The text tool's first click between the glyphs of a box makes a new empty box over it; the
+// double-click's second click must open the box beneath, not the stray one, and leave no trace.
+TEST_F(EditorCommands, BeginTextEditAtPassesOverTheBlankBoxTheTextToolJustMade) {
+  const uint64_t beneath = add_text(100, 100, "Hi    you");
+  const size_t snapshots = history.snapshot_count();
+  editor.set_tool(VantleToolText);
+  click({140, 105});
+  ASSERT_NE(editor.text_edit(), nullptr);
+  ASSERT_NE(editor.text_edit()->shape_id(), beneath) << "the first click made a box of its own";
+  ASSERT_EQ(current().shapes.size(), 2u);
+  ASSERT_TRUE(editor.begin_text_edit_at(140, 105));
+  EXPECT_EQ(editor.text_edit()->shape_id(), beneath);
+  EXPECT_EQ(ids_of(current()), std::vector<uint64_t>{beneath});
+  editor.end_text_edit();
+  EXPECT_EQ(history.snapshot_count(), snapshots) << "the stray box left an undo step";
+
+  // With no box beneath, the new box is what the user made: it stays open.
+  click({600, 400});
+  ASSERT_NE(editor.text_edit(), nullptr);
+  const uint64_t fresh = editor.text_edit()->shape_id();
+  EXPECT_FALSE(editor.begin_text_edit_at(605, 405));
+  ASSERT_NE(editor.text_edit(), nullptr);
+  EXPECT_EQ(editor.text_edit()->shape_id(), fresh);
+
+  // A box that holds text is opened as ever.
+  type(u"x");
+  ASSERT_TRUE(editor.begin_text_edit_at(605, 405));
+  EXPECT_EQ(editor.text_edit()->shape_id(), fresh);
+}
+
 TEST_F(EditorCommands, UndoWhileTypingInANewBoxTakesBackTheWholeBox) {
   const uint64_t earlier = add_rect(600, 600, 20, 20);
   editor.set_tool(VantleToolText);

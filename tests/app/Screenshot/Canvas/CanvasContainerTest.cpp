@@ -91,6 +91,10 @@ TEST(CanvasContainerTest, cropClosuresCropTheBaseImage)
     EXPECT_EQ(bed.cropBar.pixels(), QSizeF(200, 150));
     bed.cropBar.apply();
     EXPECT_EQ(view.imageSize(), QSizeF(200, 150));
+    // The status rail reads the size from the readout; the recent captures from the saved record.
+    EXPECT_EQ(bed.readout.imageSize(), QSizeF(200, 150));
+    view.flushAutosave();
+    EXPECT_EQ(bed.recents.lastImageSize, QSize(200, 150));
     bed.settle(view);
     EXPECT_FALSE(bed.cropBar.rect());
 }

@@ -87,6 +87,26 @@ struct TextBed : CanvasInputBed {
 
     QVariant query(Qt::InputMethodQuery which) { return canvas->inputMethodQuery(which); }
 
+    // A click as a widget gets it on X11: the press of a second click within the double-click time comes only
+    // as a double-click event, a third one as a press again.
+    void clicks(QPointF documentPoint, int count)
+    {
+        const QPointF at = viewPoint(documentPoint);
+        for (int click = 1; click <= count; ++click) {
+            const QEvent::Type press = click == 2 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+            mouse(press, at, Qt::LeftButton, Qt::LeftButton, {}, click > 1);
+            mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, {}, true);
+        }
+    }
+
+    // The middle of the characters in the range of the box being edited, in document pixels.
+    QPointF middleOf(uint64_t location, uint64_t length)
+    {
+        VantleRect rect{};
+        vantle_text_get_range_rect(doc(), location, length, &rect);
+        return QPointF(rect.x + rect.w / 2, rect.y + rect.h / 2);
+    }
+
     QStringList logLines(const QString &prefix)
     {
         QStringList lines;
@@ -270,6 +290,57 @@ TEST(CanvasTextInputTest, keyTable)
         EXPECT_EQ(bed.text(), row.text);
         EXPECT_EQ(bed.selection(), row.selection);
     }
+}
+
+TEST(CanvasTextInputTest, aDoubleClickOnABoxEditsThatBoxWithEitherToolOnOrBetweenItsGlyphs)
+{
+    const QString written = "AB      CD";
+    struct Row {
+        const char *why;
+        VantleTool tool;
+        uint64_t character;
+    };
+    const Row rows[] = {
+        {"the arrow tool on a glyph", VantleToolArrow, 0},
+        {"the arrow tool between the glyphs", VantleToolArrow, 4},
+        {"the text tool on a glyph", VantleToolText, 0},
+        // Its first click makes a new empty box over the one clicked; the second must leave it for the box.
+        {"the text tool between the glyphs", VantleToolText, 4},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.why);
+        TextBed bed;
+        bed.beginEditing();
+        bed.setText(written);
+        const QPointF at = bed.middleOf(row.character, 1);
+        bed.key(Qt::Key_Escape);
+        ASSERT_FALSE(vantle_text_is_editing(bed.doc()));
+        bed.view().selectTool(row.tool);
+        bed.clicks(at, 2);
+        ASSERT_TRUE(vantle_text_is_editing(bed.doc()));
+        EXPECT_EQ(bed.text(), written) << "another box is being edited";
+        // Letters now go into the box; before, "o" chose the ellipse.
+        bed.type("o");
+        EXPECT_EQ(bed.text().count('o'), 1);
+        EXPECT_EQ(bed.tools.tool(), row.tool);
+        EXPECT_EQ(vantle_doc_get_tool(bed.doc()), row.tool);
+        bed.key(Qt::Key_Escape);
+        ASSERT_EQ(bed.texts().size(), 1) << "a stray box was left";
+        EXPECT_EQ(bed.texts()[0].value("text").toString().size(), written.size() + 1);
+    }
+}
+
+TEST(CanvasTextInputTest, insideAnEditedBoxTwoClicksSelectAWordAndThreeTheLine)
+{
+    TextBed bed;
+    bed.beginEditing();
+    bed.setText("one two three");
+    const QPointF onTwo = bed.middleOf(5, 1);
+    bed.clicks(onTwo, 2);
+    EXPECT_EQ(bed.selection(), std::pair(uint64_t(4), uint64_t(3)));
+    bed.setText("one two three");
+    bed.clicks(onTwo, 3);
+    EXPECT_EQ(bed.selection(), std::pair(uint64_t(0), uint64_t(13)));
 }
 
 TEST(CanvasTextInputTest, homeThenDeleteAndCtrlDelete)

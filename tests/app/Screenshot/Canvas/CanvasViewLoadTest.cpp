@@ -224,10 +224,12 @@ TEST(CanvasViewLoadTest, sameCropUploadsOnceAndUndoRestoresTheFullImage)
     view.syncBaseImageToCrop();
     EXPECT_EQ(view.baseImageUploads(), afterLoad + 1);
     EXPECT_EQ(view.imageSize(), QSizeF(100, 50));
+    EXPECT_EQ(bed.readout.imageSize(), QSizeF(100, 50));
     ASSERT_TRUE(vantle_doc_undo(view.document()));
     view.syncBaseImageToCrop();
     EXPECT_EQ(view.baseImageUploads(), afterLoad + 2);
     EXPECT_EQ(view.imageSize(), QSizeF(400, 300));
+    EXPECT_EQ(bed.readout.imageSize(), QSizeF(400, 300));
     EXPECT_FALSE(view.appliedCrop());
 }
 

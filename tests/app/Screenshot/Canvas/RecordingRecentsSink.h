@@ -11,10 +11,11 @@ class RecordingRecentsSink final : public RecentsSink {
 public:
     void recordCapture(const CapturedImage &, const QString &id) override { calls << "record " + id; }
     void setOpenRecord(const QString &id) override { calls << "open " + id; }
-    void saveScene(const QString &id, const QString &json) override
+    void saveScene(const QString &id, const QString &json, QSize imageSize) override
     {
         calls << "scene " + id;
         lastScene = json;
+        lastImageSize = imageSize;
     }
     void markSaved(const QString &id) override { calls << "saved " + id; }
     // The file is left for the test to read; the test removes it.
@@ -28,6 +29,7 @@ public:
 
     QStringList calls;
     QString lastScene;
+    QSize lastImageSize;
     QStringList thumbnailPaths;
     QPointer<QObject> editor;
 };

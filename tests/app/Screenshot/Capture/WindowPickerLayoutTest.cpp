@@ -41,6 +41,28 @@ TEST(WindowPickerLayout, tilesFitTheirPicturesAndCentreTheLastRow)
     }
 }
 
+TEST(WindowPickerLayout, aPictureIsNeverLargerThanItsWindowsOwnSize)
+{
+    const QSizeF view(1000, 800);
+    const std::vector<double> aspects{200.0 / 120.0};
+    const auto unbounded = WindowPickerLayout::tiles(view, aspects);
+    ASSERT_EQ(unbounded.tiles.size(), 1u);
+    struct Case {
+        const char *name;
+        QSizeF own;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {"a small window keeps its own size, centred in its box", QSizeF(200, 120), QRectF(400, 327, 200, 120)},
+        {"a window larger than its box is fitted as before", QSizeF(2000, 1200), unbounded.tiles[0].rect},
+        {"an empty size sets no bound", QSizeF(), unbounded.tiles[0].rect},
+    };
+    for (const Case &c : cases) {
+        const auto grid = WindowPickerLayout::tiles(view, aspects, {c.own});
+        EXPECT_EQ(rects(grid), std::vector<QRectF>{c.expected}) << c.name;
+    }
+}
+
 TEST(WindowPickerLayout, switcherCentresOneSegmentPerDisplayFromTwoOn)
 {
     const auto two = WindowPickerLayout::switcher(1000, {20, 100});

@@ -192,3 +192,32 @@ TEST_F(WindowPickerViewTest, picturesThatAreNoImageAreLeftOutAndTilePicturesFitT
     EXPECT_EQ(QColor(frame.pixel(inside)), QColor(view->displayGroups()[0].windows[0].image.image().pixel(5, 5)));
     EXPECT_LT(qRed(frame.pixel(4, 4)), 200) << "the backdrop is dimmed";
 }
+
+// A small window is shown at its own size, not blown up to fill the page; a HiDPI picture at its size in points.
+TEST_F(WindowPickerViewTest, aSmallWindowIsDrawnAtItsOwnSizeNeverLarger)
+{
+    struct Row {
+        const char *why;
+        QSize pixels;
+        double scale;
+    };
+    const Row rows[] = {{"a plain picture", {200, 120}, 1}, {"a HiDPI picture", {400, 240}, 2}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.why);
+        QImage picture(row.pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(qRgb(20, 180, 60));
+        DisplayGroup only{1, QStringLiteral("Only"), {}};
+        only.windows.push_back(PickableWindow{5, QStringLiteral("Eyes"), 200.0 / 120.0, CapturedImage(picture, row.scale)});
+        auto view = make({only});
+        ASSERT_EQ(view->tiles().size(), 1u);
+        const QRectF tile = view->tiles()[0].rect;
+        EXPECT_EQ(tile.size(), QSizeF(200, 120));
+        QImage frame(screen.size(), QImage::Format_ARGB32_Premultiplied);
+        view->render(&frame);
+        const QPoint centre = tile.center().toPoint();
+        EXPECT_EQ(QColor(frame.pixel(centre)), QColor(20, 180, 60));
+        // Just past the picture's own edge the dimmed backdrop shows, not more of the picture.
+        EXPECT_NE(QColor(frame.pixel(centre + QPoint(110, 0))), QColor(20, 180, 60));
+        EXPECT_NE(QColor(frame.pixel(centre + QPoint(0, 70))), QColor(20, 180, 60));
+    }
+}

@@ -24,7 +24,10 @@
 
 #include "TestApplication.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -253,6 +256,58 @@ TEST_F(PickersTest, fontPickerChecksTheCurrentFamilyAndKeepsTheSearch)
     for (PickerRow *row : picker->rows())
         EXPECT_FALSE(row->isCurrent());
     control.picker().close();
+}
+
+TEST_F(PickersTest, aFontSearchThatKeepsNothingSaysSoAndWhereToListEveryFont)
+{
+    struct Row {
+        const char *why;
+        bool allInstalled;
+        const char *kept;
+    };
+    const Row rows[] = {{"the curated list", false, "geo"}, {"every installed family", true, "zet"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.why);
+        recording.settings.setExposeAllFonts(row.allInstalled);
+        FontControl control(tools, recording.settings);
+        control.setFamilySource([] { return QStringList{QStringLiteral("Zeta"), QStringLiteral("alpha")}; });
+        auto *picker = open<FontPicker>(&control);
+        ASSERT_NE(picker, nullptr);
+        auto *scroll = picker->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        picker->searchField()->setText(QStringLiteral("dejavu"));
+        EXPECT_TRUE(picker->shownFamilies().isEmpty());
+        QLabel *notice = picker->noMatchNotice();
+        ASSERT_TRUE(notice->isVisible());
+        EXPECT_TRUE(notice->text().startsWith(QStringLiteral("No font matches “dejavu”.")));
+        EXPECT_EQ(notice->text().contains(QStringLiteral("Show all installed fonts in the font picker")),
+                  !row.allInstalled);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "a scroll bar over nothing";
+
+        // The words are drawn: the notice's area holds many pixels unlike its own background corner.
+        const QImage shot = picker->grab().toImage();
+        const QRect area(notice->mapTo(picker, QPoint(0, 0)), notice->size());
+        ASSERT_TRUE(shot.rect().contains(area.center()));
+        const QColor background = shot.pixelColor(area.topLeft());
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom() && y < shot.height(); ++y) {
+            for (int x = area.left(); x <= area.right() && x < shot.width(); ++x) {
+                const QColor colour = shot.pixelColor(x, y);
+                ink += std::abs(colour.red() - background.red()) + std::abs(colour.green() - background.green()) +
+                               std::abs(colour.blue() - background.blue()) > 90
+                           ? 1
+                           : 0;
+            }
+        }
+        EXPECT_GT(ink, 100) << "the notice draws no words";
+
+        picker->searchField()->setText(QString::fromLatin1(row.kept));
+        EXPECT_EQ(picker->shownFamilies().size(), 1);
+        EXPECT_FALSE(notice->isVisible());
+        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+        control.picker().close();
+    }
+    recording.settings.setExposeAllFonts(false);
 }
 
 TEST_F(PickersTest, alignmentPickerAppliesEvenTheCurrentOne)

@@ -120,6 +120,20 @@ TEST_F(RecentsStoreTest, scenesSetAnnotationsAndASceneAfterTheSavedMarkMakesTheR
     EXPECT_FALSE(listed(id).edited);
 }
 
+// After a crop the list gives the size the capture shows; a scene saved without a size keeps it.
+TEST_F(RecentsStoreTest, aSceneWithTheCroppedSizeGivesTheListThatSize)
+{
+    const QString id = recordPattern();
+    store->saveScene(id, sceneWithShape, QSize(30, 20));
+    drain();
+    EXPECT_EQ(listed(id).width, 30);
+    EXPECT_EQ(listed(id).height, 20);
+    store->saveScene(id, sceneWithoutShapes);
+    drain();
+    EXPECT_EQ(listed(id).width, 30);
+    EXPECT_EQ(listed(id).height, 20);
+}
+
 TEST_F(RecentsStoreTest, imageLandsBeforeASceneQueuedRightAfterTheCapture)
 {
     const CapturedImage capture = patternCapture(640, 400);
