@@ -721,7 +721,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, SavePanelOnScreenTest, ::testing::Values(QSize
                          [](const ::testing::TestParamInfo<QSize> &info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
-    }
 
 TEST_F(EditorSavingTest, aDoubleClickOnATextBoxEditsItWithTheArrowOrTheTextToolOnOrBetweenItsGlyphs)
 {
