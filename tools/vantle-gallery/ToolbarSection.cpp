@@ -164,7 +164,7 @@ void ToolbarSection::addPopovers()
     first->addWidget(framed(this, new ColorPalette(ToolColor::fromRgb(0xFF3B30), tools.recentColors(), false, {})),
                      0, Qt::AlignTop);
     first->addWidget(framed(this, new StrokeWidthPicker(tools, *settings, 1.0, {})), 0, Qt::AlignTop);
-    first->addWidget(framed(this, new FontPicker(tools, FontFamilies::listed(false, {}), QString(), {}, {})), 0,
+    first->addWidget(framed(this, new FontPicker(tools, FontFamilies::listed(false, {}), false, QString(), {}, {})), 0,
                      Qt::AlignTop);
     first->addStretch();
     static_cast<QVBoxLayout *>(layout())->addLayout(first);
