@@ -2,6 +2,9 @@
 // they say, the mended failures, the status toast's timing, the coach, the banner and the narrow top bar.
 #include "EditorFixture.h"
 
+#include "BPButton.h"
+#include "BPPanel.h"
+#include "BlueprintEnvironment.h"
 #include "CanvasContainer.h"
 #include "CanvasView.h"
 #include "EditorToolbar.h"
@@ -13,14 +16,22 @@
 #include "StatusRail.h"
 #include "StatusToast.h"
 #include "TitlebarActionArea.h"
+#include "TestApplication.h"
+
+#include "platform/ManualClock.h"
+#include "platform/MemorySettingsStore.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -430,6 +441,107 @@ TEST_F(EditorViewTest, buttonsFollowCaptureAndAutoSave)
     captureFixture.service.setCapturing(true);
     EXPECT_FALSE(pair->copyButton()->isEnabled());
     EXPECT_FALSE(view->captureIsReady());
+}
+
+namespace {
+
+// The palette's luminance of a colour, 0 to 255.
+int luminance(const QColor &colour)
+{
+    return (299 * colour.red() + 587 * colour.green() + 114 * colour.blue()) / 1000;
+}
+
+// The brightest pixel of the picture inside the rectangle.
+int brightest(const QImage &picture, const QRect &area)
+{
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            most = std::max(most, luminance(picture.pixelColor(x, y)));
+    return most;
+}
+
+// A light desktop (dark text in Qt's own palette) around a part drawn in the kit's dark palette.
+class LightDesktopDarkKit : public ::testing::Test {
+protected:
+    LightDesktopDarkKit()
+    {
+        ensureApplication();
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        BlueprintEnvironment::setPalette(&host, BlueprintPalette::dark());
+        host.setAttribute(Qt::WA_DontShowOnScreen);
+        column->setContentsMargins(0, 0, 0, 0);
+    }
+    ~LightDesktopDarkKit() override { QApplication::setPalette(saved); }
+
+    QImage show()
+    {
+        host.adjustSize();
+        host.show();
+        QCoreApplication::processEvents();
+        return host.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+    QRect inHost(const QWidget *widget) const { return {widget->mapTo(&host, QPoint()), widget->size()}; }
+
+    QPalette saved = QApplication::palette();
+    vantle::platform::MemorySettingsStore store;
+    vantle::platform::ManualClock clock;
+    QWidget host;
+    QVBoxLayout *column = new QVBoxLayout(&host);
+};
+
+}
+
+TEST_F(LightDesktopDarkKit, theCoachsWordsAreWholeAndLightOnItsNavyCard)
+{
+    // Placed the editor's way: an overlay over the canvas, sized to its own hint.
+    auto *coach = new FirstRunCoach(store, clock, {}, &host);
+    coach->adjustSize();
+    coach->move(12, 12);
+    host.setMinimumSize(coach->size() + QSize(24, 24));
+    const QImage picture = show();
+    const auto *card = coach->findChild<BPPanel *>();
+    ASSERT_NE(card, nullptr);
+    const QRect panel = card->panelRect().toRect().translated(inHost(card).topLeft());
+    // A card 400 points wide, its words 16 points in from its edge (its shadow's room lies outside that).
+    EXPECT_EQ(panel.width(), 400);
+    const int navy = luminance(BlueprintPalette::dark().panel.toQColor());
+    const QList<QLabel *> labels = coach->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 1 + int(FirstRunCoach::lines().size()));
+    QRect previous;
+    for (const QLabel *label : labels) {
+        const QRect area = inHost(label);
+        // Every line of the wrapped words has its room: none is cut off or drawn over the next.
+        if (label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+        EXPECT_TRUE(panel.contains(area)) << label->text().toStdString();
+        // Nothing around the words clips them: their row holds them whole.
+        EXPECT_EQ(label->visibleRegion(), QRegion(label->rect())) << label->text().toStdString();
+        EXPECT_FALSE(area.intersects(previous)) << label->text().toStdString();
+        // The title starts at the padding; each line's words reach to it on the other side.
+        if (label->wordWrap()) {
+            EXPECT_EQ(area.right(), panel.right() - 16) << label->text().toStdString();
+        } else {
+            EXPECT_EQ(area.left(), panel.left() + 16) << label->text().toStdString();
+        }
+        EXPECT_FALSE(area.intersects(inHost(coach->gotItButton()))) << label->text().toStdString();
+        previous = area;
+        EXPECT_GT(brightest(picture, area), navy + 80) << label->text().toStdString();
+    }
+}
+
+TEST_F(LightDesktopDarkKit, theSampleBannersMessageIsLightOnItsNavyBar)
+{
+    auto *banner = new SampleBanner({});
+    column->addWidget(banner);
+    const QImage picture = show();
+    auto *message = banner->findChild<QLabel *>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), SampleBanner::message());
+    const QRect area = inHost(message);
+    EXPECT_GT(brightest(picture, area), luminance(BlueprintPalette::dark().bar.toQColor()) + 80);
 }
 
 namespace {
