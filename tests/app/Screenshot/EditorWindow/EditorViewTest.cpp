@@ -1,13 +1,16 @@
 // The editor view over a fake canvas: what Save, auto-save, Save As and Copy ask the canvas to write and what
-// they say, the mended failures, the status toast's timing, the coach, the banner and the narrow top bar.
+// they say, the mended failures, the status toast's timing, the coach, the banner, the narrow top bar and the
+// window that grows to hold it.
 #include "EditorFixture.h"
 
 #include "BPButton.h"
 #include "BPPanel.h"
 #include "BlueprintEnvironment.h"
 #include "CanvasContainer.h"
+#include "CanvasReadout.h"
 #include "CanvasView.h"
 #include "EditorToolbar.h"
+#include "EditorWindow.h"
 #include "FirstRunCoach.h"
 #include "SampleBanner.h"
 #include "SaveCopyButtons.h"
@@ -592,4 +595,34 @@ TEST(TitlebarActionArea, onlyADragPastTheDragDistanceHandsTheWindowToTheWindowMa
     // Moving with the button up after a release starts nothing.
     QTest::mouseMove(area, QPoint(150, 20));
     EXPECT_EQ(moves.count(), 1);
+}
+
+TEST_F(EditorViewTest, theWindowGrowsToItsTopBarSoCopyAndThePointerReadoutShowWhole)
+{
+    settings.setAutoSaveEnabled(false);
+    EditorWindow window(captureFixture.service, recents, settings, presentation,
+                        CanvasServices{clock, defaults, log, windowSystem}, EditorHooks{});
+    window.resize(EditorWindow::minimumContentSize);
+    window.show();
+    publish(720, 500);
+    // The text tool's options make the top bar wider than the window's least width.
+    window.editor().tools().setStyleKind(ToolState::StyleKind::Text);
+    window.editor().tools().setTextEditing(true);
+    QCoreApplication::processEvents();
+    window.resize(EditorWindow::minimumContentSize);
+    QCoreApplication::processEvents();
+    ASSERT_GT(window.editor().minimumWidth(), EditorWindow::minimumContentSize.width());
+    EXPECT_EQ(window.width(), window.editor().minimumWidth());
+    EXPECT_EQ(window.editor().width(), window.width());
+    const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect copy(window.editor().saveCopyButtons()->copyButton()->mapTo(&window, QPoint()),
+                     window.editor().saveCopyButtons()->copyButton()->size());
+    EXPECT_TRUE(picture.rect().contains(copy));
+    // Past the Copy button, the top bar's own colour runs to the window's edge.
+    const QColor bar = picture.pixelColor(picture.width() - 3, copy.center().y());
+    EXPECT_NE(bar, picture.pixelColor(copy.center()));
+    EXPECT_EQ(bar, picture.pixelColor(copy.right() + 4, copy.center().y()));
+    StatusRail *rail = window.editor().statusRail();
+    const QRect railArea(rail->mapTo(&window, QPoint()), rail->QWidget::size());
+    EXPECT_EQ(railArea.right(), picture.width() - 1);
 }
