@@ -21,8 +21,11 @@ EditorWindow::EditorWindow(CaptureService &capture, RecentsSink &recents, AppSet
     , saveAsShortcut(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this))
 {
     setWindowTitle(WindowPresentation::editorWindowTitle());
-    setMinimumSize(minimumContentSize);
+    // The least size is the view's: it widens itself past 820 when its top bar needs more, and a window with a
+    // fixed least size of its own would keep the old width and cut the bar's and the rail's right ends off.
+    view->setMinimumHeight(minimumContentSize.height());
     auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     BlueprintThemed::apply(this);

@@ -1,6 +1,6 @@
-// The editor window: the editor view in a window titled as the editor, at least 820 × 480, in the kit's chrome
-// colour. Until the application's menu binds Save and Save As, the window carries Ctrl+S and Ctrl+Shift+S itself;
-// it always carries Ctrl+W (close) and Ctrl++ (zoom in).
+// The editor window: the editor view in a window titled as the editor, at least 820 × 480 (wider when the view
+// needs it), in the kit's chrome colour. Until the application's menu binds Save and Save As, the window carries
+// Ctrl+S and Ctrl+Shift+S itself; it always carries Ctrl+W (close) and Ctrl++ (zoom in).
 #pragma once
 
 #include "EditorView.h"

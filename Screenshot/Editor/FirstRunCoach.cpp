@@ -1,14 +1,16 @@
 // The coach card: an elevated panel 400 points wide with the eyebrow, the title, the key lines and "Got it" in
-// its bottom trailing corner; the accent ring over it; and the motion, drawn by an effect that slides, fades and
-// scales the whole card while any of it is under way.
+// its bottom trailing corner; the accent ring drawn on the panel's edge; and the motion, drawn by an effect that
+// slides, fades and scales the whole card while any of it is under way.
 #include "FirstRunCoach.h"
 
 #include "BlueprintEnvironment.h"
 #include "BPButton.h"
 #include "BPEyebrow.h"
+#include "BPFont.h"
 #include "BPKeycap.h"
 #include "BPPanel.h"
 #include "BPPrimaryButtonStyle.h"
+#include "PaletteLabel.h"
 #include "PressWatcher.h"
 #include "EditorView.h"
 
@@ -26,18 +28,21 @@
 namespace {
 
 constexpr int cardWidth = 400;
+constexpr int cardPadding = 16;
+constexpr int keysWidth = 86;
+constexpr int lineSpacing = 10;
+// What is left of the card's width for a line's words, beside its key caps.
+constexpr int lineTextWidth = cardWidth - 2 * cardPadding - keysWidth - lineSpacing;
 
-QLabel *textLabel(const QString &text, double size, bool semibold, QPalette::ColorRole role)
+// The words of a key line, wrapped at the card's width and as high as all their lines: a wrapping label inside
+// an overlay that is sized once from its hints would otherwise get one line's height and draw over the next line.
+QLabel *lineText(const QString &text)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(size);
-    if (semibold)
-        font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    label->setForegroundRole(role);
+    auto *label = new PaletteLabel(
+        text, BPFont::system(12.5), [](const BlueprintPalette &bp) { return bp.txt2.toQColor(); }, true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFixedWidth(lineTextWidth);
+    label->setMinimumHeight(label->heightForWidth(lineTextWidth));
     return label;
 }
 
@@ -46,9 +51,9 @@ QWidget *coachLine(const FirstRunCoach::Line &line)
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    layout->setSpacing(lineSpacing);
     auto *keys = new QWidget;
-    keys->setFixedWidth(86);
+    keys->setFixedWidth(keysWidth);
     auto *keyRow = new QHBoxLayout(keys);
     keyRow->setContentsMargins(0, 0, 0, 0);
     keyRow->setSpacing(3);
@@ -56,15 +61,16 @@ QWidget *coachLine(const FirstRunCoach::Line &line)
         keyRow->addWidget(new BPKeycap(key));
     keyRow->addStretch();
     layout->addWidget(keys, 0, Qt::AlignTop);
-    layout->addWidget(textLabel(line.text, 12.5, false, QPalette::PlaceholderText), 1);
+    layout->addWidget(lineText(line.text), 1, Qt::AlignTop);
     return row;
 }
 
 // The press ring over the card: children paint over their parent, so the ring is a child of its own, on top.
 class CoachRing : public QWidget {
 public:
-    explicit CoachRing(const FirstRunCoach &coach)
+    CoachRing(const FirstRunCoach &coach, const BPPanel &card)
         : coach(coach)
+        , card(card)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -75,17 +81,18 @@ protected:
         const double opacity = coach.ringOpacity();
         if (opacity <= 0)
             return;
-        const int shadow = int(BPPanel::shadowBlur + BPPanel::shadowOffset);
         QPainter painter(this);
         painter.setOpacity(opacity);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(BlueprintEnvironment::palette(this).acc.toQColor(), 1.5));
-        const QRectF card = QRectF(rect()).adjusted(shadow, shadow, -shadow, -shadow);
-        painter.drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+        // The ring lies on the panel's own edge, inside the room the panel keeps for its shadow.
+        const QRectF panel = card.panelRect();
+        painter.drawRoundedRect(panel.adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
     }
 
 private:
     const FirstRunCoach &coach;
+    const BPPanel &card;
 };
 
 // Draws the card where its motion has it: moved up by the part of the way it has still to come (cut off at the
@@ -166,29 +173,33 @@ FirstRunCoach::FirstRunCoach(vantle::platform::SettingsStore &defaults, vantle::
     auto *stack = new QGridLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     auto *card = new BPPanel(10, true);
-    const int shadow = int(BPPanel::shadowBlur + BPPanel::shadowOffset);
-    card->setFixedWidth(cardWidth + 2 * shadow);
+    // The panel keeps room for its shadow as its own margins, outside the card's width and padding.
+    const QMargins shadow = card->contentsMargins();
+    card->setFixedWidth(cardWidth + shadow.left() + shadow.right());
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(16 + shadow, 16 + shadow, 16 + shadow, 16 + shadow);
+    column->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     column->setSpacing(11);
     auto *heading = new QVBoxLayout;
     heading->setSpacing(3);
     heading->addWidget(new BPEyebrow(QStringLiteral("First capture"), 10.5));
-    heading->addWidget(textLabel(QStringLiteral("A few things worth knowing"), 14, true, QPalette::WindowText));
+    heading->addWidget(new PaletteLabel(QStringLiteral("A few things worth knowing"),
+                                        BPFont::system(14, QFont::DemiBold),
+                                        [](const BlueprintPalette &bp) { return bp.txt.toQColor(); }, false));
     column->addLayout(heading);
     auto *body = new QVBoxLayout;
     body->setSpacing(7);
     for (const Line &line : lines())
         body->addWidget(coachLine(line));
     column->addLayout(body);
-    column->addSpacing(22);
+    // Room for "Got it" under the last line: 22 points, or the button's own height where its font needs more.
+    column->addSpacing(std::max(22, gotIt->sizeHint().height()));
     stack->addWidget(card, 0, 0);
-    ring = new CoachRing(*this);
+    ring = new CoachRing(*this, *card);
     stack->addWidget(ring, 0, 0);
     // "Got it" sits over the card's bottom trailing corner, 16 points in.
     auto *corner = new QWidget;
     auto *cornerLayout = new QHBoxLayout(corner);
-    cornerLayout->setContentsMargins(0, 0, 16 + shadow, 16 + shadow);
+    cornerLayout->setContentsMargins(0, 0, cardPadding + shadow.right(), cardPadding + shadow.bottom());
     cornerLayout->addWidget(gotIt, 0, Qt::AlignRight | Qt::AlignBottom);
     stack->addWidget(corner, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     connect(gotIt, &QAbstractButton::clicked, this, &FirstRunCoach::dismiss);

@@ -4,12 +4,13 @@
 #include "BlueprintEnvironment.h"
 #include "BPButton.h"
 #include "BPEyebrow.h"
+#include "BPFont.h"
 #include "BPQuietButtonStyle.h"
 #include "BPRule.h"
+#include "PaletteLabel.h"
 #include "SymbolImage.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -57,12 +58,9 @@ SampleBanner::SampleBanner(std::function<void()> setUpCapture, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new BPEyebrow(QStringLiteral("Sample image"), 10.5));
-    auto *text = new QLabel(message());
-    QFont font = text->font();
-    font.setPointSizeF(13);
-    text->setFont(font);
-    text->setForegroundRole(QPalette::WindowText);
-    texts->addWidget(text);
+    // The banner is drawn in the kit's palette, so its words take their ink from the same palette.
+    texts->addWidget(new PaletteLabel(message(), BPFont::system(13),
+                                      [](const BlueprintPalette &bp) { return bp.txt.toQColor(); }, false));
     row->addLayout(texts);
     row->addStretch();
     row->addWidget(button);

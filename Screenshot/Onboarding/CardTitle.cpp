@@ -39,9 +39,14 @@ CardTitle::CardTitle(const QString &iconName, const QColor &iconTint, const QStr
 {
     title->setTextFormat(Qt::PlainText);
     title->setFont(BPFont::system(18, QFont::DemiBold));
+    // The title's line stays at the top of its label, level with the icon, however high the card makes it.
+    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     subtitle->setTextFormat(Qt::PlainText);
     subtitle->setFont(BPFont::system(13));
     subtitle->setWordWrap(true);
+    subtitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The heading is as high as its lines: room the card has to spare goes below it, never into it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     iconFrame->setFixedSize(iconWidth, iconHeight);
     auto *iconColumn = new QVBoxLayout;
     iconColumn->setContentsMargins(0, (titleLineHeight(title) - iconHeight) / 2, 0, 0);

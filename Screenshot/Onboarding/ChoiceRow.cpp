@@ -17,7 +17,8 @@ ChoiceRow::ChoiceRow(std::function<void()> action, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(spacing);
-    row->addSpacing(indicatorSize);
+    // A box layout puts no spacing beside a spacer, so the indicator's room carries its gap itself.
+    row->addSpacing(indicatorSize + spacing);
     row->addLayout(column, 1);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)

@@ -16,8 +16,9 @@ NumberedStep::NumberedStep(int number, int badgeTop, QWidget *parent)
     column->setSpacing(9);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(9);
-    row->addSpacing(badgeSize);
+    row->setSpacing(spacing);
+    // A box layout puts no spacing beside a spacer, so the badge's room carries its gap itself.
+    row->addSpacing(badgeSize + spacing);
     row->addLayout(column, 1);
 }
 

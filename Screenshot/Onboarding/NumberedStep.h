@@ -11,6 +11,8 @@ class NumberedStep : public QWidget {
 
 public:
     static constexpr int badgeSize = 17;
+    // Between the badge and the step's views.
+    static constexpr int spacing = 9;
 
     NumberedStep(int number, int badgeTop, QWidget *parent = nullptr);
 

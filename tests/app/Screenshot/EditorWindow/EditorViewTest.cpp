@@ -1,10 +1,16 @@
 // The editor view over a fake canvas: what Save, auto-save, Save As and Copy ask the canvas to write and what
-// they say, the mended failures, the status toast's timing, the coach, the banner and the narrow top bar.
+// they say, the mended failures, the status toast's timing, the coach, the banner, the narrow top bar and the
+// window that grows to hold it.
 #include "EditorFixture.h"
 
+#include "BPButton.h"
+#include "BPPanel.h"
+#include "BlueprintEnvironment.h"
 #include "CanvasContainer.h"
+#include "CanvasReadout.h"
 #include "CanvasView.h"
 #include "EditorToolbar.h"
+#include "EditorWindow.h"
 #include "FirstRunCoach.h"
 #include "SampleBanner.h"
 #include "SaveCopyButtons.h"
@@ -13,6 +19,10 @@
 #include "StatusRail.h"
 #include "StatusToast.h"
 #include "TitlebarActionArea.h"
+#include "TestApplication.h"
+
+#include "platform/ManualClock.h"
+#include "platform/MemorySettingsStore.h"
 
 #include <QAnimationDriver>
 #include <QApplication>
@@ -20,11 +30,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGraphicsEffect>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -683,6 +697,107 @@ TEST_F(EditorViewTest, buttonsFollowCaptureAndAutoSave)
 
 namespace {
 
+// The palette's luminance of a colour, 0 to 255.
+int luminance(const QColor &colour)
+{
+    return (299 * colour.red() + 587 * colour.green() + 114 * colour.blue()) / 1000;
+}
+
+// The brightest pixel of the picture inside the rectangle.
+int brightest(const QImage &picture, const QRect &area)
+{
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            most = std::max(most, luminance(picture.pixelColor(x, y)));
+    return most;
+}
+
+// A light desktop (dark text in Qt's own palette) around a part drawn in the kit's dark palette.
+class LightDesktopDarkKit : public ::testing::Test {
+protected:
+    LightDesktopDarkKit()
+    {
+        ensureApplication();
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        BlueprintEnvironment::setPalette(&host, BlueprintPalette::dark());
+        host.setAttribute(Qt::WA_DontShowOnScreen);
+        column->setContentsMargins(0, 0, 0, 0);
+    }
+    ~LightDesktopDarkKit() override { QApplication::setPalette(saved); }
+
+    QImage show()
+    {
+        host.adjustSize();
+        host.show();
+        QCoreApplication::processEvents();
+        return host.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+    QRect inHost(const QWidget *widget) const { return {widget->mapTo(&host, QPoint()), widget->size()}; }
+
+    QPalette saved = QApplication::palette();
+    vantle::platform::MemorySettingsStore store;
+    vantle::platform::ManualClock clock;
+    QWidget host;
+    QVBoxLayout *column = new QVBoxLayout(&host);
+};
+
+}
+
+TEST_F(LightDesktopDarkKit, theCoachsWordsAreWholeAndLightOnItsNavyCard)
+{
+    // Placed the editor's way: an overlay over the canvas, sized to its own hint.
+    auto *coach = new FirstRunCoach(store, clock, {}, &host);
+    coach->adjustSize();
+    coach->move(12, 12);
+    host.setMinimumSize(coach->size() + QSize(24, 24));
+    const QImage picture = show();
+    const auto *card = coach->findChild<BPPanel *>();
+    ASSERT_NE(card, nullptr);
+    const QRect panel = card->panelRect().toRect().translated(inHost(card).topLeft());
+    // A card 400 points wide, its words 16 points in from its edge (its shadow's room lies outside that).
+    EXPECT_EQ(panel.width(), 400);
+    const int navy = luminance(BlueprintPalette::dark().panel.toQColor());
+    const QList<QLabel *> labels = coach->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 1 + int(FirstRunCoach::lines().size()));
+    QRect previous;
+    for (const QLabel *label : labels) {
+        const QRect area = inHost(label);
+        // Every line of the wrapped words has its room: none is cut off or drawn over the next.
+        if (label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+        EXPECT_TRUE(panel.contains(area)) << label->text().toStdString();
+        // Nothing around the words clips them: their row holds them whole.
+        EXPECT_EQ(label->visibleRegion(), QRegion(label->rect())) << label->text().toStdString();
+        EXPECT_FALSE(area.intersects(previous)) << label->text().toStdString();
+        // The title starts at the padding; each line's words reach to it on the other side.
+        if (label->wordWrap()) {
+            EXPECT_EQ(area.right(), panel.right() - 16) << label->text().toStdString();
+        } else {
+            EXPECT_EQ(area.left(), panel.left() + 16) << label->text().toStdString();
+        }
+        EXPECT_FALSE(area.intersects(inHost(coach->gotItButton()))) << label->text().toStdString();
+        previous = area;
+        EXPECT_GT(brightest(picture, area), navy + 80) << label->text().toStdString();
+    }
+}
+
+TEST_F(LightDesktopDarkKit, theSampleBannersMessageIsLightOnItsNavyBar)
+{
+    auto *banner = new SampleBanner({});
+    column->addWidget(banner);
+    const QImage picture = show();
+    auto *message = banner->findChild<QLabel *>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), SampleBanner::message());
+    const QRect area = inHost(message);
+    EXPECT_GT(brightest(picture, area), luminance(BlueprintPalette::dark().bar.toQColor()) + 80);
+}
+
+namespace {
+
 // The desktop's double-click setting, counted each time it is read, set to nothing so the window stays as it is.
 class CountingDoubleClick final : public vantle::platform::TitlebarDoubleClick {
 public:
@@ -729,4 +844,34 @@ TEST(TitlebarActionArea, onlyADragPastTheDragDistanceHandsTheWindowToTheWindowMa
     // Moving with the button up after a release starts nothing.
     QTest::mouseMove(area, QPoint(150, 20));
     EXPECT_EQ(moves.count(), 1);
+}
+
+TEST_F(EditorViewTest, theWindowGrowsToItsTopBarSoCopyAndThePointerReadoutShowWhole)
+{
+    settings.setAutoSaveEnabled(false);
+    EditorWindow window(captureFixture.service, recents, settings, presentation,
+                        CanvasServices{clock, defaults, log, windowSystem}, EditorHooks{});
+    window.resize(EditorWindow::minimumContentSize);
+    window.show();
+    publish(720, 500);
+    // The text tool's options make the top bar wider than the window's least width.
+    window.editor().tools().setStyleKind(ToolState::StyleKind::Text);
+    window.editor().tools().setTextEditing(true);
+    QCoreApplication::processEvents();
+    window.resize(EditorWindow::minimumContentSize);
+    QCoreApplication::processEvents();
+    ASSERT_GT(window.editor().minimumWidth(), EditorWindow::minimumContentSize.width());
+    EXPECT_EQ(window.width(), window.editor().minimumWidth());
+    EXPECT_EQ(window.editor().width(), window.width());
+    const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect copy(window.editor().saveCopyButtons()->copyButton()->mapTo(&window, QPoint()),
+                     window.editor().saveCopyButtons()->copyButton()->size());
+    EXPECT_TRUE(picture.rect().contains(copy));
+    // Past the Copy button, the top bar's own colour runs to the window's edge.
+    const QColor bar = picture.pixelColor(picture.width() - 3, copy.center().y());
+    EXPECT_NE(bar, picture.pixelColor(copy.center()));
+    EXPECT_EQ(bar, picture.pixelColor(copy.right() + 4, copy.center().y()));
+    StatusRail *rail = window.editor().statusRail();
+    const QRect railArea(rail->mapTo(&window, QPoint()), rail->QWidget::size());
+    EXPECT_EQ(railArea.right(), picture.width() - 1);
 }

@@ -1,19 +1,27 @@
 // The guide's card chrome and its last card offscreen: the heading's icon on the title line whatever the
-// subtitle's length, footers of one height with a link or a large button, and the first-capture card for each
-// state of access and of the shortcut's switch, with what each of its buttons does.
+// subtitle's length and the card's state, the gaps beside choice boxes and step badges, footers of one height
+// with a link or a large button, and the first-capture card for each state of access and of the shortcut's
+// switch, with what each of its buttons does.
 #include "GuideFixture.h"
 
 #include "BPLinkButtonStyle.h"
+#include "BlueprintEnvironment.h"
 #include "BPPrimaryButtonStyle.h"
 #include "CardFooter.h"
 #include "CardTitle.h"
+#include "ChoiceRow.h"
 #include "FirstCaptureCard.h"
+#include "NumberedStep.h"
 #include "OnboardingView.h"
+#include "OnboardingWindow.h"
 
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <functional>
+#include <map>
+#include <utility>
 
 using Step = OnboardingStep;
 
@@ -135,5 +143,153 @@ TEST_F(GuideCardsTest, theFirstCaptureCardsButtonsFinishOrGoBack)
         EXPECT_EQ(takeCalls(), c.calls);
         EXPECT_EQ(model->step(), c.step);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+namespace {
+
+// A card of the guide as the user sees it: the whole view at the window's size, in the light palette, whose
+// inks stand out on the plain background the view has outside its window.
+class DrawnGuide {
+public:
+    explicit DrawnGuide(OnboardingModel &model)
+        : view(model)
+    {
+        BlueprintEnvironment::setPalette(&view, BlueprintPalette::light());
+        view.resize(OnboardingWindow::contentWidth, OnboardingWindow::contentHeight);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+
+    void draw()
+    {
+        QCoreApplication::processEvents();
+        picture = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+
+    QRect inView(const QWidget *widget, const QRect &area) const
+    {
+        return area.translated(widget->mapTo(&view, QPoint()));
+    }
+
+    bool isInk(int x, int y) const
+    {
+        const QColor pixel = picture.pixelColor(x, y);
+        // The view's corner holds nothing but the card's background.
+        const QColor background = picture.pixelColor(1, 1);
+        return std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green())
+                   + std::abs(pixel.blue() - background.blue())
+               > 60;
+    }
+
+    // The first and last rows of the area that hold ink; (-1, -1) without any.
+    std::pair<int, int> inkRows(const QRect &area) const
+    {
+        int first = -1;
+        int last = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (isInk(x, y)) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+            }
+        }
+        return {first, last};
+    }
+
+    int inkIn(const QRect &area) const
+    {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += isInk(x, y);
+        return count;
+    }
+
+    OnboardingView view;
+    QImage picture;
+};
+
+}
+
+TEST_F(GuideCardsTest, theTitleStandsBesideItsIconAtOneHeightInEveryStateOfACard)
+{
+    struct Case {
+        const char *name;
+        Step step;
+        bool access;
+        bool askedBefore;
+        std::function<void(OnboardingModel &)> act;
+    } cases[] = {
+        {"permission: on", Step::Permission, true, false, {}},
+        {"permission: first time", Step::Permission, false, false, {}},
+        {"permission: steps", Step::Permission, false, false, [](OnboardingModel &m) { m.requestPermission(); }},
+        {"permission: steps, trouble note", Step::Permission, false, true, {}},
+        {"shortcut: not tested", Step::Shortcut, true, false, {}},
+        {"shortcut: recording", Step::Shortcut, true, false,
+         [](OnboardingModel &m) { m.choose(OnboardingModel::ShortcutChoice::Custom); }},
+        {"shortcut: skip", Step::Shortcut, true, false,
+         [](OnboardingModel &m) { m.choose(OnboardingModel::ShortcutChoice::Skip); }},
+    };
+    std::map<Step, int> titleTops;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        permission.setAccess(c.access);
+        defaults.setBoolean(QStringLiteral("permission.screenRecording.asked"), c.askedBefore);
+        const auto model = makeModel(fullGuide(), c.step);
+        DrawnGuide guide(*model);
+        if (c.act)
+            c.act(*model);
+        guide.draw();
+        const auto *heading = guide.view.card()->findChild<CardTitle *>();
+        ASSERT_NE(heading, nullptr);
+        const auto [iconTop, iconBottom] = guide.inkRows(guide.inView(heading, heading->iconRect()));
+        const auto [titleTop, titleBottom] =
+            guide.inkRows(guide.inView(heading->titleLabel(), heading->titleLabel()->rect()));
+        ASSERT_GE(iconTop, 0);
+        ASSERT_GE(titleTop, 0);
+        // The icon's middle on the title's line: the text's cap height sits around the same middle.
+        EXPECT_NEAR((iconTop + iconBottom) / 2.0, (titleTop + titleBottom) / 2.0, 3);
+        // Room the card has to spare goes below the heading, so the title never moves between its states.
+        const auto [known, added] = titleTops.emplace(c.step, titleTop);
+        if (!added) {
+            EXPECT_EQ(titleTop, known->second);
+        }
+    }
+}
+
+TEST_F(GuideCardsTest, choiceBoxesAndStepBadgesKeepTheirGapToWhatFollows)
+{
+    permission.setAccess(true);
+    const auto shortcut = makeModel(fullGuide(), Step::Shortcut);
+    DrawnGuide choices(*shortcut);
+    shortcut->choose(OnboardingModel::ShortcutChoice::Custom);
+    choices.draw();
+    const QList<ChoiceRow *> rows = choices.view.card()->findChildren<ChoiceRow *>();
+    ASSERT_EQ(rows.size(), 3);
+    for (const ChoiceRow *row : rows) {
+        SCOPED_TRACE(row->accessibleName().toStdString());
+        // The 10 points between the box and the row's words or key caps are empty (the focus ring's edges aside).
+        const QRect gap(ChoiceRow::indicatorSize + 1, 2, ChoiceRow::spacing - 2, row->height() - 4);
+        EXPECT_EQ(choices.inkIn(choices.inView(row, gap)), 0);
+        EXPECT_GT(choices.inkIn(choices.inView(row, row->indicatorRect())), 0);
+        EXPECT_GT(choices.inkIn(choices.inView(row, QRect(ChoiceRow::indicatorSize + ChoiceRow::spacing, 0, 60,
+                                                          row->height()))),
+                  0);
+    }
+
+    permission.setAccess(false);
+    const auto access = makeModel(fullGuide(), Step::Permission);
+    DrawnGuide steps(*access);
+    access->requestPermission();
+    steps.draw();
+    const QList<NumberedStep *> numbered = steps.view.card()->findChildren<NumberedStep *>();
+    ASSERT_EQ(numbered.size(), 3);
+    for (const NumberedStep *step : numbered) {
+        const QRect gap(NumberedStep::badgeSize + 1, 0, NumberedStep::spacing - 2, step->height());
+        EXPECT_EQ(steps.inkIn(steps.inView(step, gap)), 0) << step->badgeRect().top();
+        EXPECT_GT(steps.inkIn(steps.inView(step, step->badgeRect())), 0);
     }
 }

@@ -1,5 +1,5 @@
-// Plain text of the guide in a font of its own and a colour taken from the palette in effect where it sits,
-// so it follows a change of palette without being rebuilt. Never rich text: names from outside show literally.
+// Plain text in a font of its own and a colour taken from the palette in effect where it sits, so it follows a
+// change of palette without being rebuilt. Never rich text: names from outside show literally.
 #pragma once
 
 #include "BlueprintPalette.h"
