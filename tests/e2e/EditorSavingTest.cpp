@@ -34,6 +34,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string savePanelTitle = "Save As";
+const std::string editorTitle = "Vantle Screenshot";
 
 std::vector<std::filesystem::path> filesIn(const std::string &folder)
 {
