@@ -1,8 +1,8 @@
 #include "MenuBarHint.h"
 
+#include "AppResources.h"
 #include "BPFont.h"
 #include "BlueprintEnvironment.h"
-#include "MenuBarLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +33,7 @@ MenuBarHint::MenuBarHint(QWidget *parent)
 
 QImage MenuBarHint::tintedIcon(const QColor &colour)
 {
-    QImage image(MenuBarLabel::iconPath());
+    QImage image(trayIconPath());
     if (image.isNull())
         return image;
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

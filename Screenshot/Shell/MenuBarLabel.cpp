@@ -54,11 +54,6 @@ void paintWithHalo(QImage &target, const QImage &mask, const BlueprintPalette &p
 
 }
 
-QString MenuBarLabel::iconPath()
-{
-    return QStringLiteral(":/software.vantleworks.screenshot/MenuBarIcon.png");
-}
-
 MenuBarLabel::MenuBarLabel(CaptureService &capture, CaptureTimer &timer, std::function<void()> showEditor,
                            QObject *parent)
     : QObject(parent)
@@ -92,7 +87,7 @@ void MenuBarLabel::show(QMenu *menu)
 QImage MenuBarLabel::currentImage() const
 {
     const BlueprintPalette &palette = BlueprintPalette::forDesktop();
-    const QImage idle = idleIcon(iconPath(), screenRatio(), palette);
+    const QImage idle = idleIcon(trayIconPath(), screenRatio(), palette);
     if (const std::optional<int> seconds = timer.remaining())
         return countdownIcon(*seconds, (QSizeF(idle.size()) / idle.devicePixelRatio()).toSize(), screenRatio(),
                              palette);

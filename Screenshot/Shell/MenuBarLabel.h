@@ -19,7 +19,6 @@ class MenuBarLabel : public QObject {
 
 public:
     static constexpr QSize fallbackIconSize{22, 22};
-    static QString iconPath();
 
     // showEditor brings the editor window up (creating it or raising the open one).
     MenuBarLabel(CaptureService &capture, CaptureTimer &timer, std::function<void()> showEditor,

@@ -2,6 +2,7 @@
 // when missing; the countdown digits centred in the icon's box.
 #include "MenuBarLabel.h"
 
+#include "AppResources.h"
 #include "BlueprintPalette.h"
 #include "CaptureService.h"
 #include "CaptureTimer.h"
@@ -112,11 +113,11 @@ TEST(MenuBarLabel, idleIconIsTintedWithAHaloOrEmptyWhenMissing)
 {
     ensureApplication();
     const BlueprintPalette &palette = BlueprintPalette::light();
-    const QImage idle = MenuBarLabel::idleIcon(MenuBarLabel::iconPath(), 1.0, palette);
+    const QImage idle = MenuBarLabel::idleIcon(trayIconPath(), 1.0, palette);
     EXPECT_EQ(idle.size(), QSize(22, 22));
     EXPECT_TRUE(holdsColour(idle, palette.txt.toQColor()));
     EXPECT_TRUE(holdsColour(idle, palette.chrome.toQColor()));
-    const QImage sharp = MenuBarLabel::idleIcon(MenuBarLabel::iconPath(), 2.0, palette);
+    const QImage sharp = MenuBarLabel::idleIcon(trayIconPath(), 2.0, palette);
     EXPECT_EQ(sharp.size(), QSize(44, 44));
     EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
 

@@ -10,3 +10,8 @@ void loadAppResources()
     }();
     (void)loaded;
 }
+
+QString trayIconPath()
+{
+    return QStringLiteral(":/software.vantleworks.screenshot/MenuBarIcon.png");
+}
