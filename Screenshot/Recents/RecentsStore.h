@@ -20,9 +20,11 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 typedef struct VantleRecordStoreHandle *VantleRecordStore;
 
@@ -89,6 +91,9 @@ public:
     QImage thumbnail(const QString &id);
     // The memo only: no file is touched. Any thread.
     QImage cachedThumbnail(const QString &id) const;
+    // How many records one step of the thumbnail backfill takes, their images decoded side by side: one a core
+    // unless set. Set it before open().
+    void setBackfillStepSize(int records);
 
     vantle::platform::SerialQueue &queue();
 
@@ -124,6 +129,9 @@ private:
     QImage thumbnailFromImage(const QString &id, const QImage &recorded);
     void backfillThumbnails();
     void continueBackfill(QStringList ids);
+    // The images of the records that have no thumbnail yet, reduced for one and decoded side by side; a null
+    // image for a record that has its thumbnail or whose image cannot be read.
+    std::vector<QImage> decodeForMissingThumbnails(const QStringList &ids);
     void replaceThumbnail(const QString &id, const QString &path);
     void memoize(const QImage &image, const QString &id);
 
@@ -145,6 +153,10 @@ private:
     QHash<QString, QByteArray> sources;
     // The store's folder was found gone while running; said once.
     bool reportedRemovedFolder = false;
+
+    // The backfill's decoders: a pool of its own, used only from the queue, whose tasks wait on nothing, so a
+    // step that waits for them can never wait on a task that waits for the queue.
+    QThreadPool thumbnailDecoders;
 
     // Last, so it is joined before anything its tasks use goes away.
     vantle::platform::SerialQueue recordQueue;

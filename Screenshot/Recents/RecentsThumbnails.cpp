@@ -112,15 +112,41 @@ void RecentsStore::backfillThumbnails()
     continueBackfill(std::move(ids));
 }
 
-// One record a step, then the rest go to the back of the queue: whatever was queued meanwhile (the tray menu's
-// listing, a new capture, a thumbnail the menu waits for) waits for at most one thumbnail, never for all of them.
+// One record a core a step, their images decoded side by side, then the rest go to the back of the queue: whatever
+// was queued meanwhile (the tray menu's listing, a new capture, a thumbnail the menu waits for) waits for at most one
+// step, about one thumbnail's time, never for all of them.
 void RecentsStore::continueBackfill(QStringList ids)
 {
     if (ids.isEmpty() || stopping || handle == nullptr)
         return;
-    ensureThumbnail(ids.takeFirst());
+    const QStringList step = ids.mid(0, std::max(1, thumbnailDecoders.maxThreadCount()));
+    ids.remove(0, step.size());
+    const std::vector<QImage> decoded = decodeForMissingThumbnails(step);
+    for (qsizetype index = 0; index < step.size(); ++index)
+        ensureThumbnail(step[index], decoded[size_t(index)]);
     if (!ids.isEmpty())
         recordQueue.async([this, ids = std::move(ids)]() mutable { continueBackfill(std::move(ids)); });
+}
+
+void RecentsStore::setBackfillStepSize(int records)
+{
+    thumbnailDecoders.setMaxThreadCount(std::max(1, records));
+}
+
+std::vector<QImage> RecentsStore::decodeForMissingThumbnails(const QStringList &ids)
+{
+    std::vector<QImage> decoded(size_t(ids.size()));
+    for (qsizetype index = 0; index < ids.size(); ++index) {
+        const std::optional<QString> thumb = recordFilePath(ids[index], thumbFile);
+        const std::optional<QString> image = recordFilePath(ids[index], imageFile);
+        if (!thumb || !image || QFile::exists(*thumb))
+            continue;
+        thumbnailDecoders.start([path = QFile::encodeName(*image), &into = decoded[size_t(index)]] {
+            into = decodeImageFileReduced(path, thumbnailSide);
+        });
+    }
+    thumbnailDecoders.waitForDone();
+    return decoded;
 }
 
 void RecentsStore::updateThumbnail(const QString &id, const QString &path, bool deleteAfter)

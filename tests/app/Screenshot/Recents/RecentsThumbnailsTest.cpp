@@ -92,21 +92,28 @@ TEST_F(RecentsThumbnailsTest, openBackfillsEveryRecordWithOneSignalEach)
 }
 
 // Records of an older run without thumbnails: the listing asked for right after the start (the tray menu's) waits
-// for one record's step of the backfill, not for all of them, and the backfill still gets through every record.
-TEST_F(RecentsThumbnailsTest, theBackfillTakesOneRecordAStepBehindWhatIsQueuedMeanwhile)
+// for one step of the backfill (as many records as it takes at once), not for all of them, and the backfill still
+// gets through every record.
+TEST_F(RecentsThumbnailsTest, theBackfillTakesOneStepsRecordsAtATimeBehindWhatIsQueuedMeanwhile)
 {
     const QStringList ids = recordsWithoutThumbnails(6);
-    reopenStore();
+    for (const int stepSize : {1, 2, 4}) {
+        SCOPED_TRACE(stepSize);
+        for (const QString &id : ids)
+            QFile::remove(recordFile(id, "thumb.png"));
+        reopenStore();
+        store->setBackfillStepSize(stepSize);
 
-    ASSERT_EQ(store->open(), std::nullopt);
-    const QList<RecentCapture> listed = store->recentCaptures(10);
+        ASSERT_EQ(store->open(), std::nullopt);
+        const QList<RecentCapture> listed = store->recentCaptures(10);
 
-    EXPECT_EQ(listed.size(), 6);
-    EXPECT_LE(thumbnailFiles(ids), 1) << "the listing waited behind the whole backfill";
-    drainSteps(6);
-    EXPECT_EQ(thumbnailFiles(ids), 6);
-    for (const QString &id : ids)
-        EXPECT_EQ(storedThumbSize(id), QSize(512, 256));
+        EXPECT_EQ(listed.size(), 6);
+        EXPECT_LE(thumbnailFiles(ids), stepSize) << "the listing waited behind the whole backfill";
+        drainSteps((6 + stepSize - 1) / stepSize);
+        EXPECT_EQ(thumbnailFiles(ids), 6);
+        for (const QString &id : ids)
+            EXPECT_EQ(storedThumbSize(id), QSize(512, 256));
+    }
 }
 
 // A store that goes while its backfill runs finishes the step at hand and leaves the rest.
@@ -115,6 +122,7 @@ TEST_F(RecentsThumbnailsTest, aStoreThatGoesStopsItsBackfill)
     const QStringList ids = recordsWithoutThumbnails(6);
     reopenStore();
 
+    store->setBackfillStepSize(1);
     ASSERT_EQ(store->open(), std::nullopt);
     store.reset();
 
