@@ -359,6 +359,7 @@ TEST_F(VantleRenderTool, FailuresAreOneLineAndExitStatusOne) {
   EXPECT_FALSE(fs::exists(dir_ / "o.webp"));
 }
 
+// A shape of a kind this engine does not know is written back where it stood, as it was.
 TEST_F(VantleRenderTool, SceneIsPrintedAsTheEngineWritesIt) {
   const fs::path scene = write("scene.json", R"({"format_version": 1, "crop": {"x": 1, "y": 2, "w": 30, "h": 40},
     "shapes": [{"kind": "rect", "id": 3, "color": "#00d5be", "stroke_width": 0.1, "x": 1, "y": 2, "w": 3, "h": 4,
@@ -388,6 +389,10 @@ TEST_F(VantleRenderTool, SceneIsPrintedAsTheEngineWritesIt) {
       "w": 3.0,
       "x": 1.0,
       "y": 2.0
+    },
+    {
+      "id": 9,
+      "kind": "sticker"
     },
     {
       "color": "#000000FF",
