@@ -47,16 +47,23 @@ void TrayToast::showToast(const QString &title, const QString &detail)
     emit toastShown(card);
 }
 
-void TrayToast::removeAtOnce()
+ToastCard *TrayToast::releaseCurrentCard()
 {
     pendingToastDismissal.reset();
     qApp->removeEventFilter(this);
-    if (!currentToastCard)
-        return;
     ToastCard *card = currentToastCard;
     currentToastCard = nullptr;
+    if (card)
+        retire(card);
+    return card;
+}
+
+void TrayToast::removeAtOnce()
+{
+    ToastCard *card = releaseCurrentCard();
+    if (!card)
+        return;
     card->hide();
-    retire(card);
     card->deleteLater();
     emit toastRemoved();
 }
@@ -95,13 +102,9 @@ bool TrayToast::coversWindow(QObject *object) const
 
 void TrayToast::dismissToast()
 {
-    pendingToastDismissal.reset();
-    qApp->removeEventFilter(this);
-    if (!currentToastCard)
+    ToastCard *card = releaseCurrentCard();
+    if (!card)
         return;
-    ToastCard *card = currentToastCard;
-    currentToastCard = nullptr;
-    retire(card);
     fade(card, 0, fadeOutTime, [this, card] {
         card->hide();
         card->deleteLater();

@@ -51,6 +51,9 @@ signals:
 private:
     // Takes the current card off the screen at once, without a fade.
     void removeAtOnce();
+    // The current card, no longer current and kept among the retired ones, with the watch of our windows ended
+    // and no dismissal pending; null when no card is up.
+    ToastCard *releaseCurrentCard();
     // Whether the object is a window of ours, other than a card, that the card lies over.
     bool coversWindow(QObject *object) const;
     // Keeps a card that left the current place until it is deleted, so none outlives the toast.
