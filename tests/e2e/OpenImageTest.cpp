@@ -12,6 +12,7 @@
 #include <X11/keysym.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -214,6 +215,20 @@ TEST_F(OpenImageTest, aFileFromTheCommandLineOpensAfterCopiesQuitsAndNewStarts)
         for (int step = 1; step <= 10; ++step)
             probe().movePointer(middleX - 120 + 24 * step, middleY + 3 * step);
         probe().buttonUp(middleX + 120, middleY + 30);
+        // The arrow is in its record (the auto-save a second after the edit) before it is copied, as a user's
+        // copy comes some moments after the drawing; a copy covers the edits made before it.
+        ASSERT_TRUE(probe().waitUntil(
+            [&] {
+                int arrows = 0;
+                for (const auto &record : records(desktop->recentsFolder())) {
+                    std::ifstream scene(record / "scene.json");
+                    const std::string text((std::istreambuf_iterator<char>(scene)), std::istreambuf_iterator<char>());
+                    arrows += text.find("\"arrow\"") != std::string::npos ? 1 : 0;
+                }
+                return arrows == round + 1;
+            },
+            ProgramSession::deadline))
+            << "the arrow was not recorded";
         probe().pressKeys({XK_Control_L, XK_c});
         ASSERT_TRUE(
             probe().waitUntil([&] { return probe().hasSelectionOwner("CLIPBOARD"); }, ProgramSession::deadline))
@@ -222,7 +237,15 @@ TEST_F(OpenImageTest, aFileFromTheCommandLineOpensAfterCopiesQuitsAndNewStarts)
         desktop->openTrayMenu();
         probe().pressKeys({XK_Up});
         probe().pressKeys({XK_Return});
-        ASSERT_EQ(desktop->waitForExit(), std::optional<int>(0));
+        ASSERT_EQ(desktop->waitForExit(), std::optional<int>(0))
+            << "still up: " << (desktop->viewableWindow(editorTitle) ? "the editor " : "")
+            << (desktop->viewableWindow("Vantle Screenshot") ? "a window titled Vantle Screenshot " : "")
+            << desktop->openMenus().size() << " menus\n" << [&] {
+                   std::string names;
+                   for (const xcb_window_t window : probe().viewableWindows())
+                       names += "[" + probe().windowName(window) + "] ";
+                   return names;
+               }() << "\n" << desktop->errorOutput();
         desktop->start();
         desktop->waitForTrayIcon();
     }
