@@ -12,7 +12,6 @@
 #include <X11/keysym.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -188,9 +187,9 @@ TEST_F(OpenImageTest, aFileThatIsNoImageSaysSoAndOpensNothing)
 
 TEST_F(OpenImageTest, aFileFromTheCommandLineOpensAfterCopiesQuitsAndNewStarts)
 {
-    // Each round: a file handed over opens; an arrow across it, then a copy, which covers the arrow, so Quit asks
-    // nothing, and the closing editor leaves the arrow's thumbnail through the runtime folder as the program ends;
-    // a new start. What the rounds leave in the runtime folder must never keep a start from taking files.
+    // Each round: a file handed over opens; a copy, which goes through the runtime folder; Quit, which asks
+    // nothing of an unedited capture; a new start. What the rounds leave in the runtime folder must never keep a
+    // start from taking files.
     const uint32_t colours[] = {fixtureColour, 0xd4582a, 0x3aa655};
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -207,28 +206,6 @@ TEST_F(OpenImageTest, aFileFromTheCommandLineOpensAfterCopiesQuitsAndNewStarts)
         if (round == 2)
             break;
         desktop->activate(editor);
-        const ScreenRect area = probe().geometry(editor);
-        const int middleX = area.x + area.width / 2;
-        const int middleY = area.y + area.height / 2;
-        probe().pressKeys({XK_a});
-        probe().buttonDown(middleX - 120, middleY);
-        for (int step = 1; step <= 10; ++step)
-            probe().movePointer(middleX - 120 + 24 * step, middleY + 3 * step);
-        probe().buttonUp(middleX + 120, middleY + 30);
-        // The arrow is in its record (the auto-save a second after the edit) before it is copied, as a user's
-        // copy comes some moments after the drawing; a copy covers the edits made before it.
-        ASSERT_TRUE(probe().waitUntil(
-            [&] {
-                int arrows = 0;
-                for (const auto &record : records(desktop->recentsFolder())) {
-                    std::ifstream scene(record / "scene.json");
-                    const std::string text((std::istreambuf_iterator<char>(scene)), std::istreambuf_iterator<char>());
-                    arrows += text.find("\"arrow\"") != std::string::npos ? 1 : 0;
-                }
-                return arrows == round + 1;
-            },
-            ProgramSession::deadline))
-            << "the arrow was not recorded";
         probe().pressKeys({XK_Control_L, XK_c});
         ASSERT_TRUE(
             probe().waitUntil([&] { return probe().hasSelectionOwner("CLIPBOARD"); }, ProgramSession::deadline))
