@@ -704,12 +704,19 @@ TEST_P(SavePanelOnScreenTest, theSavePanelIsPaintedNotBlack)
     ASSERT_TRUE(desktop->waitUntilHidden(overlay));
     const xcb_window_t editor = desktop->waitForWindow(editorTitle);
     const ScreenRect screen{0, 0, GetParam().width(), GetParam().height()};
+    // The first panel opens as a user's first Ctrl+S does, with nothing clicked since the editor came up, and is
+    // read without a click into it: a click or a focus change makes a window that was never shown draw again.
+    ASSERT_TRUE(probe().waitUntil([&] { return probe().activeWindow() == editor; }, ProgramSession::deadline))
+        << "the editor did not come up active";
+    bool firstPanel = true;
     for (const std::vector<unsigned> &keys : {std::vector<unsigned>{XK_Control_L, XK_s},
                                               std::vector<unsigned>{XK_Control_L, XK_Shift_L, XK_s}}) {
-        desktop->activate(editor);
+        if (!firstPanel)
+            desktop->activate(editor);
         const std::vector<uint32_t> before = desktop->screenPixels(screen);
         probe().pressKeys(keys);
-        const xcb_window_t panel = waitForSavePanel();
+        const xcb_window_t panel = firstPanel ? desktop->waitForWindow(savePanelTitle) : waitForSavePanel();
+        firstPanel = false;
         std::string seen;
         EXPECT_TRUE(probe().waitUntil([&] { return showsItsOwnDrawing(panel, before, seen); },
                                       ProgramSession::deadline))
