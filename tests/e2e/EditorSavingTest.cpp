@@ -3,11 +3,12 @@
 // Save As writes a typed name in the format its extension names; with auto-save on, Ctrl+S of a capture already
 // saved writes nothing and a crop applied from its bar is what the next Ctrl+S writes; the top bar's empty strip
 // moves the window when dragged and does on a double click what the desktop is set to do; the save panel comes up
-// painted, not black, on a full-HD and on a 4K screen; a failed auto-save says so each time, also when the words
-// are the same, and an unusable auto-save folder says why Save As comes up. The editor's keys: the tool letters
-// reach the canvas while the first-run coach is up (which leaves nothing of its slide behind) and after a click on
-// "Fit", Return dismisses the coach, Ctrl++ zooms in and Ctrl+W closes the editor. A double click on a text box,
-// with the arrow or the text tool, on its glyphs or between them, opens it for typing.
+// painted, not black, on a full-HD and on a 4K screen, and once it goes the editor draws itself again where it
+// was; a failed auto-save says so each time, also when the words are the same, and an unusable auto-save folder
+// says why Save As comes up. The editor's keys: the tool letters reach the canvas while the first-run coach is up
+// (which leaves nothing of its slide behind) and after a click on "Fit", Return dismisses the coach, Ctrl++ zooms
+// in and Ctrl+W closes the editor. A double click on a text box, with the arrow or the text tool, on its glyphs or
+// between them, opens it for typing.
 #include "ProgramSession.h"
 
 #include <QDateTime>
@@ -285,6 +286,19 @@ protected:
         seen = std::to_string(black * 100 / pixels.size()) + "% black, " +
                std::to_string(unchanged * 100 / pixels.size()) + "% as before it opened";
         return black * 4 < pixels.size() && unchanged * 2 < pixels.size();
+    }
+
+    // Whether the screen where a window was no longer shows `look`, the window's last pixels there: what lay
+    // beneath has drawn itself again. Until it has, a picture of the screen still holds the window that went.
+    bool nothingLeftOf(const ScreenRect &rect, const std::vector<uint32_t> &look)
+    {
+        const std::vector<uint32_t> pixels = desktop->screenPixels(rect);
+        if (pixels.size() != look.size())
+            return false;
+        size_t same = 0;
+        for (size_t index = 0; index < pixels.size(); ++index)
+            same += pixels[index] == look[index] ? 1 : 0;
+        return same * 2 < pixels.size();
     }
 
     // The texts of the text boxes in the one record's auto-saved scene; nothing while no scene is readable.
@@ -708,20 +722,32 @@ TEST_P(SavePanelOnScreenTest, theSavePanelIsPaintedNotBlack)
     // read without a click into it: a click or a focus change makes a window that was never shown draw again.
     ASSERT_TRUE(probe().waitUntil([&] { return probe().activeWindow() == editor; }, ProgramSession::deadline))
         << "the editor did not come up active";
+    struct Opening {
+        const char *keyName;
+        std::vector<unsigned> keys;
+    };
     bool firstPanel = true;
-    for (const std::vector<unsigned> &keys : {std::vector<unsigned>{XK_Control_L, XK_s},
-                                              std::vector<unsigned>{XK_Control_L, XK_Shift_L, XK_s}}) {
+    for (const Opening &opening : {Opening{"Ctrl+S", {XK_Control_L, XK_s}},
+                                   Opening{"Ctrl+Shift+S", {XK_Control_L, XK_Shift_L, XK_s}}}) {
         if (!firstPanel)
             desktop->activate(editor);
         const std::vector<uint32_t> before = desktop->screenPixels(screen);
-        probe().pressKeys(keys);
+        probe().pressKeys(opening.keys);
         const xcb_window_t panel = firstPanel ? desktop->waitForWindow(savePanelTitle) : waitForSavePanel();
         firstPanel = false;
         std::string seen;
-        EXPECT_TRUE(probe().waitUntil([&] { return showsItsOwnDrawing(panel, before, seen); },
-                                      ProgramSession::deadline))
-            << "the save panel was never drawn: " << seen;
+        const bool drawn =
+            probe().waitUntil([&] { return showsItsOwnDrawing(panel, before, seen); }, ProgramSession::deadline);
+        EXPECT_TRUE(drawn) << "the save panel of " << opening.keyName << " was never drawn: " << seen;
+        // The next panel opens where this one was, and looks the same: the picture taken before it opens must
+        // show the editor drawn again there, not this panel still on the screen after it went.
+        const ScreenRect place = probe().geometry(panel);
+        const std::vector<uint32_t> look = desktop->screenPixels(place);
         closePanelWith(panel, XK_Escape);
+        if (drawn) {
+            EXPECT_TRUE(probe().waitUntil([&] { return nothingLeftOf(place, look); }, ProgramSession::deadline))
+                << "the editor did not draw itself again where the save panel of " << opening.keyName << " was";
+        }
     }
 }
 
