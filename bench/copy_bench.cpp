@@ -1,7 +1,8 @@
 // Copy and save of a 5120 × 2880 capture with ten annotations through the editor canvas, on Qt's offscreen
-// platform with the real dispatcher: per operation the time inside the call (the render on the GUI thread),
-// the longest stall of the GUI thread (the biggest gap of a 5 ms heartbeat), the time until the completion and
-// the peak resident memory so far. The encode must never stall the GUI thread; only the render may.
+// platform with the real dispatcher: per operation the time inside the call (a save renders there; a copy only
+// takes the scene and renders once its canvas is mapped), the longest stall of the GUI thread (the biggest gap of
+// a 5 ms heartbeat), the time until the completion and the peak resident memory so far. The encode must never
+// stall the GUI thread; only the render may.
 #include "bench_screenshot.h"
 
 #include "CanvasView.h"

@@ -1,7 +1,9 @@
-// Export and copy of the annotated image. The engine renders on the GUI thread inside the call and encodes and
-// writes on the utility pool; the copy then reads its private file back, removes it and makes the clipboard's
-// second form on the pool too, so the GUI thread never encodes. Completions hold the view weakly, and the record
-// id and store strongly, so a finished export marks the record it was made from.
+// Export and copy of the annotated image. The engine renders on the GUI thread and encodes and writes on the
+// utility pool: an export renders inside the call; a copy takes the scene at the call and renders once the pool has
+// mapped its canvas, so the GUI thread waits only for the drawing. The copy then reads its private file back,
+// removes it and makes the clipboard's second form on the pool too, so the GUI thread never encodes. Completions
+// hold the view weakly, and the record id and store strongly, so a finished export marks the record it was made
+// from.
 #include "CanvasView.h"
 
 #include "CanvasRecordCell.h"
@@ -132,7 +134,10 @@ void CanvasView::copyImage(const CapturedImage &capture, std::function<void(bool
     const QString path = folder + QStringLiteral("/vantle-copy-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
     const QPointer<CanvasView> self(this);
-    auto finished = [self, clipboard, path, revision, completion = std::move(completion)](bool ok) mutable {
+    // The engine reads the pixels until it has rendered, after this call: the completion holds them till then.
+    auto finished = [self, clipboard, path, revision, held = *pixels,
+                     completion = std::move(completion)](bool ok) mutable {
+        held = QImage();
         if (!ok) {
             QFile::remove(path);
             return completion(false);
@@ -149,9 +154,10 @@ void CanvasView::copyImage(const CapturedImage &capture, std::function<void(bool
             });
         });
     };
-    vantle_export_to_file(annotationDoc, pixels->constBits(), qint32(pixels->width()), qint32(pixels->height()),
-                          qint32(pixels->bytesPerLine()), QFile::encodeName(path).constData(), 1.0f, 90, false,
-                          ExportCompletion::callback, ExportCompletion::make(std::move(finished)));
+    vantle_export_to_file_deferred(annotationDoc, pixels->constBits(), qint32(pixels->width()),
+                                   qint32(pixels->height()), qint32(pixels->bytesPerLine()),
+                                   QFile::encodeName(path).constData(), 1.0f, 90, false, ExportCompletion::callback,
+                                   ExportCompletion::make(std::move(finished)));
 }
 
 void CanvasView::markSaved()

@@ -209,6 +209,13 @@ void vantle_doc_get_export_bounds(VantleDoc doc, VantleRect *out);
 void vantle_export_to_file(VantleDoc doc, const uint8_t *base_bgra, int32_t width_px, int32_t height_px,
                            int32_t stride, const char *path, float scale, int32_t quality, bool lossless,
                            VantleExportCallback completion, void *context);
+/* The same file, but the call only takes the scene, crop, margin and drawing modes: the canvas is mapped on the
+ * utility hook, rendered through the main-thread hook, then encoded and written on the utility hook. The document
+ * may change or go once the call returns. Unlike other calls, base_bgra is read until the completion runs, so the
+ * caller keeps it unchanged until then. */
+void vantle_export_to_file_deferred(VantleDoc doc, const uint8_t *base_bgra, int32_t width_px, int32_t height_px,
+                                    int32_t stride, const char *path, float scale, int32_t quality, bool lossless,
+                                    VantleExportCallback completion, void *context);
 void vantle_export_thumbnail(VantleDoc doc, const uint8_t *base_bgra, int32_t width_px, int32_t height_px,
                              int32_t stride, const char *path, float scale, VantleExportCallback completion,
                              void *context);

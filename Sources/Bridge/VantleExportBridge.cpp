@@ -1,5 +1,7 @@
 // Exports of a document: the render on the calling thread, then encoding and writing on the utility hook,
-// and the completion exactly once through the main-thread hook, whatever fails on the way.
+// and the completion exactly once through the main-thread hook, whatever fails on the way. A deferred export
+// takes its scene at the call, maps its canvas on the utility hook and renders back through the main-thread hook,
+// so the caller's thread never waits for the system to hand over the canvas's memory.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -26,9 +28,18 @@ using vantle::bridge::guarded;
 
 namespace {
 
+// What a deferred export draws, taken from the document at the call.
+struct HeldScene {
+  Snapshot snapshot;
+  RenderOptions options;
+  ExportGeometry geometry;
+  uint32_t background = 0;
+};
+
 // Everything the background half of an export owns: never the document.
 struct ExportJob {
   RasterMemory pixels;  // the rendered canvas, packed
+  std::unique_ptr<HeldScene> held;  // a deferred export's scene until it is drawn
   int32_t width = 0;
   int32_t height = 0;
   ExportSize target;
@@ -48,6 +59,7 @@ void deliver(void* context) {
 void finish(ExportJob* job, bool ok) {
   job->ok = ok;
   job->pixels = RasterMemory();
+  job->held.reset();
   vantle::bridge::post_to_main(deliver, job);
 }
 
@@ -66,6 +78,31 @@ bool encode_and_write(ExportJob& job) {
 void encode_task(void* context) {
   auto* job = static_cast<ExportJob*>(context);
   finish(job, guarded(false, [&] { return encode_and_write(*job); }));
+}
+
+// Main thread: draws the held scene into the canvas mapped for it, then hands the encoding to the utility hook.
+void draw_task(void* context) {
+  auto* job = static_cast<ExportJob*>(context);
+  const bool drawn = guarded(false, [&] {
+    const HeldScene& held = *job->held;
+    return vantle::bridge::render_snapshot(held.snapshot, held.options, held.geometry, 1.0f, job->width,
+                                           job->height, held.background, job->pixels.data());
+  });
+  job->held.reset();
+  if (!drawn) return finish(job, false);
+  vantle::bridge::run_on_utility(encode_task, job);
+}
+
+// Utility thread: maps the canvas in whole (a 5K canvas can take the system a hundred milliseconds and more to hand
+// over), then has the main thread draw into it.
+void map_canvas_task(void* context) {
+  auto* job = static_cast<ExportJob*>(context);
+  const bool mapped = guarded(false, [&] {
+    job->pixels = RasterMemory(static_cast<size_t>(int64_t{job->width} * job->height * 4));
+    return !job->pixels.empty();
+  });
+  if (!mapped) return finish(job, false);
+  vantle::bridge::post_to_main(draw_task, job);
 }
 
 // A job for the completion, or null when not even that can be allocated: the caller then reports at once.
@@ -128,6 +165,34 @@ extern "C" void vantle_export_to_file(VantleDoc doc, const uint8_t* base_bgra, i
   });
   if (!rendered) return finish(job, false);
   vantle::bridge::run_on_utility(encode_task, job);
+}
+
+extern "C" void vantle_export_to_file_deferred(VantleDoc doc, const uint8_t* base_bgra, int32_t width_px,
+                                               int32_t height_px, int32_t stride, const char* path, float scale,
+                                               int32_t quality, bool lossless, VantleExportCallback completion,
+                                               void* context) {
+  VANTLE_EXPECT(doc && base_bgra && path && width_px > 0 && height_px > 0);
+  ExportJob* job = new_job(completion, context);
+  if (!job) return;
+  const bool held = guarded(false, [&] {
+    auto scene = std::make_unique<HeldScene>();
+    scene->snapshot = doc->history.current();
+    scene->options = vantle::bridge::export_render_options(*doc);
+    scene->geometry = vantle::bridge::compute_export_geometry(scene->snapshot, base_bgra, width_px, height_px, stride);
+    scene->background = export_margin_color(doc->margin_fill, path);
+    const ExportGeometry& geometry = scene->geometry;
+    if (!vantle::bridge::export_canvas_size_allowed(geometry.canvas_width, geometry.canvas_height)) return false;
+    job->width = geometry.canvas_width;
+    job->height = geometry.canvas_height;
+    job->target = export_target_size(geometry.canvas_width, geometry.canvas_height, scale);
+    job->path = path;
+    job->quality = quality;
+    job->lossless = lossless;
+    job->held = std::move(scene);
+    return true;
+  });
+  if (!held) return finish(job, false);
+  vantle::bridge::run_on_utility(map_canvas_task, job);
 }
 
 extern "C" void vantle_export_thumbnail(VantleDoc doc, const uint8_t* base_bgra, int32_t width_px, int32_t height_px,

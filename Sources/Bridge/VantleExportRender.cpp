@@ -41,9 +41,16 @@ bool export_canvas_size_allowed(int32_t width, int32_t height) {
 
 bool render_document(const VantleDocHandle& doc, const ExportGeometry& geometry, float scale, int32_t width,
                      int32_t height, uint32_t background, uint8_t* destination) {
+  return render_snapshot(doc.history.current(), export_render_options(doc), geometry, scale, width, height,
+                         background, destination);
+}
+
+bool render_snapshot(const annotation::Snapshot& snapshot, const annotation::RenderOptions& options,
+                     const ExportGeometry& geometry, float scale, int32_t width, int32_t height, uint32_t background,
+                     uint8_t* destination) {
   OffscreenScene scene;
-  scene.snapshot = &doc.history.current();
-  scene.options = export_render_options(doc);
+  scene.snapshot = &snapshot;
+  scene.options = options;
   scene.window = geometry.window;
   return annotation::export_image(geometry.src, geometry.src_width, geometry.src_height, geometry.src_stride,
                                   geometry.offset_x, geometry.offset_y, scale, width, height, background,

@@ -34,6 +34,10 @@ bool export_canvas_size_allowed(int32_t width, int32_t height);
 // Renders the document over the geometry's base image into packed destination pixels of width × height.
 bool render_document(const VantleDocHandle& doc, const ExportGeometry& geometry, float scale, int32_t width,
                      int32_t height, uint32_t background, uint8_t* destination);
+// The same for a snapshot and options taken from a document earlier; the document itself is not needed.
+bool render_snapshot(const annotation::Snapshot& snapshot, const annotation::RenderOptions& options,
+                     const ExportGeometry& geometry, float scale, int32_t width, int32_t height, uint32_t background,
+                     uint8_t* destination);
 
 // The pixels as PNG bytes in a malloc'ed buffer with *out_len set; null (and *out_len 0) on failure.
 uint8_t* png_copy(const uint8_t* pixels, int32_t width, int32_t height, size_t* out_len);

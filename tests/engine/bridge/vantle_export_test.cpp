@@ -304,16 +304,25 @@ TEST_F(VantleExport, ImageWithAShapeFarBeyondTheLargestCanvasStillExports) {
 
 // --- Completions --------------------------------------------------------------------------------------
 
+// The export that renders inside the call, or the deferred one: both take the same arguments.
+using ExportFn = decltype(&vantle_export_to_file);
+
 class VantleExportCompletion : public QueuedDispatch {
  protected:
   std::string folder = temp_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
   Capture capture{40, 30};
 
-  void start(VantleDoc doc, const std::string& path, Completion& done) {
-    vantle_export_to_file(doc, capture.pixels.data(), capture.width, capture.height, capture.stride, path.c_str(),
-                          0.5f, 90, false, Completion::callback, &done);
+  void start(VantleDoc doc, const std::string& path, Completion& done, ExportFn run = vantle_export_to_file,
+             float scale = 0.5f) {
+    run(doc, capture.pixels.data(), capture.width, capture.height, capture.stride, path.c_str(), scale, 90, false,
+        Completion::callback, &done);
   }
 };
+
+constexpr struct {
+  const char* name;
+  ExportFn run;
+} kExportFns[] = {{"at once", vantle_export_to_file}, {"deferred", vantle_export_to_file_deferred}};
 
 TEST_F(VantleExportCompletion, EncodesOnTheUtilityQueueAndCompletesOnceOnTheMainQueue) {
   Doc doc = make_doc(40, 30);
@@ -348,20 +357,63 @@ TEST_F(VantleExportCompletion, FailuresCompleteOnceWithFalse) {
       {"crop wholly right of the image", folder + "/out.png",
        R"({"format_version": 1, "crop": {"x": 500, "y": 0, "w": 20, "h": 20}, "shapes": []})"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Doc doc = make_doc(40, 30);
-    if (c.scene) {
-      ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), c.scene));
+  for (const auto& fn : kExportFns)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(fn.name) + ": " + c.name);
+      Doc doc = make_doc(40, 30);
+      if (c.scene) {
+        ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), c.scene));
+      }
+      Completion done;
+      done.ok = true;
+      start(doc.get(), c.path, done, fn.run);
+      EXPECT_EQ(done.calls, 0);
+      drain_all();
+      EXPECT_EQ(done.calls, 1);
+      EXPECT_FALSE(done.ok);
     }
-    Completion done;
-    done.ok = true;
-    start(doc.get(), c.path, done);
-    EXPECT_EQ(done.calls, 0);
-    drain_all();
-    EXPECT_EQ(done.calls, 1);
-    EXPECT_FALSE(done.ok);
-  }
+}
+
+// The deferred export's call only takes the scene: the canvas is mapped on the utility queue, drawn on the main
+// queue and encoded on the utility queue, and what was asked for is written even if the document changes or goes
+// before the draw.
+TEST_F(VantleExportCompletion, DeferredExportDrawsOnTheMainQueueTheSceneOfTheCall) {
+  const std::string scene = rect_scene(-6, 4, 12, 8, "#00FF00FF");
+  Doc reference = make_doc(40, 30);
+  ASSERT_TRUE(vantle_doc_load_scene_json(reference.get(), scene.c_str()));
+  vantle_doc_set_margin_fill(reference.get(), 0xFF0000FF);
+  Completion written;
+  start(reference.get(), folder + "/at-once.png", written, vantle_export_to_file, 1);
+  drain_all();
+  ASSERT_TRUE(written.ok);
+
+  Doc doc = make_doc(40, 30);
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), scene.c_str()));
+  vantle_doc_set_margin_fill(doc.get(), 0xFF0000FF);
+  Completion done;
+  const std::string path = folder + "/deferred.png";
+  start(doc.get(), path, done, vantle_export_to_file_deferred, 1);
+  EXPECT_EQ(utility_queue().tasks.size(), 1u);
+  EXPECT_EQ(main_queue().tasks.size(), 0u);
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), rect_scene(20, 10, 30, 30, "#0000FFFF").c_str()));
+  vantle_doc_set_margin_fill(doc.get(), 0);
+  doc.reset();
+
+  EXPECT_EQ(utility_queue().drain(), 1u);
+  EXPECT_EQ(main_queue().tasks.size(), 1u);
+  EXPECT_EQ(utility_queue().tasks.size(), 0u);
+  EXPECT_EQ(main_queue().drain(), 1u);
+  EXPECT_EQ(utility_queue().tasks.size(), 1u);
+  EXPECT_EQ(done.calls, 0);
+  drain_all();
+  EXPECT_EQ(done.calls, 1);
+  EXPECT_TRUE(done.ok);
+  VantleRect bounds{};
+  vantle_doc_get_export_bounds(reference.get(), &bounds);
+  ASSERT_GT(bounds.w, 40);
+  const Image image = decode(path);
+  EXPECT_EQ(image.width, int32_t(std::ceil(bounds.w)));
+  EXPECT_EQ(image.pixels, decode(folder + "/at-once.png").pixels);
 }
 
 TEST_F(VantleExportCompletion, RenderFailureIsPostedToTheMainQueueWithoutEncoding) {

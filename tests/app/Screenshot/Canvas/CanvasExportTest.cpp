@@ -216,6 +216,42 @@ TEST(CanvasExportTest, aCopyPutsTheExportedPixelsOnTheClipboardAndLeavesNoFile)
     EXPECT_EQ(canvas.view.copiedRevision(), copiedAt);
 }
 
+// The copy is drawn after the call, once its canvas memory is ready: it still holds the picture of the moment it
+// was asked for when the document is edited, or the canvas closed, before that.
+TEST(CanvasExportTest, aCopyHoldsThePictureOfItsMomentThoughTheCanvasChangesOrCloses)
+{
+    for (const bool closes : {false, true}) {
+        SCOPED_TRACE(closes ? "closed" : "edited");
+        ExportingCanvas canvas;
+        canvas.drawArrow();
+        Outcome exported;
+        canvas.exportTo(canvas.folder.filePath("x.png"), exported);
+        canvas.dispatcher.runAll();
+        ASSERT_EQ(exported.ok, true);
+        Outcome copied;
+        canvas.view.copyImage(*canvas.view.capture(), copied.completion());
+        const quint64 copiedAt = vantle_doc_get_edit_revision(canvas.view.document());
+        ASSERT_EQ(canvas.dispatcher.pendingUtility(), 1);
+        EXPECT_EQ(canvas.clipboard.writeCount(), 0);
+        canvas.drawArrow(QPointF(300, 300), QPointF(350, 200));
+        if (closes) {
+            canvas.window.reset();
+        } else {
+            EXPECT_NE(vantle_doc_get_edit_revision(canvas.view.document()), copiedAt);
+        }
+        canvas.dispatcher.runAll();
+        ASSERT_EQ(copied.ok, true);
+        EXPECT_EQ(QImage::fromData(canvas.clipboard.data("image/png"), "PNG")
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  decodeFile(canvas.folder.filePath("x.png"))->pixels);
+        EXPECT_EQ(QImage::fromData(canvas.clipboard.data("image/bmp"), "BMP").size(), QSize(600, 400));
+        if (!closes) {
+            EXPECT_EQ(canvas.view.copiedRevision(), copiedAt);
+        }
+        EXPECT_TRUE(SavingCanvas::privateFiles("vantle-copy-").isEmpty());
+    }
+}
+
 TEST(CanvasExportTest, withoutAPrivateFolderACopyFailsAndTheClipboardStaysAsItWas)
 {
     ExportingCanvas canvas;
