@@ -90,6 +90,14 @@ void CaptureService::setCaptured(const CapturedImage &image)
         emit capturedChanged();
 }
 
+void CaptureService::releaseCaptured()
+{
+    if (!latest)
+        return;
+    latest.reset();
+    emit capturedChanged();
+}
+
 void CaptureService::warmUp()
 {
     if (warmedUp)

@@ -25,6 +25,7 @@
 #include "ToolState.h"
 #include "WindowPresentation.h"
 
+#include "platform/HeapTrimmer.h"
 #include "platform/SettingsStore.h"
 
 #include <QFileDialog>
@@ -188,6 +189,7 @@ void EditorView::editorAppeared()
 void EditorView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    heapTrim.reset();
     editorAppeared();
 }
 
@@ -195,8 +197,31 @@ void EditorView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     coachArrival.reset();
-    if (!window()->isVisible())
+    if (!window()->isVisible()) {
         presentation.returnToMenuBarOnly();
+        // On the next turn: the close may have come from the canvas's own key or question, still on the stack,
+        // and a window shown again in the same turn keeps what it shows.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!window()->isVisible())
+                    releaseCapture();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// A closed window's capture lives on in its record, from where the user reopens it. Holding its pixels, its
+// document and the canvas's frames instead would keep the tray program at the size of the largest capture it
+// ever showed.
+void EditorView::releaseCapture()
+{
+    container->clear();
+    capture.releaseCaptured();
+    if (!services.heapTrimmer)
+        return;
+    vantle::platform::HeapTrimmer *trimmer = services.heapTrimmer;
+    heapTrim = services.clock.singleShot(heapTrimDelay, [trimmer] { trimmer->trim(); });
 }
 
 void EditorView::captureChanged()

@@ -875,3 +875,53 @@ TEST_F(EditorViewTest, theWindowGrowsToItsTopBarSoCopyAndThePointerReadoutShowWh
     const QRect railArea(rail->mapTo(&window, QPoint()), rail->QWidget::size());
     EXPECT_EQ(railArea.right(), picture.width() - 1);
 }
+
+TEST_F(EditorViewTest, closingTheWindowLetsGoOfTheCaptureAndGivesTheHeapBackOnceTheCanvasWorkIsDone)
+{
+    // Pixels in a buffer of the test's own, whose cleanup runs when the last picture over them goes.
+    bool released = false;
+    std::vector<uchar> buffer(120 * 80 * 4, 0x80);
+    view->show();
+    captureFixture.service.setCaptured(
+        CapturedImage(QImage(buffer.data(), 120, 80, 120 * 4, QImage::Format_ARGB32_Premultiplied,
+                             [](void *flag) { *static_cast<bool *>(flag) = true; }, &released),
+                      1.0));
+    ASSERT_NE(view->canvasContainer()->view(), nullptr);
+    ASSERT_TRUE(view->canvasContainer()->view()->hasDocument());
+    ASSERT_FALSE(released);
+
+    view->hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(captureFixture.service.captured()) << "the closed window's capture is still published";
+    EXPECT_EQ(view->canvasContainer()->view(), nullptr) << "the closed window's canvas is still there";
+    EXPECT_TRUE(released) << "something still holds the closed window's pixels";
+    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "the closed canvas's last writes are still running";
+    clock.advance(EditorView::heapTrimDelay);
+    EXPECT_EQ(heapTrimmer.trimCount(), 1);
+    clock.advance(EditorView::heapTrimDelay * 2);
+    EXPECT_EQ(heapTrimmer.trimCount(), 1) << "one trim a close";
+}
+
+TEST_F(EditorViewTest, aCaptureAfterTheCloseGetsANewCanvasAndTheHeapOfAWindowShownAgainIsLeftAlone)
+{
+    view->show();
+    const CapturedImage first = publish();
+    // Hidden and shown again in one turn, the window keeps what it shows.
+    view->hide();
+    view->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(captureFixture.service.captured());
+    EXPECT_EQ(captureFixture.service.captured()->id, first.id);
+    ASSERT_NE(view->canvasContainer()->view(), nullptr);
+
+    view->hide();
+    QCoreApplication::processEvents();
+    const CapturedImage next = publish(200, 100);
+    view->show();
+    ASSERT_NE(view->canvasContainer()->view(), nullptr);
+    ASSERT_TRUE(view->canvasContainer()->view()->capture());
+    EXPECT_EQ(view->canvasContainer()->view()->capture()->id, next.id);
+    EXPECT_EQ(view->canvasContainer()->view()->imageSize(), QSizeF(200, 100));
+    clock.advance(EditorView::heapTrimDelay * 2);
+    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "the trim is for a program with no editor on screen";
+}
