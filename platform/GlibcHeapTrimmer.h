@@ -1,13 +1,24 @@
 // The real heap trimmer: glibc's malloc_trim, which walks every arena (the main heap and those of other threads)
-// and gives back whole free pages, inside the heaps as well as at their tops.
+// and gives back whole free pages, inside the heaps as well as at their tops. Made once by the program, it also
+// sets how the allocator keeps large blocks (see the constructor).
 #pragma once
 
 #include "platform/HeapTrimmer.h"
+
+#include <cstddef>
 
 namespace vantle::platform {
 
 class GlibcHeapTrimmer final : public HeapTrimmer {
 public:
+    // Blocks from this size up are mapped on their own and unmapped when freed.
+    static constexpr std::size_t ownMappingBytes = 1024 * 1024;
+
+    // Fixes the allocator's mapping threshold at ownMappingBytes for the whole process. Left to itself glibc
+    // raises the threshold to the size of each mapped block freed, up to 32 MiB, and a 4K screen's picture
+    // (31.6 MiB) is then carved from the heap, whose top is kept up to twice that size: every capture, overlay
+    // copy and canvas frame freed would stay with the process.
+    GlibcHeapTrimmer();
     void trim() override;
 };
 

@@ -28,6 +28,7 @@
 #include "platform/HeapTrimmer.h"
 #include "platform/SettingsStore.h"
 
+#include <QBackingStore>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -218,6 +219,10 @@ void EditorView::releaseCapture()
 {
     container->clear();
     capture.releaseCaptured();
+    // The hidden window's backing store is as large as the window was (a 4K capture's: about 30 MB of memory
+    // shared with the X server). Qt sizes it to the window again, and repaints all of it, when it next shows.
+    if (QBackingStore *store = window()->backingStore())
+        store->resize(QSize());
     if (!services.heapTrimmer)
         return;
     vantle::platform::HeapTrimmer *trimmer = services.heapTrimmer;

@@ -26,6 +26,7 @@
 
 #include <QAnimationDriver>
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -924,4 +925,36 @@ TEST_F(EditorViewTest, aCaptureAfterTheCloseGetsANewCanvasAndTheHeapOfAWindowSho
     EXPECT_EQ(view->canvasContainer()->view()->imageSize(), QSizeF(200, 100));
     clock.advance(EditorView::heapTrimDelay * 2);
     EXPECT_EQ(heapTrimmer.trimCount(), 0) << "the trim is for a program with no editor on screen";
+}
+
+TEST_F(EditorViewTest, aClosedWindowGivesUpItsBackingStoreAndIsPaintedWholeWhenShownAgain)
+{
+    const auto storeSize = [this] { return view->backingStore() ? view->backingStore()->size() : QSize(); };
+    // The top bar as the store holds it, against the same bar painted afresh.
+    const auto topBar = [this](const QImage &pixels) {
+        return pixels.copy(0, 0, view->width(), EditorView::topBarHeight).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto storedTopBar = [&] {
+        QPaintDevice *device = view->backingStore()->paintDevice();
+        return device->devType() == QInternal::Image ? topBar(*static_cast<const QImage *>(device)) : QImage();
+    };
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    publish();
+    view->repaint();
+    ASSERT_EQ(storeSize(), view->size());
+
+    view->hide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(storeSize().isEmpty()) << "the closed window still holds a store of "
+                                       << storeSize().width() << "×" << storeSize().height();
+
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    publish(200, 100);
+    view->repaint();
+    EXPECT_EQ(storeSize(), view->size());
+    const QImage stored = storedTopBar();
+    ASSERT_FALSE(stored.isNull());
+    EXPECT_EQ(stored, topBar(view->grab().toImage())) << "the shown window's store is not painted whole";
 }
