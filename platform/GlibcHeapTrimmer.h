@@ -11,13 +11,15 @@ namespace vantle::platform {
 
 class GlibcHeapTrimmer final : public HeapTrimmer {
 public:
-    // Blocks from this size up are mapped on their own and unmapped when freed.
-    static constexpr std::size_t ownMappingBytes = 1024 * 1024;
+    // Blocks from this size up are mapped on their own and unmapped when freed: the pictures and frames of a
+    // large screen (a 4K picture is 31.6 MiB). Smaller ones come from the heap, where reusing memory already
+    // touched saves the page faults of fresh memory; the trim after an editor closes gives back what they free.
+    static constexpr std::size_t ownMappingBytes = 16 * 1024 * 1024;
 
     // Fixes the allocator's mapping threshold at ownMappingBytes for the whole process. Left to itself glibc
-    // raises the threshold to the size of each mapped block freed, up to 32 MiB, and a 4K screen's picture
-    // (31.6 MiB) is then carved from the heap, whose top is kept up to twice that size: every capture, overlay
-    // copy and canvas frame freed would stay with the process.
+    // raises the threshold to the size of each mapped block freed, up to 32 MiB, and a 4K screen's picture is
+    // then carved from the heap, whose top is kept up to twice that size: every capture, overlay copy and canvas
+    // frame freed would stay with the process.
     GlibcHeapTrimmer();
     void trim() override;
 };
