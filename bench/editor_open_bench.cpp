@@ -11,6 +11,7 @@
 #include "WindowPresentation.h"
 
 #include "platform/DispatchHooks.h"
+#include "platform/GlibcHeapTrimmer.h"
 #include "platform/ManualMonitorProvider.h"
 #include "platform/ManualOwnWindowHider.h"
 #include "platform/ManualScreenGrabber.h"
@@ -96,6 +97,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The program's allocator policy, which its real heap trimmer sets as it is made.
+    vantle::platform::GlibcHeapTrimmer heapTrimmer;
     vantle::platform::SystemClock clock;
     vantle::platform::QtTaskDispatcher dispatcher;
     vantle::platform::DispatchHooks::install(&dispatcher);
@@ -116,8 +119,9 @@ int main(int argc, char **argv)
     NoRecents recents;
     std::vector<double> milliseconds;
     {
-        EditorWindow window(capture, recents, settings, presentation,
-                            CanvasServices{clock, defaults, log, windowSystem}, EditorHooks{});
+        CanvasServices services{clock, defaults, log, windowSystem};
+        services.heapTrimmer = &heapTrimmer;
+        EditorWindow window(capture, recents, settings, presentation, services, EditorHooks{});
         window.resize(1280, 800);
         window.show();
         QCoreApplication::processEvents();

@@ -78,11 +78,12 @@ Memory memoryOf(pid_t pid)
     return Memory{double(rss - shared) / 1024, double(shared) / 1024};
 }
 
-// The memory once it has stopped changing: the same to a tenth of a megabyte over two seconds, or whatever it is
-// after twenty (work handed to other threads, timers and a heap trim all end within that).
+// The memory once it has stopped changing: the same to a tenth of a megabyte over five seconds, or whatever it is
+// after twenty (work handed to other threads, timers and a heap trim all end within that). Five: the program
+// gives its freed heap back a few seconds after an editor closes, and a shorter calm ends before that.
 Memory settledMemoryOf(pid_t pid)
 {
-    constexpr auto steady = 2s;
+    constexpr auto steady = 5s;
     constexpr auto step = 250ms;
     const auto end = Clock::now() + 20s;
     Memory last = memoryOf(pid);
