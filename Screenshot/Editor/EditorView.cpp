@@ -221,8 +221,10 @@ void EditorView::releaseCapture()
     capture.releaseCaptured();
     // The hidden window's backing store is as large as the window was (a 4K capture's: about 30 MB of memory
     // shared with the X server). Qt sizes it to the window again, and repaints all of it, when it next shows.
+    // One pixel, not none: after a store of no pixels on X11 the program's next window (the tray menu) did not
+    // come on screen.
     if (QBackingStore *store = window()->backingStore())
-        store->resize(QSize());
+        store->resize(QSize(1, 1));
     if (!services.heapTrimmer)
         return;
     vantle::platform::HeapTrimmer *trimmer = services.heapTrimmer;
