@@ -1,6 +1,7 @@
 // The editor window opening a new 3840 × 2160 capture: from publishing it in the capture service to the canvas's
 // first fitted frame, the median of 20 openings, under Qt's offscreen platform; then the process's resident
-// memory. The capture service runs over the platform doubles, the canvas on the real engine.
+// memory once it has settled with the last one open. The capture service runs over the platform doubles, the
+// canvas on the real engine.
 #include "AppSettings.h"
 #include "CanvasContainer.h"
 #include "CanvasReadout.h"
@@ -97,7 +98,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    // The program's allocator policy, which its real heap trimmer sets as it is made.
+    // The program's heap trimmer, which gives back what replaced captures freed once the editor is calm.
     vantle::platform::GlibcHeapTrimmer heapTrimmer;
     vantle::platform::SystemClock clock;
     vantle::platform::QtTaskDispatcher dispatcher;
@@ -139,6 +140,12 @@ int main(int argc, char **argv)
         }
         std::sort(milliseconds.begin(), milliseconds.end());
         const double median = milliseconds[milliseconds.size() / 2];
+        // The memory with the last capture open once the program has settled: the heap trim after a
+        // replacement included.
+        QElapsedTimer calm;
+        calm.start();
+        while (calm.elapsed() < 1000 * (EditorView::heapTrimDelay.count() + 1))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         const double rss = residentMegabytes();
         std::printf("openings: %d, fastest %.1f ms, slowest %.1f ms\n", openings, milliseconds.front(),
                     milliseconds.back());

@@ -225,6 +225,13 @@ void EditorView::releaseCapture()
     // come on screen.
     if (QBackingStore *store = window()->backingStore())
         store->resize(QSize(1, 1));
+    scheduleHeapTrim();
+}
+
+// The allocator keeps a freed picture for the next one, which then needs no fresh pages: captures taken in a
+// row reuse it. Once the program has been calm for a while it goes back to the system.
+void EditorView::scheduleHeapTrim()
+{
     if (!services.heapTrimmer)
         return;
     vantle::platform::HeapTrimmer *trimmer = services.heapTrimmer;
@@ -238,6 +245,9 @@ void EditorView::captureChanged()
     const std::optional<QUuid> id = current ? std::optional(current->id) : std::nullopt;
     if (id == shownCaptureID)
         return;
+    // The capture a shown window replaced lives on in its record only.
+    if (shownCaptureID && id && isVisible())
+        scheduleHeapTrim();
     shownCaptureID = id;
     if (current && isVisible())
         autoSaveOriginal(*current);

@@ -57,8 +57,9 @@ public:
     static constexpr int topBarHeight = 44;
     static constexpr int minimumContentWidth = 820;
     static constexpr const char *coachSeenKey = "onboarding.editorCoachSeen";
-    // How long after the window closed the freed heap is given back: the closed canvas's last scene and
-    // thumbnail are written on the utility threads meanwhile, and what they free goes back too.
+    // How long after the window closed, or a capture replaced the one it showed, the freed heap is given back:
+    // the old canvas's last scene and thumbnail are written on the utility threads meanwhile, and what they
+    // free goes back too.
     static constexpr std::chrono::seconds heapTrimDelay{3};
 
     // Everything given must outlive the view.
@@ -128,6 +129,7 @@ private:
     void captureChanged();
     void showCurrentCapture();
     void releaseCapture();
+    void scheduleHeapTrim();
     void placeOverlays();
     void chooseOutputForm();
     void setStatusVisible(bool visible);

@@ -958,3 +958,18 @@ TEST_F(EditorViewTest, aClosedWindowGivesUpItsBackingStoreAndIsPaintedWholeWhenS
     ASSERT_FALSE(stored.isNull());
     EXPECT_EQ(stored, topBar(view->grab().toImage())) << "the shown window's store is not painted whole";
 }
+
+TEST_F(EditorViewTest, aCaptureReplacingTheShownOneGivesTheHeapBackOnceThingsAreCalm)
+{
+    view->show();
+    publish();
+    clock.advance(EditorView::heapTrimDelay * 2);
+    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "the first capture of a window replaced nothing";
+
+    publish(200, 100);
+    publish(300, 150);
+    clock.advance(EditorView::heapTrimDelay / 2);
+    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "a burst of captures reuses the freed pictures";
+    clock.advance(EditorView::heapTrimDelay);
+    EXPECT_EQ(heapTrimmer.trimCount(), 1) << "one trim once the replacements stopped";
+}
