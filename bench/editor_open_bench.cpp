@@ -98,7 +98,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    // The program's heap trimmer, which gives back what replaced captures freed once the editor is calm.
+    // The program's heap trimmer: made, it sets the allocator's policy for large blocks; later it gives back
+    // what replaced captures freed once the editor is calm.
     vantle::platform::GlibcHeapTrimmer heapTrimmer;
     vantle::platform::SystemClock clock;
     vantle::platform::QtTaskDispatcher dispatcher;
