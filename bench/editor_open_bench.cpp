@@ -1,6 +1,7 @@
 // The editor window opening a new 3840 × 2160 capture: from publishing it in the capture service to the canvas's
 // first fitted frame, the median of 20 openings, under Qt's offscreen platform; then the process's resident
-// memory. The capture service runs over the platform doubles, the canvas on the real engine.
+// memory once it has settled with the last one open. The capture service runs over the platform doubles, the
+// canvas on the real engine.
 #include "AppSettings.h"
 #include "CanvasContainer.h"
 #include "CanvasReadout.h"
@@ -11,6 +12,7 @@
 #include "WindowPresentation.h"
 
 #include "platform/DispatchHooks.h"
+#include "platform/GlibcHeapTrimmer.h"
 #include "platform/ManualMonitorProvider.h"
 #include "platform/ManualOwnWindowHider.h"
 #include "platform/ManualScreenGrabber.h"
@@ -96,6 +98,9 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The program's heap trimmer: made, it sets the allocator's policy for large blocks; later it gives back
+    // what replaced captures freed once the editor is calm.
+    vantle::platform::GlibcHeapTrimmer heapTrimmer;
     vantle::platform::SystemClock clock;
     vantle::platform::QtTaskDispatcher dispatcher;
     vantle::platform::DispatchHooks::install(&dispatcher);
@@ -116,8 +121,9 @@ int main(int argc, char **argv)
     NoRecents recents;
     std::vector<double> milliseconds;
     {
-        EditorWindow window(capture, recents, settings, presentation,
-                            CanvasServices{clock, defaults, log, windowSystem}, EditorHooks{});
+        CanvasServices services{clock, defaults, log, windowSystem};
+        services.heapTrimmer = &heapTrimmer;
+        EditorWindow window(capture, recents, settings, presentation, services, EditorHooks{});
         window.resize(1280, 800);
         window.show();
         QCoreApplication::processEvents();
@@ -135,6 +141,12 @@ int main(int argc, char **argv)
         }
         std::sort(milliseconds.begin(), milliseconds.end());
         const double median = milliseconds[milliseconds.size() / 2];
+        // The memory with the last capture open once the program has settled: the heap trim after a
+        // replacement included.
+        QElapsedTimer calm;
+        calm.start();
+        while (calm.elapsed() < 1000 * (EditorView::heapTrimDelay.count() + 1))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         const double rss = residentMegabytes();
         std::printf("openings: %d, fastest %.1f ms, slowest %.1f ms\n", openings, milliseconds.front(),
                     milliseconds.back());

@@ -1,13 +1,16 @@
 // The program as it runs for a user, on a 3840×2160 X server of its own with openbox and a tray: its resident
 // memory while idle in the tray (private memory apart from the shared memory it holds with the X server), and
 // twenty rounds of Ctrl+Shift+2 timed from the key press to the MapNotify of a window covering at least nine
-// tenths of the screen, each ended with Escape. Usage: shell_bench PROGRAM (a release build of vantle-screenshot).
+// tenths of the screen, each ended with Escape. Then eight area captures of the whole screen, each opened in the
+// editor and closed with Ctrl+Q: resident memory with the first one open, after each once the program has
+// settled, and its slope over the last five. Usage: shell_bench PROGRAM (a release build of vantle-screenshot).
 #include "X11Probe.h"
 #include "X11Session.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +32,11 @@ namespace {
 constexpr int width = 3840;
 constexpr int height = 2160;
 constexpr int rounds = 20;
+constexpr int captures = 8;
+// The captures the growth is fitted over, counted from 1: the first ones still fill caches and arenas.
+constexpr int firstGrowthCapture = 4;
 constexpr auto deadline = 30s;
+const std::string editorTitle = "Vantle Screenshot";
 
 // A user past the first-run guide, with no shutter sound and nothing copied on capture.
 void writeSettings(const std::string &home)
@@ -37,7 +44,8 @@ void writeSettings(const std::string &home)
     const std::string folder = home + "/.config/software.vantleworks.screenshot";
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/defaults.json") << R"({"onboarding.completed": true, "capture.shutterSoundMode": "off",)"
-                                                R"( "capture.copyToClipboard": false})";
+                                                R"( "capture.copyToClipboard": false,)"
+                                                R"( "onboarding.editorCoachSeen": true})";
 }
 
 // Kilobytes of the /proc/PID/status line with that name; 0 when it is missing.
@@ -59,6 +67,8 @@ long statusKilobytes(pid_t pid, const std::string &name)
 struct Memory {
     double privateMegabytes;
     double sharedMegabytes;
+
+    double residentMegabytes() const { return privateMegabytes + sharedMegabytes; }
 };
 
 Memory memoryOf(pid_t pid)
@@ -66,6 +76,102 @@ Memory memoryOf(pid_t pid)
     const long rss = statusKilobytes(pid, "VmRSS");
     const long shared = statusKilobytes(pid, "RssShmem");
     return Memory{double(rss - shared) / 1024, double(shared) / 1024};
+}
+
+// The memory once it has stopped changing: the same to a tenth of a megabyte over five seconds, or whatever it is
+// after twenty (work handed to other threads, timers and a heap trim all end within that). Five: the program
+// gives its freed heap back a few seconds after an editor closes, and a shorter calm ends before that.
+Memory settledMemoryOf(pid_t pid)
+{
+    constexpr auto steady = 5s;
+    constexpr auto step = 250ms;
+    const auto end = Clock::now() + 20s;
+    Memory last = memoryOf(pid);
+    auto since = Clock::now();
+    while (Clock::now() < end) {
+        std::this_thread::sleep_for(step);
+        const Memory now = memoryOf(pid);
+        if (std::abs(now.residentMegabytes() - last.residentMegabytes()) > 0.1) {
+            last = now;
+            since = Clock::now();
+        } else if (Clock::now() - since >= steady) {
+            return now;
+        }
+    }
+    return last;
+}
+
+// The region overlay while it is on screen: a window of its own placing that covers nine tenths of the screen.
+std::optional<xcb_window_t> shownOverlay(X11Probe &probe)
+{
+    for (const xcb_window_t window : probe.viewableWindows()) {
+        // On the screen: the overlay kept warm between captures may stay mapped out of sight.
+        const ScreenRect rect = probe.geometry(window);
+        const long shownWidth = std::min(rect.right(), width) - std::max(rect.x, 0);
+        const long shownHeight = std::min(rect.bottom(), height) - std::max(rect.y, 0);
+        if (probe.isOverrideRedirect(window) && shownWidth > 0 && shownHeight > 0 &&
+            shownWidth * shownHeight * 10 >= long(width) * height * 9)
+            return window;
+    }
+    return std::nullopt;
+}
+
+// The left button pressed at one point, moved to the other in steps and let go there, as a hand drags.
+void handDrag(X11Probe &probe, int fromX, int fromY, int toX, int toY)
+{
+    constexpr int steps = 10;
+    probe.buttonDown(fromX, fromY);
+    for (int step = 1; step <= steps; ++step)
+        probe.movePointer(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+    probe.buttonUp(toX, toY);
+}
+
+// A click on the window's title bar, once the window has stopped moving into place, hands it the keyboard.
+bool activate(X11Probe &probe, xcb_window_t window)
+{
+    return probe.waitUntil(
+        [&] {
+            const auto titleBar = [&] {
+                const ScreenRect rect = probe.geometry(window);
+                return std::make_pair(rect.x + rect.width / 2, rect.y - 8);
+            };
+            const auto point = titleBar();
+            if (!probe.isOnFrame(window, point.first, point.second))
+                return false;
+            std::this_thread::sleep_for(100ms);
+            if (titleBar() != point || !probe.isOnFrame(window, point.first, point.second))
+                return false;
+            probe.click(point.first, point.second);
+            return probe.waitUntil([&] { return probe.activeWindow() == window; }, 1s);
+        },
+        deadline);
+}
+
+// The least-squares slope of the values over their positions.
+double slope(const std::vector<double> &values)
+{
+    const double count = double(values.size());
+    double meanX = 0, meanY = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        meanX += double(i) / count;
+        meanY += values[i] / count;
+    }
+    double covariance = 0, variance = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        covariance += (double(i) - meanX) * (values[i] - meanY);
+        variance += (double(i) - meanX) * (double(i) - meanX);
+    }
+    return variance > 0 ? covariance / variance : 0;
+}
+
+// The editor's top-level window while it is on screen: managed and named as the editor.
+std::optional<xcb_window_t> shownEditor(X11Probe &probe)
+{
+    for (const xcb_window_t window : probe.stacking()) {
+        if (probe.isViewable(window) && probe.windowName(window) == editorTitle)
+            return window;
+    }
+    return std::nullopt;
 }
 
 // Watches the root's children being mapped and unmapped on a connection of its own.
@@ -90,9 +196,9 @@ public:
     }
 
     // The time of the first MapNotify of a window covering nine tenths of the screen, or nothing by the deadline.
-    std::optional<std::pair<Clock::time_point, xcb_window_t>> waitForCover()
+    std::optional<std::pair<Clock::time_point, xcb_window_t>> waitForCover(std::chrono::milliseconds timeout = deadline)
     {
-        const auto end = Clock::now() + deadline;
+        const auto end = Clock::now() + timeout;
         while (Clock::now() < end) {
             xcb_generic_event_t *event = next(end);
             if (!event)
@@ -147,6 +253,14 @@ private:
 
     xcb_connection_t *connection = nullptr;
 };
+
+std::string readText(const std::string &path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 double median(std::vector<double> values)
 {
@@ -203,6 +317,52 @@ int main(int argc, char **argv)
     }
     std::this_thread::sleep_for(1s);
     const Memory afterUse = memoryOf(program->pid());
+
+    // Area captures of the whole screen, each shown in the editor and closed with Ctrl+Q.
+    std::optional<Memory> openFirst;
+    std::vector<Memory> afterCapture;
+    for (int capture = 1; capture <= captures; ++capture) {
+        // A press that reaches the overlay before it takes the pointer is lost, and the release alone cancels
+        // the selection: the capture is then started again.
+        std::optional<xcb_window_t> editor;
+        for (int attempt = 0; attempt < 5 && !editor; ++attempt) {
+            watcher.drain();
+            probe.pressKeys({XK_Control_L, XK_Shift_L, XK_2});
+            std::optional<xcb_window_t> overlay;
+            if (const auto cover = watcher.waitForCover(5s))
+                overlay = cover->second;
+            else if (!probe.waitUntil([&] { return (overlay = shownOverlay(probe)).has_value(); }, deadline))
+                continue;
+            handDrag(probe, 0, 0, width - 1, height - 1);
+            probe.waitUntil([&] { return (editor = shownEditor(probe)) || !probe.isViewable(*overlay); }, deadline);
+            probe.waitUntil([&] { return (editor = shownEditor(probe)).has_value(); }, deadline);
+            if (!editor && probe.isViewable(*overlay))
+                probe.pressKeys({XK_Escape});
+        }
+        if (!editor) {
+            std::fprintf(stderr, "capture %d: the editor did not open\n%s", capture,
+                         readText(session.home() + "/program.log").c_str());
+            break;
+        }
+        if (capture == 1)
+            openFirst = settledMemoryOf(program->pid());
+        if (!activate(probe, *editor)) {
+            std::fprintf(stderr, "capture %d: the editor did not become active\n", capture);
+            break;
+        }
+        // The editor may map a moment before it holds the keyboard: Ctrl+Q is pressed again until it closes.
+        const bool closed = probe.waitUntil(
+            [&] {
+                probe.pressKeys({XK_Control_L, XK_q});
+                return probe.waitUntil([&] { return !probe.isViewable(*editor); }, 1s);
+            },
+            deadline);
+        if (!closed) {
+            std::fprintf(stderr, "capture %d: Ctrl+Q left the editor open\n", capture);
+            break;
+        }
+        afterCapture.push_back(settledMemoryOf(program->pid()));
+    }
     program->stop();
     session.stop();
 
@@ -217,5 +377,26 @@ int main(int argc, char **argv)
     std::printf("figure: hotkey_overlay_ms_median_3840x2160 = %.1f ms\n", median(times));
     std::printf("figure: idle_private_rss_mb = %.1f MB\n", idle.privateMegabytes);
     std::printf("figure: idle_shm_mb = %.1f MB\n", idle.sharedMegabytes);
+    std::printf("captures of the whole screen, after each closed: resident / private MB:");
+    for (const Memory &memory : afterCapture)
+        std::printf(" %.1f/%.1f", memory.residentMegabytes(), memory.privateMegabytes);
+    std::printf("\n");
+    // The capture figures only from a full run: a run cut short would understate what the captures leave.
+    if (afterCapture.size() != size_t(captures) || !openFirst)
+        return 1;
+    std::vector<double> lastResident;
+    for (int capture = firstGrowthCapture; capture <= captures; ++capture)
+        lastResident.push_back(afterCapture[size_t(capture - 1)].residentMegabytes());
+    const Memory afterCaptures = afterCapture.back();
+    std::printf("first capture open: resident %.1f MB (goal <= 150 MB), private %.1f MB\n",
+                openFirst->residentMegabytes(), openFirst->privateMegabytes);
+    std::printf("after %d captures: resident %.1f MB, private %.1f MB (goal <= 45 MB), growth over captures %d-%d"
+                " %.2f MB a capture (goal <= 0.5 MB)\n",
+                captures, afterCaptures.residentMegabytes(), afterCaptures.privateMegabytes, firstGrowthCapture,
+                captures, slope(lastResident));
+    std::printf("figure: open_4k_rss_mb = %.1f MB\n", openFirst->residentMegabytes());
+    std::printf("figure: after_8_captures_private_rss_mb = %.1f MB\n", afterCaptures.privateMegabytes);
+    std::printf("figure: after_8_captures_rss_mb = %.1f MB\n", afterCaptures.residentMegabytes());
+    std::printf("figure: growth_mb_per_capture = %.2f MB\n", slope(lastResident));
     return 0;
 }

@@ -88,6 +88,15 @@ void CanvasContainer::setCapture(const CapturedImage &capture)
     }
 }
 
+void CanvasContainer::clear()
+{
+    lastCaptureID.reset();
+    presentPending = false;
+    if (!current)
+        return;
+    delete current.data();
+}
+
 void CanvasContainer::installClosures(CanvasView *created)
 {
     const QPointer<CanvasView> view(created);

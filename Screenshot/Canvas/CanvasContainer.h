@@ -39,6 +39,10 @@ public:
     ~CanvasContainer() override;
 
     void setCapture(const CapturedImage &capture);
+    // Destroys the canvas (which writes its document to its record) once its window has closed, so that nothing
+    // of the capture stays in memory; the next capture, the same one again included, gets a new canvas. Not from
+    // inside the canvas's own handlers.
+    void clear();
     // The canvas showing the current capture; null before the first.
     CanvasView *view() const { return current; }
 

@@ -9,6 +9,7 @@
 #include "CanvasReadout.h"
 #include "CanvasState.h"
 #include "CropBarState.h"
+#include "RasterImage.h"
 #include "RecentsSink.h"
 #include "ToolState.h"
 
@@ -46,32 +47,13 @@ double elapsedMs(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The frame lives in the engine's raster memory: a frame of 30 MB is first touched on huge pages, in a fraction
-// of the time fifteen thousand ordinary page faults take, which a capture's first frame waits for.
-struct FrameMemory {
-    uchar *data;
-    size_t bytes;
-};
-
-void releaseFrameMemory(void *info)
-{
-    const auto *memory = static_cast<FrameMemory *>(info);
-    vantle_raster_free(memory->data, memory->bytes);
-    delete memory;
-}
-
 // The frame is opaque, so its bytes are the same in either 32-bit format; it takes the premultiplied one because
 // that is the one Qt keeps a window's backing store in on X11 (the alpha form of the 24-bit visual), and a copy
-// between equal formats is a plain row copy where RGB32 into it goes pixel by pixel.
+// between equal formats is a plain row copy where RGB32 into it goes pixel by pixel. It lives in the engine's
+// raster memory: a frame of 30 MB is first touched on huge pages, which a capture's first frame waits for.
 QImage opaqueFrame(int width, int height)
 {
-    const qsizetype bytesPerLine = qsizetype(width) * 4;
-    const size_t bytes = size_t(bytesPerLine) * size_t(height);
-    uchar *data = vantle_raster_alloc(bytes);
-    if (!data)
-        return QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    return QImage(data, width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied, releaseFrameMemory,
-                  new FrameMemory{data, bytes});
+    return rasterImage(width, height);
 }
 
 }

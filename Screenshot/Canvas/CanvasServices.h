@@ -8,6 +8,7 @@ class WindowPresentation;
 namespace vantle::platform {
 class Clipboard;
 class Clock;
+class HeapTrimmer;
 class KeyState;
 class Log;
 class SettingsStore;
@@ -34,6 +35,8 @@ struct CanvasServices {
     vantle::platform::KeyState *keyState = nullptr;
     // Brings the editor window forward for the unsaved-changes question; without it the question shows at once.
     WindowPresentation *presentation = nullptr;
+    // Gives the memory of a closed editor's capture back to the system; without it the heap is left as it is.
+    vantle::platform::HeapTrimmer *heapTrimmer = nullptr;
 
     // The link the canvas's keys, the palette's closures and the toolbar's chips all open and settle, so they
     // share one colour dialog and one recolour run.

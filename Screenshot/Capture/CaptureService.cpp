@@ -6,6 +6,7 @@
 #include "AreaCapture.h"
 #include "CaptureStatus.h"
 #include "Diagnostics.h"
+#include "RasterImage.h"
 #include "ShutterSound.h"
 #include "VantleImageUtilities.h"
 
@@ -88,6 +89,14 @@ void CaptureService::setCaptured(const CapturedImage &image)
     latest = image;
     if (changed)
         emit capturedChanged();
+}
+
+void CaptureService::releaseCaptured()
+{
+    if (!latest)
+        return;
+    latest.reset();
+    emit capturedChanged();
 }
 
 void CaptureService::warmUp()
@@ -194,7 +203,9 @@ std::optional<QImage> CaptureService::copyPixels(const CapturedImage &frozen, qi
     if (!fitsInt32(frozen.width()) || !fitsInt32(frozen.height()) || !fitsInt32(frozen.stride()) || width <= 0
         || height <= 0)
         return std::nullopt;
-    QImage pixels(width, height, QImage::Format_ARGB32_Premultiplied);
+    // New memory for every capture, written whole at once while the user waits for the editor: raster memory,
+    // whose first touch costs a fraction of ordinary pages'.
+    QImage pixels = rasterImage(width, height);
     if (pixels.isNull() || pixels.bytesPerLine() != qsizetype(width) * 4)
         return std::nullopt;
     const bool copied = vantle_image_copy_rect(frozen.bytes(), static_cast<qint32>(frozen.width()),

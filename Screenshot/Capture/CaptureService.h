@@ -99,6 +99,9 @@ public:
     const std::optional<CapturedImage> &captured() const { return latest; }
     // Publishes a picture made outside the capture flows (an opened file, a restored record).
     void setCaptured(const CapturedImage &image);
+    // Lets go of the published picture once nothing shows it any more (the editor closed); what the user can
+    // reopen is in the record store. Announced as a change when there was one.
+    void releaseCaptured();
     bool warmUpKicked() const { return warmedUp; }
 
     // Once per service: notes a missing permission, then makes the grabber ready on the utility pool.

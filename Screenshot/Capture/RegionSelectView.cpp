@@ -4,6 +4,7 @@
 #include "RegionSelectView.h"
 
 #include "Diagnostics.h"
+#include "RasterImage.h"
 #include "RegionSelectGeometry.h"
 
 #include <QApplication>
@@ -220,13 +221,20 @@ void RegionSelectView::paintEvent(QPaintEvent *event)
     }
 }
 
+// In raster memory: the copy is made afresh for every overlay and freed with it, and written whole at once, on
+// the GUI thread while the pointer may be moving; its first touch on ordinary pages would take longer than the
+// darkening itself.
 void RegionSelectView::makeDimmedCopy()
 {
-    QImage copy = frozen.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    copy.detach();
+    const QImage &picture = frozen.image();
+    QImage copy = rasterImage(picture.width(), picture.height());
     QPainter painter(&copy);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(copy.rect(), picture, picture.rect());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.fillRect(copy.rect(), dimColor());
     painter.end();
+    copy.setDevicePixelRatio(picture.devicePixelRatio());
     dimmed = std::move(copy);
 }
 

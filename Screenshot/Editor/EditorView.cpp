@@ -25,8 +25,10 @@
 #include "ToolState.h"
 #include "WindowPresentation.h"
 
+#include "platform/HeapTrimmer.h"
 #include "platform/SettingsStore.h"
 
+#include <QBackingStore>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -188,6 +190,7 @@ void EditorView::editorAppeared()
 void EditorView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    heapTrim.reset();
     editorAppeared();
 }
 
@@ -195,8 +198,44 @@ void EditorView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     coachArrival.reset();
-    if (!window()->isVisible())
+    if (!window()->isVisible()) {
         presentation.returnToMenuBarOnly();
+        // On the next turn: the close may have come from the canvas's own key or question, still on the stack,
+        // and a window shown again in the same turn keeps what it shows.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!window()->isVisible())
+                    releaseCapture();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// A closed window's capture lives on in its record, from where the user reopens it. Holding its pixels, its
+// document and the canvas's frames instead would keep the tray program at the size of the largest capture it
+// ever showed.
+void EditorView::releaseCapture()
+{
+    container->clear();
+    capture.releaseCaptured();
+    // The hidden window's backing store is as large as the window was (a 4K capture's: about 30 MB of memory
+    // shared with the X server). Qt sizes it to the window again, and repaints all of it, when it next shows.
+    // One pixel, not none: after a store of no pixels on X11 the program's next window (the tray menu) did not
+    // come on screen.
+    if (QBackingStore *store = window()->backingStore())
+        store->resize(QSize(1, 1));
+    scheduleHeapTrim();
+}
+
+// The allocator keeps a freed picture for the next one, which then needs no fresh pages: captures taken in a
+// row reuse it. Once the program has been calm for a while it goes back to the system.
+void EditorView::scheduleHeapTrim()
+{
+    if (!services.heapTrimmer)
+        return;
+    vantle::platform::HeapTrimmer *trimmer = services.heapTrimmer;
+    heapTrim = services.clock.singleShot(heapTrimDelay, [trimmer] { trimmer->trim(); });
 }
 
 void EditorView::captureChanged()
@@ -206,6 +245,9 @@ void EditorView::captureChanged()
     const std::optional<QUuid> id = current ? std::optional(current->id) : std::nullopt;
     if (id == shownCaptureID)
         return;
+    // The capture a shown window replaced lives on in its record only.
+    if (shownCaptureID && id && isVisible())
+        scheduleHeapTrim();
     shownCaptureID = id;
     if (current && isVisible())
         autoSaveOriginal(*current);

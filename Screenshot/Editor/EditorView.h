@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +57,10 @@ public:
     static constexpr int topBarHeight = 44;
     static constexpr int minimumContentWidth = 820;
     static constexpr const char *coachSeenKey = "onboarding.editorCoachSeen";
+    // How long after the window closed, or a capture replaced the one it showed, the freed heap is given back:
+    // the old canvas's last scene and thumbnail are written on the utility threads meanwhile, and what they
+    // free goes back too.
+    static constexpr std::chrono::seconds heapTrimDelay{3};
 
     // Everything given must outlive the view.
     EditorView(CaptureService &capture, RecentsSink &recents, AppSettings &settings, WindowPresentation &presentation,
@@ -123,6 +128,8 @@ private:
     void followSettings();
     void captureChanged();
     void showCurrentCapture();
+    void releaseCapture();
+    void scheduleHeapTrim();
     void placeOverlays();
     void chooseOutputForm();
     void setStatusVisible(bool visible);
@@ -167,6 +174,7 @@ private:
     std::unique_ptr<vantle::platform::Clock::Timer> statusDismiss;
     bool showCoach = false;
     std::unique_ptr<vantle::platform::Clock::Timer> coachArrival;
+    std::unique_ptr<vantle::platform::Clock::Timer> heapTrim;
     std::optional<QUuid> originalSavedFor;
     // Where the capture's unannotated original was written (or is being written): folder and file name.
     QString originalFolder;

@@ -58,5 +58,6 @@ CanvasServices DesktopServices::canvasServices()
     services.clipboard = &clipboard;
     services.keyState = &keyState;
     services.presentation = &presentation;
+    services.heapTrimmer = &heapTrimmer;
     return services;
 }

@@ -13,6 +13,7 @@
 
 #include "platform/CanberraEventSound.h"
 #include "platform/DBusSessionEvents.h"
+#include "platform/GlibcHeapTrimmer.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtTaskDispatcher.h"
 #include "platform/SystemClock.h"
@@ -73,6 +74,7 @@ public:
     vantle::platform::DBusSessionEvents sessionEvents;
     vantle::platform::CanberraEventSound sound;
     vantle::platform::X11KeyState keyState;
+    vantle::platform::GlibcHeapTrimmer heapTrimmer;
     ScreenColorSampler sampler;
     WindowPresentation presentation;
     SystemDialogs dialogs;

@@ -16,6 +16,7 @@ EditorFixture::EditorFixture()
     CanvasServices services{clock, defaults, log, windowSystem};
     services.colorPanel = &link;
     services.colorSampler = &sampler;
+    services.heapTrimmer = &heapTrimmer;
     view = std::make_unique<EditorView>(captureFixture.service, recents, settings, presentation, services,
                                         EditorHooks{});
     view->resize(1000, 640);

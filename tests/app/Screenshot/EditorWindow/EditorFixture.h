@@ -1,5 +1,5 @@
 // An editor view over doubles: the capture service of the capture tests, in-memory defaults, a hand-driven
-// clock, a recording record store, a colour dialog link and an eyedropper of its own, and a fake canvas: the tool model's export, copy, edit and saved-mark
+// clock, a counting heap trimmer, a recording record store, a colour dialog link and an eyedropper of its own, and a fake canvas: the tool model's export, copy, edit and saved-mark
 // closures replaced by recorders whose answers a test sets.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "ToolbarTesting.h"
 #include "WindowPresentation.h"
 
+#include "platform/CountingHeapTrimmer.h"
 #include "platform/ManualClock.h"
 #include "platform/ManualWindowSystem.h"
 #include "platform/MemoryLoginItem.h"
@@ -66,6 +67,7 @@ public:
     // canvas are both handed.
     ColorPanelLink link{clock};
     SamplerDouble sampler;
+    vantle::platform::CountingHeapTrimmer heapTrimmer;
     std::unique_ptr<EditorView> view;
 
     std::vector<ExportRequest> exports;

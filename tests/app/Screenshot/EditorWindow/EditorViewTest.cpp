@@ -26,6 +26,7 @@
 
 #include <QAnimationDriver>
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -874,4 +875,101 @@ TEST_F(EditorViewTest, theWindowGrowsToItsTopBarSoCopyAndThePointerReadoutShowWh
     StatusRail *rail = window.editor().statusRail();
     const QRect railArea(rail->mapTo(&window, QPoint()), rail->QWidget::size());
     EXPECT_EQ(railArea.right(), picture.width() - 1);
+}
+
+TEST_F(EditorViewTest, closingTheWindowLetsGoOfTheCaptureAndGivesTheHeapBackOnceTheCanvasWorkIsDone)
+{
+    // Pixels in a buffer of the test's own, whose cleanup runs when the last picture over them goes.
+    bool released = false;
+    std::vector<uchar> buffer(120 * 80 * 4, 0x80);
+    view->show();
+    captureFixture.service.setCaptured(
+        CapturedImage(QImage(buffer.data(), 120, 80, 120 * 4, QImage::Format_ARGB32_Premultiplied,
+                             [](void *flag) { *static_cast<bool *>(flag) = true; }, &released),
+                      1.0));
+    ASSERT_NE(view->canvasContainer()->view(), nullptr);
+    ASSERT_TRUE(view->canvasContainer()->view()->hasDocument());
+    ASSERT_FALSE(released);
+
+    view->hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(captureFixture.service.captured()) << "the closed window's capture is still published";
+    EXPECT_EQ(view->canvasContainer()->view(), nullptr) << "the closed window's canvas is still there";
+    EXPECT_TRUE(released) << "something still holds the closed window's pixels";
+    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "the closed canvas's last writes are still running";
+    clock.advance(EditorView::heapTrimDelay);
+    EXPECT_EQ(heapTrimmer.trimCount(), 1);
+    clock.advance(EditorView::heapTrimDelay * 2);
+    EXPECT_EQ(heapTrimmer.trimCount(), 1) << "one trim a close";
+}
+
+TEST_F(EditorViewTest, aCaptureAfterTheCloseGetsANewCanvasAndTheHeapOfAWindowShownAgainIsLeftAlone)
+{
+    view->show();
+    const CapturedImage first = publish();
+    // Hidden and shown again in one turn, the window keeps what it shows.
+    view->hide();
+    view->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(captureFixture.service.captured());
+    EXPECT_EQ(captureFixture.service.captured()->id, first.id);
+    ASSERT_NE(view->canvasContainer()->view(), nullptr);
+
+    view->hide();
+    QCoreApplication::processEvents();
+    const CapturedImage next = publish(200, 100);
+    view->show();
+    ASSERT_NE(view->canvasContainer()->view(), nullptr);
+    ASSERT_TRUE(view->canvasContainer()->view()->capture());
+    EXPECT_EQ(view->canvasContainer()->view()->capture()->id, next.id);
+    EXPECT_EQ(view->canvasContainer()->view()->imageSize(), QSizeF(200, 100));
+    clock.advance(EditorView::heapTrimDelay * 2);
+    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "the trim is for a program with no editor on screen";
+}
+
+TEST_F(EditorViewTest, aClosedWindowGivesUpItsBackingStoreAndIsPaintedWholeWhenShownAgain)
+{
+    const auto storeSize = [this] { return view->backingStore() ? view->backingStore()->size() : QSize(); };
+    // The top bar as the store holds it, against the same bar painted afresh.
+    const auto topBar = [this](const QImage &pixels) {
+        return pixels.copy(0, 0, view->width(), EditorView::topBarHeight).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto storedTopBar = [&] {
+        QPaintDevice *device = view->backingStore()->paintDevice();
+        return device->devType() == QInternal::Image ? topBar(*static_cast<const QImage *>(device)) : QImage();
+    };
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    publish();
+    view->repaint();
+    ASSERT_EQ(storeSize(), view->size());
+
+    view->hide();
+    QCoreApplication::processEvents();
+    EXPECT_LE(qint64(storeSize().width()) * storeSize().height(), 1)
+        << "the closed window still holds a store of " << storeSize().width() << "×" << storeSize().height();
+
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    publish(200, 100);
+    view->repaint();
+    EXPECT_EQ(storeSize(), view->size());
+    const QImage stored = storedTopBar();
+    ASSERT_FALSE(stored.isNull());
+    EXPECT_EQ(stored, topBar(view->grab().toImage())) << "the shown window's store is not painted whole";
+}
+
+TEST_F(EditorViewTest, aCaptureReplacingTheShownOneGivesTheHeapBackOnceThingsAreCalm)
+{
+    view->show();
+    publish();
+    clock.advance(EditorView::heapTrimDelay * 2);
+    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "the first capture of a window replaced nothing";
+
+    publish(200, 100);
+    publish(300, 150);
+    clock.advance(EditorView::heapTrimDelay / 2);
+    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "a burst of captures reuses the freed pictures";
+    clock.advance(EditorView::heapTrimDelay);
+    EXPECT_EQ(heapTrimmer.trimCount(), 1) << "one trim once the replacements stopped";
 }
