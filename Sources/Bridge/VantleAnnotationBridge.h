@@ -199,7 +199,9 @@ uint64_t vantle_text_index_at_point(VantleDoc doc, float x, float y);
 double vantle_text_time_to_next_blink(VantleDoc doc, double now);
 
 /* --- Scene JSON, export and previews ------------------------------------------------------------------- */
-/* base_bgra: the capture's full image, height_px rows of stride bytes, premultiplied BGRA; not kept. */
+/* base_bgra: the capture's full image, height_px rows of stride bytes, premultiplied BGRA; not kept. A document's
+ * capture does not change while the document is open: calls on one document given the same address, size and
+ * stride are taken to pass the same pixels, and what was learnt of them is used again. */
 
 /* The canvas an export covers, in image pixels: the crop window grown to take in the annotations, never past
  * 32767 pixels a side; annotations reaching further are cut at its edge. */

@@ -41,6 +41,16 @@ struct VantleDocHandle {
   // Where the live view splits the scene while shapes change, and the split of the frame being drawn.
   vantle::annotation::SceneSplitPlan split_plan;
   std::optional<vantle::annotation::SceneSplitPlan::Split> frame_split;
+  // The capture pixels exports last drew over (the crop window cut from them when there is a crop) and the id the
+  // renderer knows them by. A document's capture does not change while it is open, so later exports over the same
+  // pixels reuse what the renderer learnt of them; the id dies with the document.
+  struct ExportSource {
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0, height = 0, stride = 0;
+    vantle::annotation::Rect window;
+    uint64_t id = 0;
+  };
+  ExportSource export_source;
 };
 
 namespace vantle::bridge {

@@ -117,6 +117,14 @@ ExportJob* new_job(VantleExportCallback completion, void* context) {
   return job;
 }
 
+// The geometry of an export of the snapshot over the document's capture, with the id its pixels are known by.
+ExportGeometry export_geometry(VantleDocHandle& doc, const Snapshot& snapshot, const uint8_t* base_bgra, int32_t width,
+                               int32_t height, int32_t stride) {
+  ExportGeometry geometry = vantle::bridge::compute_export_geometry(snapshot, base_bgra, width, height, stride);
+  vantle::bridge::identify_export_source(doc, base_bgra, width, height, stride, geometry);
+  return geometry;
+}
+
 // Renders the document into job->pixels at width × height with the given scale; false on failure.
 bool render_into(ExportJob& job, VantleDocHandle& doc, const ExportGeometry& geometry, float scale, int32_t width,
                  int32_t height, uint32_t background) {
@@ -153,7 +161,7 @@ extern "C" void vantle_export_to_file(VantleDoc doc, const uint8_t* base_bgra, i
   if (!job) return;
   const bool rendered = guarded(false, [&] {
     const ExportGeometry geometry =
-        vantle::bridge::compute_export_geometry(doc->history.current(), base_bgra, width_px, height_px, stride);
+        export_geometry(*doc, doc->history.current(), base_bgra, width_px, height_px, stride);
     if (!render_into(*job, *doc, geometry, 1.0f, geometry.canvas_width, geometry.canvas_height,
                      export_margin_color(doc->margin_fill, path)))
       return false;
@@ -178,7 +186,7 @@ extern "C" void vantle_export_to_file_deferred(VantleDoc doc, const uint8_t* bas
     auto scene = std::make_unique<HeldScene>();
     scene->snapshot = doc->history.current();
     scene->options = vantle::bridge::export_render_options(*doc);
-    scene->geometry = vantle::bridge::compute_export_geometry(scene->snapshot, base_bgra, width_px, height_px, stride);
+    scene->geometry = export_geometry(*doc, scene->snapshot, base_bgra, width_px, height_px, stride);
     scene->background = export_margin_color(doc->margin_fill, path);
     const ExportGeometry& geometry = scene->geometry;
     if (!vantle::bridge::export_canvas_size_allowed(geometry.canvas_width, geometry.canvas_height)) return false;
@@ -204,7 +212,7 @@ extern "C" void vantle_export_thumbnail(VantleDoc doc, const uint8_t* base_bgra,
   const float s = scale > 0 ? std::min(scale, 1.0f) : 1.0f;
   const bool rendered = guarded(false, [&] {
     const ExportGeometry geometry =
-        vantle::bridge::compute_export_geometry(doc->history.current(), base_bgra, width_px, height_px, stride);
+        export_geometry(*doc, doc->history.current(), base_bgra, width_px, height_px, stride);
     const auto reduced = [s](int32_t side) {
       return static_cast<int32_t>(std::max<double>(1.0, std::round(static_cast<double>(side) * s)));
     };
@@ -228,7 +236,7 @@ extern "C" uint8_t* vantle_export_png_data(VantleDoc doc, const uint8_t* base_bg
   return guarded<uint8_t*>(nullptr, [&]() -> uint8_t* {
     ExportJob job;
     const ExportGeometry geometry =
-        vantle::bridge::compute_export_geometry(doc->history.current(), base_bgra, width_px, height_px, stride);
+        export_geometry(*doc, doc->history.current(), base_bgra, width_px, height_px, stride);
     if (!render_into(job, *doc, geometry, 1.0f, geometry.canvas_width, geometry.canvas_height, doc->margin_fill))
       return nullptr;
     return vantle::bridge::png_copy(job.pixels.data(), job.width, job.height, out_len);

@@ -38,6 +38,7 @@ struct ExportGeometry {
   int32_t offset_x = 0;
   int32_t offset_y = 0;
   annotation::Rect window;        // the crop window the base image was cut from
+  uint64_t src_id = 0;            // the id the renderer knows src's pixels by; 0: none kept
   std::vector<uint8_t> cropped;   // the window's pixels when the snapshot has a crop
 };
 

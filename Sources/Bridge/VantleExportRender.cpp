@@ -9,6 +9,7 @@
 #include "annotation/image/image_encode.h"
 #include "annotation/image/image_export.h"
 #include "annotation/image/pixel_buffer.h"
+#include "annotation/render/base_image_pixels.h"
 #include "annotation/render/scene_renderer.h"
 
 namespace vantle::bridge {
@@ -32,7 +33,18 @@ annotation::RenderOptions export_render_options(const VantleDocHandle& doc) {
   options.text_outline_mode = doc.text_outline_mode;
   options.shape_shadow_mode = doc.shape_shadow_mode;
   options.margin_fill = 0;
+  options.still = 1;
   return options;
+}
+
+void identify_export_source(VantleDocHandle& doc, const uint8_t* base_bgra, int32_t width, int32_t height,
+                            int32_t stride, ExportGeometry& geometry) {
+  VantleDocHandle::ExportSource& kept = doc.export_source;
+  const annotation::Rect& window = geometry.window;
+  const bool same = kept.id != 0 && kept.pixels == base_bgra && kept.width == width && kept.height == height &&
+                    kept.stride == stride && kept.window == window;
+  if (!same) kept = {base_bgra, width, height, stride, window, annotation::new_image_id()};
+  geometry.src_id = kept.id;
 }
 
 bool export_canvas_size_allowed(int32_t width, int32_t height) {
@@ -54,7 +66,7 @@ bool render_snapshot(const annotation::Snapshot& snapshot, const annotation::Ren
   scene.window = geometry.window;
   return annotation::export_image(geometry.src, geometry.src_width, geometry.src_height, geometry.src_stride,
                                   geometry.offset_x, geometry.offset_y, scale, width, height, background,
-                                  offscreen_draw_callback, &scene, destination, width * 4);
+                                  offscreen_draw_callback, &scene, destination, width * 4, geometry.src_id);
 }
 
 uint8_t* png_copy(const uint8_t* pixels, int32_t width, int32_t height, size_t* out_len) {

@@ -31,6 +31,11 @@ annotation::RenderOptions export_render_options(const VantleDocHandle& doc);
 // Whether a canvas of this size can be rendered at all; checked before its buffer is allocated.
 bool export_canvas_size_allowed(int32_t width, int32_t height);
 
+// Gives the geometry the id of its base image's pixels: the document's kept id when the capture and window are those
+// of its previous export, else a new one it keeps from now on.
+void identify_export_source(VantleDocHandle& doc, const uint8_t* base_bgra, int32_t width, int32_t height,
+                            int32_t stride, ExportGeometry& geometry);
+
 // Renders the document over the geometry's base image into packed destination pixels of width × height.
 bool render_document(const VantleDocHandle& doc, const ExportGeometry& geometry, float scale, int32_t width,
                      int32_t height, uint32_t background, uint8_t* destination);

@@ -10,6 +10,7 @@
 #include "annotation/image/image_format.h"
 #include "annotation/image/image_scale.h"
 #include "annotation/image/pixel_buffer.h"
+#include "annotation/render/base_image_pixels.h"
 #include "annotation/render/cairo_handles.h"
 
 namespace vantle::annotation {
@@ -84,7 +85,7 @@ bool render_export(cairo_surface_t* canvas_surface, cairo_surface_t* image, int3
 bool export_image(const uint8_t* source, int32_t source_width, int32_t source_height, int32_t source_stride,
                   int32_t offset_x, int32_t offset_y, float scale, int32_t destination_width,
                   int32_t destination_height, uint32_t background, DrawCallback callback, void* context,
-                  uint8_t* destination, int32_t destination_stride) {
+                  uint8_t* destination, int32_t destination_stride, uint64_t source_id) {
   if (!export_arguments_valid(source, source_width, source_height, source_stride, scale, destination_width,
                               destination_height, destination, destination_stride))
     return false;
@@ -97,6 +98,8 @@ bool export_image(const uint8_t* source, int32_t source_width, int32_t source_he
     CairoSurface image = surface_over(const_cast<uint8_t*>(source), source_width, source_height, source_stride,
                                  image_storage, true);
     if (!canvas || !image) return false;
+    // Unnamed, the surface gets an id of its own as the renderer first reads it.
+    if (source_id != 0) name_image(image.get(), source_id);
     fill_pixels(canvas.get(), premultiplied_pixel(background));
     cairo_surface_mark_dirty(canvas.get());
     if (!render_export(canvas.get(), image.get(), offset_x, offset_y, scale, callback, context)) return false;

@@ -12,10 +12,12 @@ namespace vantle::annotation {
 // of the given size filled with background (0xAARRGGBB). A scale below 1 shrinks the drawing with a
 // smoothing filter; scales of 1 or more draw at full size with nearest sampling. False on invalid
 // arguments, a destination or source over 32767 pixels a side, or when a surface cannot be made.
+// source_id, when not 0, is an id from new_image_id that the caller keeps for exactly these pixels: what the
+// renderer learnt of them in an earlier export is then used again instead of being worked out anew.
 bool export_image(const uint8_t* source, int32_t source_width, int32_t source_height, int32_t source_stride,
                   int32_t offset_x, int32_t offset_y, float scale, int32_t destination_width,
                   int32_t destination_height, uint32_t background, DrawCallback callback, void* context,
-                  uint8_t* destination, int32_t destination_stride);
+                  uint8_t* destination, int32_t destination_stride, uint64_t source_id = 0);
 
 // The margin colour an export to path uses: a JPEG has no alpha, so its margin becomes opaque
 // (white when the margin is fully transparent, else the same colour at full alpha).

@@ -66,6 +66,8 @@ uint8_t* RasterMemory::release() {
   return std::exchange(data_, nullptr);
 }
 
+size_t raster_memory_capacity(size_t bytes) { return bytes >= kHugePage ? mapped_length(bytes) : bytes; }
+
 bool prefault_memory(void* data, size_t bytes) {
   if (data == nullptr || bytes == 0) return false;
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace vantle::annotation {
@@ -42,8 +43,14 @@ void free_raster_memory(uint8_t* data, size_t bytes);
 // then faults in as usual when touched.
 bool prefault_memory(void* data, size_t bytes);
 
+// How many bytes a RasterMemory of this size really has: a mapping holds whole huge pages, all mapped in, so the
+// rest of its last one costs nothing more to use.
+size_t raster_memory_capacity(size_t bytes);
+
 // Gives std::vector its storage from RasterMemory: a vector of many megabytes (a mask over a large shape) is then
-// faulted in two megabytes at a time. The storage starts cleared.
+// faulted in two megabytes at a time. The storage starts cleared, so a vector resized into new storage already
+// holds zeros and resizing leaves new elements as the memory has them (no second clearing); a vector that shrank
+// and grew again within its storage holds its old bytes there.
 template <typename T>
 struct RasterAllocator {
   using value_type = T;
@@ -60,6 +67,15 @@ struct RasterAllocator {
     return reinterpret_cast<T*>(memory);
   }
   void deallocate(T* data, size_t count) { free_raster_memory(reinterpret_cast<uint8_t*>(data), count * sizeof(T)); }
+
+  template <typename U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
 
   friend bool operator==(const RasterAllocator&, const RasterAllocator&) { return true; }
 };

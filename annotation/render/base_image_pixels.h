@@ -22,4 +22,13 @@ struct BasePixels {
 // 32 bits in the order blue, green, red, alpha.
 std::optional<BasePixels> readable_base_pixels(cairo_surface_t* base_image);
 
+// An id never given to any picture before (never 0).
+uint64_t new_image_id();
+
+// Gives the surface an id its caller keeps for pixels it knows to be the same (a capture drawn again by each
+// export): analyses made over one such surface then serve the next. The id must be one from new_image_id and must
+// never name other pixels. False, and the surface keeps an id of its own, when it already has one or the id cannot
+// be attached.
+bool name_image(cairo_surface_t* surface, uint64_t id);
+
 }  // namespace vantle::annotation

@@ -107,14 +107,18 @@ RasterBytes& ink_scratch() {
   return ink;
 }
 
-// Grows the vector's capacity with room to spare, so a shape that grows frame by frame reuses its memory.
-void resize_with_room(RasterBytes& bytes, size_t size) {
-  if (bytes.capacity() < size) {
+// Sizes the vector, growing its storage to all that the allocation holds anyway (a mapping's last huge page), so
+// a shape that grows frame by frame reuses its memory for a while at no extra cost. True when the storage is new:
+// it then holds zeros, whereas reused storage holds what was left in it.
+bool resize_storage(RasterBytes& bytes, size_t size) {
+  const bool fresh = bytes.capacity() < size;
+  if (fresh) {
     // The old contents are overwritten anyway; copying them over would be wasted.
-    bytes.clear();
-    bytes.reserve(size + size / 2);
+    RasterBytes().swap(bytes);
+    bytes.reserve(raster_memory_capacity(size));
   }
   bytes.resize(size);
+  return fresh;
 }
 
 // While a large shape moves, its ring is drawn on cells of several image pixels and sampled once a cell, so
@@ -139,8 +143,8 @@ bool shadow_ring_mask(const Shape& shape, uint8_t arrow_head_style, const PixelR
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
   if (stride <= 0) return false;
   RasterBytes& ink = ink_scratch();
-  resize_with_room(ink, size_t(stride) * size_t(height));
-  std::fill(ink.begin(), ink.end(), uint8_t{0});
+  // Cairo draws the ink over a cleared raster; new storage comes cleared.
+  if (!resize_storage(ink, size_t(stride) * size_t(height))) std::fill(ink.begin(), ink.end(), uint8_t{0});
   CairoSurface surface(cairo_image_surface_create_for_data(ink.data(), CAIRO_FORMAT_A8, width, height, stride));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
   {
@@ -150,7 +154,8 @@ bool shadow_ring_mask(const Shape& shape, uint8_t arrow_head_style, const PixelR
     draw_stroked_shape(cr.get(), shape, arrow_head_style, ShadowParams{});
   }
   cairo_surface_flush(surface.get());
-  resize_with_room(ring, size_t(width) * size_t(height));
+  // Every byte of the ring is copied in below.
+  resize_storage(ring, size_t(width) * size_t(height));
   for (int32_t y = 0; y < height; ++y)
     std::memcpy(ring.data() + size_t(y) * size_t(width), ink.data() + size_t(y) * size_t(stride), size_t(width));
   dilate_mask(ring.data(), width, height, reach, reach);
@@ -208,9 +213,9 @@ ShadowParams adaptive_shadow(const Shape& shape, const RenderOptions& options, c
   entry.previous_x = sampling.x;
   entry.previous_y = sampling.y;
   const uint32_t color = shape.color.to_word();
-  // A new picture or colour is judged at full quality at once, even mid-drag.
+  // A new picture or colour is judged at full quality at once, even mid-drag, and so is every still picture.
   const bool judged = entry.has_analysis && entry.image_id == base->id && entry.color == color;
-  if (!judged) moving = false;
+  if (!judged || options.still) moving = false;
 
   const int32_t scale = moving ? quick_scale(mask_rect) : 1;
   const int64_t offset_x = mask_rect.x - sampling.x, offset_y = mask_rect.y - sampling.y;

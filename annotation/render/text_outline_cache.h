@@ -15,9 +15,9 @@ namespace vantle::annotation {
 
 // The parameters of the text shape in this frame. mode is 0 adaptive, 1 always, 2 off; (ox, oy) is
 // the document position of the base image's top-left pixel. The shadow is dropped unless the
-// shape's shadow flag is set.
+// shape's shadow flag is set. A still picture (an export) is judged in full, never as the text moving.
 TextOutlineParams text_outline_params(const Shape& shape, const TextShape& text, cairo_surface_t* base_image,
-                                      uint8_t mode, float ox, float oy);
+                                      uint8_t mode, float ox, float oy, bool still = false);
 
 // Whether some cached analysis is a provisional one.
 bool text_outlines_pending();

@@ -2,6 +2,7 @@
 // the JPEG rule, reduced sizes, thumbnails, and a completion exactly once on the main queue on every path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -208,6 +209,58 @@ TEST_F(VantleExport, PngDataIsTheCanvasAsPngBytes) {
   std::fclose(file);
   vantle_free(bytes);
   EXPECT_EQ(decode(path).pixels, capture.pixels);
+}
+
+// Exports of one document over its unchanged capture reuse what the renderer learnt of the capture; each must still
+// be the picture a fresh document makes: after a shape moved with no other frame drawn between, over another
+// capture, and for a new document given the first one's buffer with other pixels in it.
+TEST_F(VantleExport, ExportsOverOneCaptureMatchAFreshDocument) {
+  const auto scene_at = [](float x) {
+    return R"({"format_version": 1, "shapes": [{"kind": "rect", "id": 1, "x": )" + std::to_string(x) +
+           R"(, "y": 40, "w": 220, "h": 160, "color": "#303030FF", "stroke_width": 6, "filled": false,
+           "shadow": true}]})";
+  };
+  // Columns of the two values by turns: a shape judged on coarse cells, as while it moves, sees only one of them.
+  const auto columns = [](uint8_t even, uint8_t odd) {
+    Capture capture(400, 300);
+    for (size_t i = 0; i < capture.pixels.size(); ++i) capture.pixels[i] = i % 4 == 3 ? 0xFF : (i / 4) % 2 ? odd : even;
+    return capture;
+  };
+  const auto png = [](VantleDoc doc, const Capture& capture) {
+    size_t length = 0;
+    uint8_t* bytes =
+        vantle_export_png_data(doc, capture.pixels.data(), capture.width, capture.height, capture.stride, &length);
+    EXPECT_NE(bytes, nullptr);
+    std::vector<uint8_t> copy(bytes, bytes + length);
+    vantle_free(bytes);
+    return copy;
+  };
+  const auto fresh = [&](const std::string& scene, const Capture& capture) {
+    Doc doc = make_doc(400, 300);
+    EXPECT_TRUE(vantle_doc_load_scene_json(doc.get(), scene.c_str()));
+    return png(doc.get(), capture);
+  };
+  Capture light = columns(0xF8, 0x10);
+  const Capture dark = columns(0x18, 0x18);
+  // Made first: a fresh document's frame between two exports of another would hide what the second one reuses.
+  const std::vector<uint8_t> light_at_40 = fresh(scene_at(40), light), light_at_90 = fresh(scene_at(90), light),
+                             dark_at_90 = fresh(scene_at(90), dark);
+  ASSERT_NE(light_at_90, dark_at_90);
+
+  Doc doc = make_doc(400, 300);
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), scene_at(40).c_str()));
+  EXPECT_EQ(png(doc.get(), light), light_at_40);
+  EXPECT_EQ(png(doc.get(), light), light_at_40) << "again";
+  ASSERT_TRUE(vantle_doc_load_scene_json(doc.get(), scene_at(90).c_str()));
+  EXPECT_EQ(png(doc.get(), light), light_at_90) << "moved";
+  EXPECT_EQ(png(doc.get(), dark), dark_at_90) << "another capture";
+  EXPECT_EQ(png(doc.get(), light), light_at_90) << "the first capture again";
+  doc.reset();
+
+  std::copy(dark.pixels.begin(), dark.pixels.end(), light.pixels.begin());
+  Doc next = make_doc(400, 300);
+  ASSERT_TRUE(vantle_doc_load_scene_json(next.get(), scene_at(90).c_str()));
+  EXPECT_EQ(png(next.get(), light), dark_at_90) << "a new document over the same buffer, now dark";
 }
 
 // An emoji at a thousandth of a pixel draws nothing and once could not be drawn at all: it must not cost

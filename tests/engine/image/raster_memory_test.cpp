@@ -116,6 +116,27 @@ TEST(RasterAllocator, VectorsKeepTheirBytesAcrossHeapAndHugePages) {
   EXPECT_EQ(empty.data(), nullptr);
 }
 
+// A heap buffer holds what was asked; a mapping holds whole huge pages, and a vector may use all of them: they are
+// written and read back without leaving the mapping (which the address sanitizer would report).
+TEST(RasterAllocator, CapacityIsWhatTheMemoryHolds) {
+  struct Case {
+    size_t bytes;
+    size_t capacity;
+  };
+  for (const Case& c : {Case{1, 1}, Case{1000, 1000}, Case{kHugePage - 1, kHugePage - 1}, Case{kHugePage, kHugePage},
+                        Case{kHugePage + 1, 2 * kHugePage}, Case{3 * kHugePage + 5, 4 * kHugePage}}) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(raster_memory_capacity(c.bytes), c.capacity);
+  }
+  RasterBytes bytes;
+  bytes.reserve(raster_memory_capacity(kHugePage + 1));
+  bytes.resize(bytes.capacity());
+  EXPECT_EQ(bytes.size(), 2 * kHugePage);
+  EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; }));
+  std::fill(bytes.begin(), bytes.end(), uint8_t{3});
+  EXPECT_EQ(bytes.back(), 3);
+}
+
 TEST(RasterSurface, ClearedSurfaceOverRasterMemoryThatCairoDrawsOn) {
   for (const auto& [width, height] : {std::pair{3, 2}, std::pair{2000, 1500}}) {
     SCOPED_TRACE(width);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "annotation/render/adaptive_refresh.h"
+#include "annotation/render/base_image_pixels.h"
 #include "annotation/render/text_outline_cache.h"
 #include "tests/engine/render/adaptive_scene.h"
 #include "tests/engine/render/fresh_render_caches.h"
@@ -172,6 +173,58 @@ TEST_F(ShapeShadows, ShadowsAreQuickOnlyWhileTheShapeMoves) {
   EXPECT_FALSE(params().quick);
   EXPECT_FALSE(shape_shadow_params(*scene.find_shape(id), with_shadow_mode(1), base.surface(), 0, 0).quick)
       << "the fixed shadow has nothing to redo";
+}
+
+// Surfaces given one id by their caller are taken to hold the same pixels: the second is not analysed again, which
+// shows here as a dark page judged as the light one it was named like. A surface without the name is judged anew,
+// and a surface that already has an id keeps it.
+TEST_F(ShapeShadows, SurfacesNamedAlikeShareTheirAnalysis) {
+  TestCanvas light(160, 120, kWhite), named_dark(160, 120, kDark), dark(160, 120, kDark);
+  const uint64_t name = new_image_id();
+  EXPECT_NE(name, 0u);
+  EXPECT_NE(new_image_id(), name);
+  ASSERT_TRUE(name_image(light.surface(), name));
+  ASSERT_TRUE(name_image(named_dark.surface(), name));
+  EXPECT_FALSE(name_image(light.surface(), new_image_id())) << "an id stays with its surface";
+  EXPECT_FALSE(name_image(nullptr, name));
+  EXPECT_FALSE(name_image(dark.surface(), 0));
+  Snapshot scene;
+  const uint64_t id = scene.add_shape(RectShape{20, 20, 30, 30, false}, kBlue, 6);
+  const auto lightness_over = [&](TestCanvas& base) {
+    shape_shadow_params(*scene.find_shape(id), with_shadow_mode(0), base.surface(), 0, 0);
+    BackgroundStats stats{};
+    EXPECT_TRUE(shape_shadow_analysis(id, &stats));
+    return stats.mean_lightness;
+  };
+  EXPECT_NEAR(lightness_over(light), 100.0f, 0.5f);
+  EXPECT_NEAR(lightness_over(named_dark), 100.0f, 0.5f) << "the analysis of the surface named alike";
+  EXPECT_LT(lightness_over(dark), 20.0f) << "a surface of its own is judged on its pixels";
+}
+
+// A still picture (an export) is drawn in full even when the shape stands elsewhere than in the frame before it
+// over the same picture: only the live view's frames tell a moving shape.
+TEST_F(ShapeShadows, StillPicturesAreNeverJudgedAsMoving) {
+  TestCanvas base(160, 120, kWhite);
+  Snapshot scene;
+  const uint64_t rect = scene.add_shape(RectShape{20, 20, 30, 30, false}, kBlue, 6);
+  const uint64_t text = scene.add_shape(text_box(20, 70, "Still", 24), {255, 255, 255, 255}, 0);
+  RenderOptions still = with_shadow_mode(0);
+  still.still = 1;
+  const auto draw = [&] {
+    const Shape& shape = *scene.find_shape(rect);
+    const Shape& label = *scene.find_shape(text);
+    const bool quick = shape_shadow_params(shape, still, base.surface(), 0, 0).quick;
+    text_outline_params(label, *label.kind.as<TextShape>(), base.surface(), 0, 0, 0, true);
+    return quick;
+  };
+  EXPECT_FALSE(draw());
+  for (int step = 0; step < 2; ++step) {
+    scene.find_shape(rect)->kind.translate(4, 2);
+    scene.find_shape(text)->kind.translate(4, 2);
+    EXPECT_FALSE(draw()) << "moved " << step;
+    EXPECT_FALSE(shape_shadows_pending());
+    EXPECT_FALSE(text_outlines_pending());
+  }
 }
 
 // A shape far larger than the quick budget is judged on coarse cells while it grows: the drag frames stay
