@@ -300,7 +300,10 @@ std::string ProgramSession::describe(xcb_window_t window)
          << "x" << frame.height << ", its middle 0x" << std::hex
          << x11->pixel(rect.x + rect.width / 2, rect.y + rect.height / 2) << std::dec << ", "
          << (contains(managed, window) ? "managed" : "not managed") << ", "
-         << (active == window ? "active" : "not active");
+         << (active == window ? "active" : "not active") << ", "
+         << (x11->hasWindowManager() ? "a window manager runs" : "no window manager runs");
+    std::ifstream log(desktop->logFile());
+    text << "; the desktop's log:\n" << log.rdbuf();
     return text.str();
 }
 
