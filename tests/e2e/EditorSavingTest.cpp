@@ -671,9 +671,14 @@ TEST_F(EditorKeysTest, whileTheCoachIsUpTheToolKeysReachTheCanvasAndReturnDismis
 TEST_F(EditorKeysTest, afterAClickOnFitTheToolKeysStillReachTheCanvas)
 {
     const xcb_window_t editor = captureWhite(600, 400);
-    // "Fit" is the status rail's first control, at the window's bottom leading corner.
+    // "Fit" is the status rail's first control, at the window's bottom leading corner. The capture is fitted
+    // already, so the click says so in the toast. The keys and the drag come once it has: the window manager
+    // takes every press on a window first and hands it on, and a drag pressed a millisecond after the click,
+    // as no hand can, may reach the program late or not at all while the click is still being handed on.
+    ASSERT_TRUE(waitForToast(editor, false)) << "the capture's toast did not go";
     const ScreenRect window = probe().geometry(editor);
     probe().click(window.x + 24, window.bottom() - 12);
+    ASSERT_TRUE(waitForToast(editor, true)) << "the click on Fit said nothing";
     EXPECT_TRUE(drawEllipseByKey(editor)) << "the ellipse key did not reach the canvas after Fit\n" << scenes();
 }
 
