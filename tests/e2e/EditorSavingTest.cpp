@@ -511,18 +511,20 @@ TEST_F(EditorSavingTest, theTopBarsEmptyStripMovesTheWindowAndDoesWhatTheDesktop
 
     // Held and moved past the drag distance, then held until the window manager has taken the move over: a nudge
     // of the pointer moves the window by as much. Then moved on and let go once the window has come along, as a
-    // hand waits for the window. The window manager may lag behind the pointer, so each nudge is given time.
+    // hand waits for the window. The window manager may lag behind the pointer, so each nudge is given time. The
+    // nudges go one way, away from the screen's leading edge, where the window may sit: the editor may start the
+    // move only once the pointer has stopped (a busy editor reads the press and the moves late, together), and a
+    // nudge back from there would push the window against the edge, whose resistance holds it, and again.
     const int dx = 120, dy = 60;
     probe().buttonDown(gapX, gapY);
     const int startX = gapX + 30;
     for (int step = 1; step <= 6; ++step)
         probe().movePointer(gapX + (startX - gapX) * step / 6, gapY);
     int pointerX = startX;
-    int nudge = 0;
     const bool taken = probe().waitUntil(
         [&] {
             const int from = probe().geometry(editor).x;
-            const int step = ++nudge % 2 ? 5 : -5;
+            const int step = 5;
             pointerX += step;
             probe().movePointer(pointerX, gapY);
             return probe().waitUntil([&] { return probe().geometry(editor).x == from + step; }, 2s);
@@ -671,9 +673,14 @@ TEST_F(EditorKeysTest, whileTheCoachIsUpTheToolKeysReachTheCanvasAndReturnDismis
 TEST_F(EditorKeysTest, afterAClickOnFitTheToolKeysStillReachTheCanvas)
 {
     const xcb_window_t editor = captureWhite(600, 400);
-    // "Fit" is the status rail's first control, at the window's bottom leading corner.
+    // "Fit" is the status rail's first control, at the window's bottom leading corner. The capture is fitted
+    // already, so the click says so in the toast. The keys and the drag come once it has: the window manager
+    // takes every press on a window first and hands it on, and a drag pressed a millisecond after the click,
+    // as no hand can, may reach the program late or not at all while the click is still being handed on.
+    ASSERT_TRUE(waitForToast(editor, false)) << "the capture's toast did not go";
     const ScreenRect window = probe().geometry(editor);
     probe().click(window.x + 24, window.bottom() - 12);
+    ASSERT_TRUE(waitForToast(editor, true)) << "the click on Fit said nothing";
     EXPECT_TRUE(drawEllipseByKey(editor)) << "the ellipse key did not reach the canvas after Fit\n" << scenes();
 }
 

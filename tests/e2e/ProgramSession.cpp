@@ -288,6 +288,25 @@ void ProgramSession::activate(xcb_window_t window)
         throw std::runtime_error("the window did not become active");
 }
 
+std::string ProgramSession::describe(xcb_window_t window)
+{
+    const ScreenRect rect = x11->geometry(window);
+    const ScreenRect frame = x11->frameGeometry(window);
+    const auto active = x11->activeWindow();
+    const auto managed = x11->stacking();
+    std::ostringstream text;
+    text << (x11->isViewable(window) ? "viewable" : "not viewable") << " at " << rect.x << "," << rect.y << " "
+         << rect.width << "x" << rect.height << " in a frame at " << frame.x << "," << frame.y << " " << frame.width
+         << "x" << frame.height << ", its middle 0x" << std::hex
+         << x11->pixel(rect.x + rect.width / 2, rect.y + rect.height / 2) << std::dec << ", "
+         << (contains(managed, window) ? "managed" : "not managed") << ", "
+         << (active == window ? "active" : "not active") << ", "
+         << (x11->hasWindowManager() ? "a window manager runs" : "no window manager runs");
+    std::ifstream log(desktop->logFile());
+    text << "; the desktop's log:\n" << log.rdbuf();
+    return text.str();
+}
+
 ScreenRect ProgramSession::startOverAWhiteWindow()
 {
     const xcb_window_t white = x11->createWindow("White", ScreenRect{120, 120, 900, 560});
@@ -297,7 +316,7 @@ ScreenRect ProgramSession::startOverAWhiteWindow()
         return x11->pixel(placed.x + placed.width / 2, placed.y + placed.height / 2) == 0xFFFFFF;
     };
     if (!x11->waitUntil(middleIsWhite, deadline))
-        throw std::runtime_error("the white window did not show");
+        throw std::runtime_error("the white window did not show: " + describe(white));
     const ScreenRect whiteRect = x11->geometry(white);
     start();
     waitForTrayIcon();

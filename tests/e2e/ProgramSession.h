@@ -108,6 +108,9 @@ public:
     std::optional<pid_t> waitForRelaunchedCopy();
 
 private:
+    // What a window's state is as the desktop sees it, for a failure's message.
+    std::string describe(xcb_window_t window);
+
     std::string programPath;
     std::unique_ptr<X11Session> desktop;
     std::unique_ptr<X11Probe> x11;

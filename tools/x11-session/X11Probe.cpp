@@ -337,6 +337,19 @@ xcb_window_t X11Probe::createWindow(const std::string &name, ScreenRect rect)
     return window;
 }
 
+void X11Probe::mapAgain(xcb_window_t window)
+{
+    xcb_unmap_window(connection, window);
+    xcb_map_window(connection, window);
+    sync();
+}
+
+void X11Probe::destroyWindow(xcb_window_t window)
+{
+    xcb_destroy_window(connection, window);
+    sync();
+}
+
 xcb_keycode_t X11Probe::keycodeOf(unsigned keysym)
 {
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);

@@ -70,6 +70,10 @@ public:
 
     // A plain window of another program, shown and mapped; for taking the focus away from ours.
     xcb_window_t createWindow(const std::string &name, ScreenRect rect);
+    // Asks to map the window again (unmapped first), as a program showing it anew; a new map request for the
+    // window manager.
+    void mapAgain(xcb_window_t window);
+    void destroyWindow(xcb_window_t window);
 
 private:
     // A round trip: everything sent before has reached the server.

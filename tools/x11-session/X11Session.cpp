@@ -3,6 +3,7 @@
 
 #include "X11Probe.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -122,12 +123,38 @@ void X11Session::startDesktop()
     adopt(start({"openbox", "--sm-disable"}, false, logFile()));
     if (!probe.waitUntil([&] { return probe.hasWindowManager(); }, startTimeout))
         throw std::runtime_error("openbox did not start");
+    waitUntilManaging(probe);
     adopt(start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
                                std::to_string(trayHeight), "--SetDockType", "true", "--SetPartialStrut", "true",
                                "--transparent", "false", "--expand", "true"},
                               false, logFile()));
     if (!probe.waitUntil([&] { return probe.hasSystemTray(); }, startTimeout))
         throw std::runtime_error("trayer did not start");
+}
+
+void X11Session::waitUntilManaging(X11Probe &probe)
+{
+    // Openbox names itself the window manager early in its start, and a window mapped before it has finished
+    // starting is never managed: its map request is lost, and the window stays unmapped for good (a desktop
+    // under load shows this). A window of our own, mapped again until openbox manages it, shows that it now
+    // takes the windows of the session's programs.
+    const xcb_window_t handshake = probe.createWindow("Session handshake", ScreenRect{0, 0, 40, 40});
+    const auto managed = [&] {
+        const auto clients = probe.stacking();
+        return std::find(clients.begin(), clients.end(), handshake) != clients.end();
+    };
+    const bool taken = probe.waitUntil(
+        [&] {
+            if (probe.waitUntil(managed, 2s))
+                return true;
+            probe.mapAgain(handshake);
+            return false;
+        },
+        startTimeout);
+    probe.destroyWindow(handshake);
+    if (!taken)
+        throw std::runtime_error("openbox manages no window");
+    probe.waitUntil([&] { return !managed(); }, startTimeout);
 }
 
 std::vector<std::string> X11Session::environment() const

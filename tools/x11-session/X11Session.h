@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class X11Probe;
+
 class X11Session {
 public:
     // The screen's size unless a session asks for another.
@@ -47,6 +49,8 @@ private:
     void startServer();
     void startBus();
     void startDesktop();
+    // Returns once the window manager manages a newly mapped window; throws when it never does.
+    void waitUntilManaging(X11Probe &probe);
     void adopt(std::unique_ptr<ChildProcess> process);
 
     struct Screen {
