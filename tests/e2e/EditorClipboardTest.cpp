@@ -150,7 +150,9 @@ TEST_F(EditorClipboardTest, ctrlVMakesAnotherProgramsTextABoxAtThePointer)
     const int x = middle.x - 200;
     const int y = middle.y - 40;
     const ScreenRect beside{x - 20, y - 20, 320, 80};
-    ASSERT_EQ(inkIn(beside), 0) << "the capture is not white there";
+    // Under load the editor may still be drawing the capture when the clipboard changes hands.
+    ASSERT_TRUE(probe().waitUntil([&] { return inkIn(beside) == 0; }, ProgramSession::deadline))
+        << "the capture is not white there";
     probe().moveTo(x, y);
     EXPECT_TRUE(pressUntil({XK_Control_L, XK_v}, [&] { return inkIn(beside) > 100; }))
         << "no text came on the screen at the pointer";
