@@ -3,7 +3,8 @@
 // mapped its canvas, so the GUI thread waits only for the drawing. The copy then reads its private file back,
 // removes it and makes the clipboard's second form on the pool too, so the GUI thread never encodes. Completions
 // hold the view weakly, and the record id and store strongly, so a finished export marks the record it was made
-// from.
+// from. Copies may finish out of order (each renders and encodes on the pool); only the newest one asked for that
+// has finished reaches the clipboard, so an older copy finishing late never replaces a newer picture.
 #include "CanvasView.h"
 
 #include "CanvasRecordCell.h"
@@ -39,6 +40,11 @@ std::optional<QImage> enginePixels(const CapturedImage &capture)
         return std::nullopt;
     return pixels;
 }
+
+// Copies in the order they were asked for, over every canvas, and the newest of them written to the clipboard.
+// Main thread only.
+quint64 copiesAsked = 0;
+quint64 newestCopyWritten = 0;
 
 void assertDispatcher()
 {
@@ -134,19 +140,25 @@ void CanvasView::copyImage(const CapturedImage &capture, std::function<void(bool
     const QString path = folder + QStringLiteral("/vantle-copy-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
     const QPointer<CanvasView> self(this);
+    const quint64 order = ++copiesAsked;
     // The engine reads the pixels until it has rendered, after this call: the completion holds them till then.
-    auto finished = [self, clipboard, path, revision, held = *pixels,
+    auto finished = [self, clipboard, path, revision, order, held = *pixels,
                      completion = std::move(completion)](bool ok) mutable {
         held = QImage();
         if (!ok) {
             QFile::remove(path);
             return completion(false);
         }
-        runOnUtility([self, clipboard, path, revision, completion = std::move(completion)]() mutable {
+        runOnUtility([self, clipboard, path, revision, order, completion = std::move(completion)]() mutable {
             std::optional<Clipboard::Forms> forms = clipboardForms(path);
-            postToMain([self, clipboard, revision, forms = std::move(forms), completion = std::move(completion)] {
+            postToMain([self, clipboard, revision, order, forms = std::move(forms),
+                        completion = std::move(completion)] {
                 if (!forms)
                     return completion(false);
+                // The clipboard already holds a picture asked for after this one.
+                if (order < newestCopyWritten)
+                    return completion(true);
+                newestCopyWritten = order;
                 clipboard->writeForms(*forms);
                 if (self)
                     self->lastCopiedRevision = revision;

@@ -252,6 +252,39 @@ TEST(CanvasExportTest, aCopyHoldsThePictureOfItsMomentThoughTheCanvasChangesOrCl
     }
 }
 
+// Each copy renders and encodes on the pool, so a later copy can finish first: the older one, finishing last,
+// must not put its picture over the newer one.
+TEST(CanvasExportTest, anOlderCopyFinishingLastLeavesTheNewerPictureOnTheClipboard)
+{
+    ExportingCanvas canvas;
+    canvas.drawArrow();
+    Outcome older;
+    canvas.view.copyImage(*canvas.view.capture(), older.completion());
+    canvas.drawArrow(QPointF(300, 300), QPointF(350, 200));
+    const quint64 newerRevision = vantle_doc_get_edit_revision(canvas.view.document());
+    Outcome newer;
+    canvas.view.copyImage(*canvas.view.capture(), newer.completion());
+    ASSERT_EQ(canvas.dispatcher.pendingUtility(), 2);
+    // Every step of the newer copy, each queued behind the older copy's first: it reaches the clipboard first.
+    while (!newer.ok && canvas.dispatcher.pendingUtility() > 1)
+        canvas.dispatcher.runUtility(canvas.dispatcher.pendingUtility() - 1);
+    ASSERT_EQ(newer.ok, true);
+    ASSERT_FALSE(older.ok.has_value());
+    ASSERT_EQ(canvas.clipboard.writeCount(), 1);
+    const QByteArray newerPng = canvas.clipboard.data("image/png");
+    Outcome exported;
+    canvas.exportTo(canvas.folder.filePath("newer.png"), exported);
+    canvas.dispatcher.runAll();
+    ASSERT_EQ(exported.ok, true);
+    EXPECT_EQ(older.ok, true);
+    EXPECT_EQ(canvas.clipboard.writeCount(), 1);
+    EXPECT_EQ(canvas.clipboard.data("image/png"), newerPng);
+    EXPECT_EQ(QImage::fromData(newerPng, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              decodeFile(canvas.folder.filePath("newer.png"))->pixels);
+    EXPECT_EQ(canvas.view.copiedRevision(), newerRevision);
+    EXPECT_TRUE(SavingCanvas::privateFiles("vantle-copy-").isEmpty());
+}
+
 TEST(CanvasExportTest, withoutAPrivateFolderACopyFailsAndTheClipboardStaysAsItWas)
 {
     ExportingCanvas canvas;
