@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QMenu>
+#include <QThreadPool>
 #include <QWidgetAction>
 
 namespace {
@@ -54,7 +55,12 @@ protected:
         editorShown.clear();
     }
 
-    void TearDown() override { content.reset(); }
+    void TearDown() override
+    {
+        // The menu fits the thumbnails the store announces on the pool, reading the store: done before it goes.
+        QThreadPool::globalInstance()->waitForDone();
+        content.reset();
+    }
 
     QString record(const QImage &image)
     {
