@@ -88,11 +88,16 @@ void WindowPresentation::returnWhenResigned()
 
 void WindowPresentation::applyAppIcon()
 {
-    QImageReader reader(appIconPath);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return;
-    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    // The icon is made once and set again each time: every new icon left its pixmaps behind in Qt's caches, a
+    // quarter of a megabyte each time an editor came on screen.
+    if (appIcon.isNull()) {
+        QImageReader reader(appIconPath);
+        const QImage image = reader.read();
+        if (image.isNull())
+            return;
+        appIcon = QIcon(QPixmap::fromImage(image));
+    }
+    QGuiApplication::setWindowIcon(appIcon);
 }
 
 bool WindowPresentation::hasVisibleEditorWindow() const

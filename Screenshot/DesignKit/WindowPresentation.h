@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/WindowSystem.h"
 
+#include <QIcon>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -48,6 +49,8 @@ private:
     vantle::platform::WindowSystem &windowSystem;
     vantle::platform::Clock &clock;
     QString appIconPath;
+    // Read from appIconPath the first time it can be.
+    QIcon appIcon;
     std::unique_ptr<vantle::platform::WindowSystem::Subscription> menuBarOnlyObserver;
     std::map<unsigned long long, std::unique_ptr<vantle::platform::Clock::Timer>> delayedActivations;
     unsigned long long nextActivationId = 1;

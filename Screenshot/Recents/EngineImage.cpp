@@ -37,6 +37,16 @@ QImage decodeImageFile(const QByteArray &path, std::optional<qint64> maxPixelByt
     return adoptPixels(pixels, width, height, stride);
 }
 
+QImage decodeImageBytes(const QByteArray &bytes)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+    uint8_t *pixels = vantle_image_decode_bytes(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                                size_t(bytes.size()), &width, &height, &stride);
+    return adoptPixels(pixels, width, height, stride);
+}
+
 QImage decodeImageFileReduced(const QByteArray &path, int side)
 {
     int32_t width = 0;

@@ -17,6 +17,8 @@ using EngineBuffer = std::unique_ptr<T, EngineBufferRelease>;
 // decoded, or when its pixels would take more than maxPixelBytes (refused before they are allocated). `path` is
 // the file name's bytes as the file system has them.
 QImage decodeImageFile(const QByteArray &path, std::optional<qint64> maxPixelBytes = std::nullopt);
+// The same from an image file's bytes held in memory.
+QImage decodeImageBytes(const QByteArray &bytes);
 // The same, shrunk for a preview by a whole factor that keeps the longer side at least `side` pixels: far less
 // time and memory than the full decode for a large capture.
 QImage decodeImageFileReduced(const QByteArray &path, int side);

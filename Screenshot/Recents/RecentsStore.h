@@ -46,7 +46,7 @@ public:
         std::optional<QString> sourcePath;
     };
 
-    // Thumbnails are at most this many pixels on their longer side; the memo keeps this many of them.
+    // Thumbnails are at most this many pixels on their longer side; the memo keeps this many of them, encoded.
     static constexpr int thumbnailSide = 512;
     static constexpr int memoCapacity = 10;
 
@@ -89,8 +89,10 @@ public:
     // The record's thumbnail; on a memo miss it waits for the queue to make or read it, so it must not be
     // called on the queue (and is meant for a worker thread). A null image when there is none.
     QImage thumbnail(const QString &id);
-    // The memo only: no file is touched. Any thread.
+    // The memo only: no file is touched, its bytes are decoded outside the lock. Any thread.
     QImage cachedThumbnail(const QString &id) const;
+    // Whether the memo holds the record's thumbnail; nothing is decoded. Any thread.
+    bool hasCachedThumbnail(const QString &id) const;
     // How many records one step of the thumbnail backfill takes, their images decoded side by side: one a core
     // unless set. Set it before open().
     void setBackfillStepSize(int records);
@@ -133,7 +135,9 @@ private:
     // image for a record that has its thumbnail or whose image cannot be read.
     std::vector<QImage> decodeForMissingThumbnails(const QStringList &ids);
     void replaceThumbnail(const QString &id, const QString &path);
-    void memoize(const QImage &image, const QString &id);
+    // Keeps the encoded bytes of the record's "thumb.png", whose image is at most thumbnailSide.
+    void memoize(const QByteArray &encoded, const QString &id);
+    QByteArray memoized(const QString &id) const;
 
     vantle::platform::Clock &clock;
     vantle::platform::TaskDispatcher &dispatcher;
@@ -141,7 +145,7 @@ private:
     QPointer<QObject> editor;
 
     mutable std::mutex memoMutex;
-    QHash<QString, QImage> memo;
+    QHash<QString, QByteArray> memo;
     QStringList memoOrder;
 
     // Set as the store goes: the backfill's remaining steps then do nothing, so closing never waits for them.

@@ -1,5 +1,7 @@
 // The thumbnail side of RecentsStore: each record's "thumb.png", made from its image when missing or replaced
 // from a file the editor wrote, and the memo of the latest few thumbnails the tray menu reads from any thread.
+// The memo keeps each thumbnail as the encoded bytes of its "thumb.png" (a fraction of its decoded pixels, for a
+// program that sits in the tray all day) and decodes them when asked.
 // Files are touched on the queue only; the memo only under its mutex, never held while decoding or writing.
 #include "RecentsStore.h"
 
@@ -44,10 +46,22 @@ QString sizeText(const QImage &image)
 
 }
 
-QImage RecentsStore::cachedThumbnail(const QString &id) const
+QByteArray RecentsStore::memoized(const QString &id) const
 {
     std::lock_guard lock(memoMutex);
     return memo.value(id);
+}
+
+QImage RecentsStore::cachedThumbnail(const QString &id) const
+{
+    const QByteArray encoded = memoized(id);
+    return encoded.isEmpty() ? QImage() : decodeImageBytes(encoded);
+}
+
+bool RecentsStore::hasCachedThumbnail(const QString &id) const
+{
+    std::lock_guard lock(memoMutex);
+    return memo.contains(id);
 }
 
 QImage RecentsStore::thumbnail(const QString &id)
@@ -66,10 +80,12 @@ QImage RecentsStore::ensureThumbnail(const QString &id, const QImage &recorded)
     if (stored && !stored->isEmpty()) {
         if (QImage cached = cachedThumbnail(id); !cached.isNull())
             return cached;
-        const std::optional<QString> path = recordFilePath(id, thumbFile);
-        const QImage image = path ? scaledToThumbnail(decodeImageFile(QFile::encodeName(*path))) : QImage();
-        if (!image.isNull()) {
-            memoize(image, id);
+        const QImage decoded = decodeImageBytes(*stored);
+        const QImage image = scaledToThumbnail(decoded);
+        // A larger "thumb.png" (from a hand-edited record) is kept as the thumbnail it gives.
+        const QByteArray encoded = image.size() == decoded.size() ? *stored : encodePNG(image);
+        if (!image.isNull() && !encoded.isEmpty()) {
+            memoize(encoded, id);
             return image;
         }
         // An undecodable "thumb.png" (a hand-edited record) is made again like a missing one.
@@ -89,7 +105,7 @@ QImage RecentsStore::thumbnailFromImage(const QString &id, const QImage &recorde
     const QByteArray png = encodePNG(image);
     if (png.isEmpty())
         return {};
-    memoize(image, id);
+    memoize(png, id);
     const bool written = writeRecordFile(id, thumbFile, png);
     logDiagnostic(QStringLiteral("[recents] thumb ")
                   + (written ? QStringLiteral("cached") : QStringLiteral("GENERATED BUT NOT WRITTEN"))
@@ -185,20 +201,20 @@ void RecentsStore::replaceThumbnail(const QString &id, const QString &path)
     if (bytes.isEmpty())
         return;
     writeRecordFile(id, thumbFile, bytes);
-    memoize(thumbnail, id);
+    memoize(bytes, id);
     logDiagnostic(QStringLiteral("[recents] thumb updated from saved image for ") + id.left(8) + separator
                   + sizeText(thumbnail) + separator
                   + (reused ? QStringLiteral("reused") : QStringLiteral("re-encoded")) + separator
                   + QString::asprintf("%.0f ms", double(elapsed.nsecsElapsed()) / 1e6));
 }
 
-void RecentsStore::memoize(const QImage &image, const QString &id)
+void RecentsStore::memoize(const QByteArray &encoded, const QString &id)
 {
     {
         std::lock_guard lock(memoMutex);
         if (!memo.contains(id))
             memoOrder.append(id);
-        memo.insert(id, image);
+        memo.insert(id, encoded);
         while (memoOrder.size() > memoCapacity)
             memo.remove(memoOrder.takeFirst());
     }

@@ -37,7 +37,8 @@ RecentCaptureRow::RecentCaptureRow(const RecentCapture &record, QWidget *parent)
 
 void RecentCaptureRow::setThumbnail(const QImage &thumbnail)
 {
-    image = thumbnail;
+    // A 512-pixel thumbnail is drawn a fifth of its size: the row keeps only that much, and paints it 1:1.
+    image = fittedThumbnail(thumbnail, devicePixelRatioF());
     update();
 }
 
@@ -60,6 +61,17 @@ RecentCaptureRow::Fit RecentCaptureRow::fitThumbnail(QSize pixels, double scale)
     const double width = std::max(1.0, std::round(pixels.width() * factor));
     const double height = std::max(1.0, std::round(pixels.height() * factor));
     return Fit{QSizeF(width / scale, height / scale), true};
+}
+
+QImage RecentCaptureRow::fittedThumbnail(const QImage &thumbnail, double scale)
+{
+    const Fit fit = fitThumbnail(thumbnail.size(), scale);
+    if (!fit.smooth || fit.points.isEmpty())
+        return thumbnail;
+    const QSize pixels(int(std::lround(fit.points.width() * scale)), int(std::lround(fit.points.height() * scale)));
+    if (pixels == thumbnail.size())
+        return thumbnail;
+    return thumbnail.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void RecentCaptureRow::paintEvent(QPaintEvent *)

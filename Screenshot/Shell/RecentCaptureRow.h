@@ -19,8 +19,9 @@ public:
     RecentCaptureRow(const RecentCapture &record, QWidget *parent = nullptr);
 
     const RecentCapture &record() const { return capture; }
-    // The row's thumbnail; a null image leaves the placeholder.
+    // The row's thumbnail; a null image leaves the placeholder. The row keeps it at the size it draws it.
     void setThumbnail(const QImage &image);
+    // What the row draws: the thumbnail as given when it is drawn enlarged, else its fitted copy.
     const QImage &thumbnail() const { return image; }
     // The action a click triggers.
     void setAction(QAction *action) { owner = action; }
@@ -36,6 +37,9 @@ public:
         bool smooth = true;
     };
     static Fit fitThumbnail(QSize pixels, double scale);
+    // The thumbnail at the size it takes in the box at the scale: a smoothly reduced copy when the box shrinks
+    // it, otherwise the thumbnail itself.
+    static QImage fittedThumbnail(const QImage &thumbnail, double scale);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

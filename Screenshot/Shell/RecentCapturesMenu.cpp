@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QThreadPool>
 #include <QWidgetAction>
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +47,11 @@ void RecentCapturesMenu::fill()
     menu.clear();
     rows.clear();
     const QList<RecentCapture> records = store.recentCaptures(limit);
+    // Thumbnails of records that left the list are not needed again.
+    std::erase_if(fitted, [&records](const auto &entry) {
+        return std::none_of(records.begin(), records.end(),
+                            [&entry](const RecentCapture &record) { return record.id == entry.first; });
+    });
     if (records.isEmpty()) {
         menu.addAction(QStringLiteral("Nothing captured yet"))->setEnabled(false);
         return;
@@ -78,29 +84,90 @@ RecentCaptureRow *RecentCapturesMenu::row(const QString &id) const
 void RecentCapturesMenu::loadThumbnail(RecentCaptureRow *row)
 {
     const QString id = row->record().id;
-    const QImage cached = store.cachedThumbnail(id);
-    if (!cached.isNull()) {
-        row->setThumbnail(cached);
+    if (const auto kept = fitted.find(id); kept != fitted.end()) {
+        row->setThumbnail(kept->second);
         return;
     }
-    // The row is looked at on the main thread only; a row gone with its menu drops the thumbnail.
+    const QImage cached = store.cachedThumbnail(id);
+    if (!cached.isNull()) {
+        show(row, cached);
+        return;
+    }
+    // The row is looked at on the main thread only; a row gone with its menu drops the thumbnail, and so does
+    // a row that a newer thumbnail reached meanwhile.
     QPointer<RecentCaptureRow> target(row);
     RecentsStore *source = &store;
-    QThreadPool::globalInstance()->start([source, target, id] {
+    QPointer<RecentCapturesMenu> menu(this);
+    QThreadPool::globalInstance()->start([menu, source, target, id] {
         // The program drains the pool before the store goes.
         const QImage thumbnail = source->thumbnail(id);
         QMetaObject::invokeMethod(
             source,
-            [target, thumbnail] {
-                if (target)
-                    target->setThumbnail(thumbnail);
+            [menu, target, id, thumbnail] {
+                if (menu && target && !menu->fitted.contains(id))
+                    menu->show(target, thumbnail);
             },
             Qt::QueuedConnection);
     });
 }
 
+void RecentCapturesMenu::show(RecentCaptureRow *row, const QImage &thumbnail)
+{
+    row->setThumbnail(thumbnail);
+    keep(row->record().id, row->thumbnail());
+}
+
+void RecentCapturesMenu::keep(const QString &id, const QImage &thumbnail)
+{
+    if (!thumbnail.isNull())
+        fitted[id] = thumbnail;
+    // Bounded as the memo is: a record whose thumbnail left it is decoded again if it is ever shown.
+    std::erase_if(fitted, [this](const auto &entry) { return !store.hasCachedThumbnail(entry.first); });
+}
+
 void RecentCapturesMenu::thumbnailUpdated(const QString &id)
 {
+    fitted.erase(id);
+    RecentCaptureRow *shown = row(id);
+    if (shown && shown->isVisible()) {
+        fitting.erase(id);
+        show(shown, store.cachedThumbnail(id));
+        return;
+    }
+    fitInBackground(id);
+}
+
+void RecentCapturesMenu::fitInBackground(const QString &id)
+{
+    const quint64 update = ++updates;
+    fitting[id] = update;
+    const double scale = qApp->devicePixelRatio();
+    RecentsStore *source = &store;
+    QPointer<RecentCapturesMenu> menu(this);
+    QThreadPool::globalInstance()->start([menu, source, id, update, scale] {
+        // The program drains the pool before the store goes.
+        const QImage thumbnail = RecentCaptureRow::fittedThumbnail(source->cachedThumbnail(id), scale);
+        QMetaObject::invokeMethod(
+            source,
+            [menu, id, update, thumbnail] {
+                if (menu)
+                    menu->fittedInBackground(id, update, thumbnail);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RecentCapturesMenu::fittedInBackground(const QString &id, quint64 update, const QImage &thumbnail)
+{
+    const auto pending = fitting.find(id);
+    if (pending == fitting.end() || pending->second != update)
+        return;
+    fitting.erase(pending);
+    // None when the memo let the thumbnail go meanwhile: a row keeps what it shows.
+    if (thumbnail.isNull())
+        return;
     if (RecentCaptureRow *shown = row(id))
-        shown->setThumbnail(store.cachedThumbnail(id));
+        show(shown, thumbnail);
+    else
+        keep(id, thumbnail);
 }

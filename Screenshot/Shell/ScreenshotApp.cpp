@@ -77,6 +77,8 @@ struct ScreenshotApp::Parts {
         // store, which goes with the delegate below. It runs now, on this thread: once the hooks are gone it would
         // run on the encoding thread, after the store.
         desktop.dispatcher.finishPending();
+        // The thumbnails that finishing announced are fitted for the tray menu on the pool, from the store too.
+        QThreadPool::globalInstance()->waitForDone();
         desktop.setProcessWide(false);
     }
 

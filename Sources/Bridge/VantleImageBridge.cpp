@@ -84,6 +84,17 @@ extern "C" uint8_t* vantle_image_decode_file_within(const char* path, int64_t ma
   return decoded_copy(path, max_pixel_bytes < 0 ? 0 : max_pixel_bytes, out_width, out_height, out_stride);
 }
 
+extern "C" uint8_t* vantle_image_decode_bytes(const uint8_t* bytes, size_t count, int32_t* out_width,
+                                              int32_t* out_height, int32_t* out_stride) {
+  if (!bytes) return nullptr;
+  return guarded<uint8_t*>(nullptr, [&]() -> uint8_t* {
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::optional<std::vector<uint8_t>> pixels = decode_image_bytes(bytes, count, &width, &height);
+    return hand_over_pixels(pixels, width, height, out_width, out_height, out_stride);
+  });
+}
+
 extern "C" uint8_t* vantle_image_decode_file_reduced(const char* path, int32_t side, int32_t* out_width,
                                                      int32_t* out_height, int32_t* out_stride) {
   if (!path) return nullptr;

@@ -23,6 +23,9 @@ uint8_t *vantle_image_decode_file(const char *path, int32_t *out_width, int32_t 
  * bytes can declare a picture larger than the memory that is left. */
 uint8_t *vantle_image_decode_file_within(const char *path, int64_t max_pixel_bytes, int32_t *out_width,
                                          int32_t *out_height, int32_t *out_stride);
+/* The same from encoded bytes held in memory (count of them), the format told from the content. */
+uint8_t *vantle_image_decode_bytes(const uint8_t *bytes, size_t count, int32_t *out_width, int32_t *out_height,
+                                   int32_t *out_stride);
 /* The same, shrunk for a preview by the largest whole factor that keeps the longer side at least `side` pixels
  * (each pixel the mean of its block); a PNG is shrunk while it is decoded, never held at full size. */
 uint8_t *vantle_image_decode_file_reduced(const char *path, int32_t side, int32_t *out_width, int32_t *out_height,

@@ -69,6 +69,7 @@ TEST(VantleExpect, UncheckedFunctionsReturnQuietly) {
   EXPECT_FALSE(vantle_image_write_file(nullptr, 1, 1, 4, nullptr));
   EXPECT_EQ(vantle_image_decode_file(nullptr, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(vantle_image_decode_file_reduced(nullptr, 512, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(vantle_image_decode_bytes(nullptr, 8, nullptr, nullptr, nullptr), nullptr);
   EXPECT_FALSE(vantle_image_write_png(nullptr, 1, 1, nullptr, 4));
 }
 

@@ -64,6 +64,42 @@ TEST_F(VantleImage, WriteFileAndDecodeRoundTrip) {
   EXPECT_FALSE(vantle_image_write_file(capture.pixels.data(), 3, 2, capture.stride, (folder + "/x.tiff").c_str()));
 }
 
+// The bytes of a file decode to the same picture as the file; bytes that are no image, or none, decode to
+// nothing and leave the out-parameters alone.
+TEST_F(VantleImage, DecodingBytesGivesTheFilesPicture) {
+  Capture capture(5, 3);
+  for (const char* name : {"bytes.png", "bytes.webp"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder + "/" + name;
+    ASSERT_TRUE(vantle_image_write_file(capture.pixels.data(), 5, 3, capture.stride, path.c_str()));
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<uint8_t> encoded(1 << 16);
+    encoded.resize(std::fread(encoded.data(), 1, encoded.size(), file));
+    std::fclose(file);
+    int32_t width = 0, height = 0, stride = 0;
+    uint8_t* fromFile = vantle_image_decode_file(path.c_str(), &width, &height, &stride);
+    ASSERT_NE(fromFile, nullptr);
+    const std::vector<uint8_t> filePixels(fromFile, fromFile + size_t(stride) * height);
+    vantle_free(fromFile);
+    width = height = stride = 0;
+    uint8_t* pixels = vantle_image_decode_bytes(encoded.data(), encoded.size(), &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(height, 3);
+    EXPECT_EQ(stride, 20);
+    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 60), filePixels);
+    vantle_free(pixels);
+  }
+  const uint8_t garbage[] = "\x89PNG but not really";
+  int32_t width = -7, height = -7, stride = -7;
+  EXPECT_EQ(vantle_image_decode_bytes(garbage, sizeof garbage, &width, &height, &stride), nullptr);
+  EXPECT_EQ(vantle_image_decode_bytes(garbage, 0, &width, &height, &stride), nullptr);
+  EXPECT_EQ(width, -7);
+  EXPECT_EQ(height, -7);
+  EXPECT_EQ(stride, -7);
+}
+
 TEST_F(VantleImage, DecodingWithinABudgetRefusesALargerPicture) {
   Capture capture(30, 20);
   const std::string path = folder + "/budget.png";

@@ -260,6 +260,30 @@ TEST(WindowPresentationIcon, setsTheApplicationIconFromTheIconFile)
     QGuiApplication::setWindowIcon(QIcon());
 }
 
+// Each editor that comes on screen sets the icon again: it is the one icon, not a new one that would leave its
+// pixmaps behind in Qt's caches every time.
+TEST(WindowPresentationIcon, settingTheIconAgainSetsTheSameIcon)
+{
+    ensureApplication();
+    QTemporaryDir folder;
+    const QString path = folder.filePath("AppIcon.png");
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(path));
+    ManualWindowSystem windowSystem;
+    ManualClock clock;
+    WindowPresentation presentation(windowSystem, clock, path);
+    presentation.applyAppIcon();
+    const qint64 first = QGuiApplication::windowIcon().cacheKey();
+    QGuiApplication::setWindowIcon(QIcon());
+
+    presentation.applyAppIcon();
+
+    EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), first);
+    EXPECT_EQ(QGuiApplication::windowIcon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+    QGuiApplication::setWindowIcon(QIcon());
+}
+
 TEST(WindowPresentationIcon, aMissingOrUnreadableIconFileChangesNothing)
 {
     ensureApplication();

@@ -253,6 +253,49 @@ TEST_F(RecentsThumbnailsTest, thumbnailThatCannotBeWrittenIsStillCachedAndLogged
         << lines[0].toStdString();
 }
 
+// Whichever way a thumbnail reached the memo, what the memo gives is the picture in the record's "thumb.png".
+TEST_F(RecentsThumbnailsTest, aCachedThumbnailIsThePictureOfTheThumbFile)
+{
+    const QString readBack = recordPattern(30, 20);
+    // The open record's thumbnail is read back from disk, as at the next start.
+    store->clear(true);
+    ASSERT_EQ(store->thumbnail(readBack).size(), QSize(30, 20));
+    const QString made = recordPattern(600, 300);
+    const QString reused = recordPattern();
+    store->updateThumbnail(reused, writeImageFile("baked.jpg", 400, 250), true);
+    const QString reEncoded = recordPattern();
+    store->updateThumbnail(reEncoded, writeImageFile("saved.webp", 1200, 900), false);
+    drain();
+
+    const struct {
+        const char *name;
+        QString id;
+        QSize size;
+    } cases[] = {{"made from the image", made, {512, 256}},
+                 {"a small baked file kept as it is", reused, {400, 250}},
+                 {"a large saved file re-encoded", reEncoded, {512, 384}},
+                 {"read back from thumb.png", readBack, {30, 20}}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QImage cached = store->cachedThumbnail(row.id);
+        EXPECT_EQ(cached.size(), row.size);
+        EXPECT_EQ(cached, decodeImageFile(QFile::encodeName(recordFile(row.id, "thumb.png"))));
+    }
+}
+
+// A "thumb.png" larger than a thumbnail (a record edited by hand) is cached as the thumbnail it gives.
+TEST_F(RecentsThumbnailsTest, anOversizedThumbFileIsCachedReduced)
+{
+    const QString id = recordPattern(30, 20);
+    const QString large = writeImageFile("large.png", 1024, 512);
+    writeFile(recordFile(id, "thumb.png"), readFile(large));
+    store->clear(true);
+
+    EXPECT_EQ(store->thumbnail(id).size(), QSize(512, 256));
+    EXPECT_EQ(store->cachedThumbnail(id).size(), QSize(512, 256));
+    EXPECT_EQ(readFile(recordFile(id, "thumb.png")), readFile(large)) << "the file is left as it is";
+}
+
 TEST_F(RecentsThumbnailsTest, slotForTheSignalAlreadyFindsTheImage)
 {
     QStringList foundWithImage;

@@ -30,3 +30,35 @@ TEST(RecentCaptureRow, thumbnailFit)
         EXPECT_EQ(fit.smooth, each.smooth) << each.name;
     }
 }
+
+// What the row keeps of a thumbnail: the pixels the box draws, one for one; a small thumbnail, drawn enlarged,
+// is kept as it is.
+TEST(RecentCaptureRow, fittedThumbnailIsThePixelsTheBoxDraws)
+{
+    const struct {
+        const char *name;
+        QSize pixels;
+        double scale;
+        QSize kept;
+    } cases[] = {
+        {"512 × 288 on 1×", {512, 288}, 1, {102, 58}},
+        {"512 × 288 on 2×", {512, 288}, 2, {205, 115}},
+        {"512 × 384 on 1×", {512, 384}, 1, {85, 64}},
+        {"40 × 30 on 2×, enlarged", {40, 30}, 2, {40, 30}},
+        {"exactly the box on 2×", {204, 128}, 2, {204, 128}},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        QImage thumbnail(each.pixels, QImage::Format_ARGB32_Premultiplied);
+        thumbnail.fill(qRgb(200, 30, 30));
+        const QImage kept = RecentCaptureRow::fittedThumbnail(thumbnail, each.scale);
+        EXPECT_EQ(kept.size(), each.kept);
+        EXPECT_EQ(kept.pixel(kept.width() / 2, kept.height() / 2), qRgb(200, 30, 30));
+        // Drawn just where the thumbnail itself would be.
+        const RecentCaptureRow::Fit original = RecentCaptureRow::fitThumbnail(each.pixels, each.scale);
+        const RecentCaptureRow::Fit drawn = RecentCaptureRow::fitThumbnail(kept.size(), each.scale);
+        EXPECT_NEAR(drawn.points.width(), original.points.width(), 0.01);
+        EXPECT_NEAR(drawn.points.height(), original.points.height(), 0.01);
+    }
+    EXPECT_TRUE(RecentCaptureRow::fittedThumbnail(QImage(), 1).isNull());
+}

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QMenu>
+#include <QThreadPool>
 #include <QWidgetAction>
 
 namespace {
@@ -54,7 +55,12 @@ protected:
         editorShown.clear();
     }
 
-    void TearDown() override { content.reset(); }
+    void TearDown() override
+    {
+        // The menu fits the thumbnails the store announces on the pool, reading the store: done before it goes.
+        QThreadPool::globalInstance()->waitForDone();
+        content.reset();
+    }
 
     QString record(const QImage &image)
     {
@@ -182,4 +188,37 @@ TEST_F(RecentCapturesMenuTest, aNewThumbnailRedrawsOnlyItsOwnLine)
     EXPECT_EQ(thumbnailColour(updated), qRgb(30, 200, 30));
     EXPECT_EQ(thumbnailColour(other), qRgb(30, 30, 200));
     menu->close();
+}
+
+// A row keeps its thumbnail only at the size it draws it; opening the menu again reuses what the rows drew, and a
+// thumbnail that changed while the menu was closed is the one the next opening shows.
+TEST_F(RecentCapturesMenuTest, rowsKeepWhatTheyDrawAndTheNextOpeningShowsWhatChanged)
+{
+    const QString large = record(filled(1024, 576, qRgb(200, 30, 30)));
+    ASSERT_EQ(delegate->recents().cachedThumbnail(large).size(), QSize(512, 288));
+    ASSERT_NE(openRecents(), nullptr);
+    RecentCaptureRow *shown = row(large);
+    ASSERT_NE(shown, nullptr);
+    const double scale = shown->devicePixelRatioF();
+    const QSizeF points = RecentCaptureRow::fitThumbnail(QSize(512, 288), scale).points;
+
+    EXPECT_EQ(shown->thumbnail().size(), QSize(qRound(points.width() * scale), qRound(points.height() * scale)));
+    EXPECT_EQ(thumbnailColour(shown), qRgb(200, 30, 30));
+    const qint64 drawn = shown->thumbnail().cacheKey();
+
+    ASSERT_NE(openRecents(), nullptr);
+    ASSERT_NE(row(large), nullptr);
+    EXPECT_EQ(row(large)->thumbnail().cacheKey(), drawn) << "decoded again";
+
+    // The editor bakes a green thumbnail while the menu is closed.
+    QTemporaryDir folder;
+    const QString baked = folder.filePath("thumbnail.png");
+    ASSERT_TRUE(filled(512, 288, qRgb(30, 200, 30)).save(baked));
+    delegate->recents().updateThumbnail(large, baked, false);
+    settle();
+
+    ASSERT_NE(openRecents(), nullptr);
+    ASSERT_NE(row(large), nullptr);
+    EXPECT_EQ(thumbnailColour(row(large)), qRgb(30, 200, 30));
+    EXPECT_EQ(thumbnailColour(row(first)), qRgb(200, 30, 30));
 }
