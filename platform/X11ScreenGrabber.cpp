@@ -95,6 +95,18 @@ struct X11ScreenGrabber::Segment {
     }
 
     qint64 residentBytes() const;
+    // Maps the first bytes of a segment whose pages were given back since the last grab, in one call instead of
+    // a fault a page; meant to run while the server fills the same pages from its side.
+    void refill(qsizetype bytes)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            if (!pagesReleased)
+                return;
+            pagesReleased = false;
+        }
+        madvise(data, static_cast<size_t>(bytes), populateWrite);
+    }
 
     ~Segment()
     {
@@ -115,13 +127,17 @@ private:
     // the server alike (either then reads zeros) and leaves the segment, its id and its size as they were.
     void releasePages()
     {
-        if (data)
-            madvise(data, static_cast<size_t>(size), MADV_REMOVE);
+        if (data && madvise(data, static_cast<size_t>(size), MADV_REMOVE) == 0)
+            pagesReleased = true;
     }
+
+    // MADV_POPULATE_WRITE, from Linux 5.14; older kernels refuse it and the grab faults the pages in as before.
+    static constexpr int populateWrite = 23;
 
     std::mutex mutex;
     bool lent = false;
     bool releaseOnReturn = false;
+    bool pagesReleased = false;
 };
 
 qint64 X11ScreenGrabber::Segment::residentBytes() const
@@ -378,13 +394,15 @@ std::variant<ScreenGrab, GrabFailure> X11ScreenGrabber::grabShared(const QRect &
     }
     xcb_connection_t *xcb = connection->xcb;
     const auto start = Clock::now();
-    xcb_generic_error_t *error = nullptr;
-    xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(
-        xcb,
+    const xcb_shm_get_image_cookie_t cookie =
         xcb_shm_get_image(xcb, connection->root, static_cast<int16_t>(nativeRect.x()),
                           static_cast<int16_t>(nativeRect.y()), static_cast<uint16_t>(nativeRect.width()),
-                          static_cast<uint16_t>(nativeRect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
-        &error);
+                          static_cast<uint16_t>(nativeRect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0);
+    xcb_flush(xcb);
+    const qsizetype pixels = qsizetype(nativeRect.width()) * nativeRect.height();
+    segment->refill(pixels * 4);
+    xcb_generic_error_t *error = nullptr;
+    xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(xcb, cookie, &error);
     if (!reply) {
         const GrabFailure refused = serverRefused(error);
         free(error);
@@ -394,7 +412,6 @@ std::variant<ScreenGrab, GrabFailure> X11ScreenGrabber::grabShared(const QRect &
     ScreenGrab grab;
     grab.grabMilliseconds = millisecondsSince(start);
     const auto copyStart = Clock::now();
-    const qsizetype pixels = qsizetype(nativeRect.width()) * nativeRect.height();
     setOpaque(segment->data, pixels);
     segment->lend();
     grab.image = QImage(segment->data, nativeRect.width(), nativeRect.height(), qsizetype(nativeRect.width()) * 4,
