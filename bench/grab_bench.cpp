@@ -1,8 +1,8 @@
 // Prints how fast the frozen-screen grab is on an X server of its own (5120 × 2880 unless --size WxH says
 // otherwise) with a few windows of other clients on it: the cold first grab, then 50 freezes through the real
 // capture service (median, p95 and max of grab_ms, copy_ms and the whole freeze), grabs that each need a fresh
-// segment because the previous picture is still held, freezes that keep a window of ours out, and the memory
-// the process holds after the warm-up.
+// segment because the previous picture is still held, freezes that keep a window of ours out, freezes and
+// warm-ups after the segment's pages were given back, and the memory the process holds after the warm-up.
 #include "CaptureService.h"
 #include "X11Session.h"
 
@@ -184,6 +184,20 @@ int main(int argc, char **argv)
         }
     }
 
+    // As while an editor shows a capture: the segment's pages were given back, and the next freeze fills them.
+    Row released;
+    Row rewarm;
+    for (int run = 0; run < freshGrabs; ++run) {
+        grabber.releasePixels();
+        const auto start = std::chrono::steady_clock::now();
+        service.freezeScreen(*monitor);
+        released.values.push_back(millisecondsSince(start));
+        grabber.releasePixels();
+        const auto warmStart = std::chrono::steady_clock::now();
+        grabber.warmUp();
+        rewarm.values.push_back(millisecondsSince(warmStart));
+    }
+
     OurWindow ours;
     ours.setGeometry(200, 200, 800, 500);
     ours.show();
@@ -208,10 +222,13 @@ int main(int argc, char **argv)
     print("freeze (whole service call)", freeze);
     print("freeze with a fresh segment", fresh);
     print("freeze keeping our window out", hidden);
+    print("freeze after the pages went back", released);
+    print("warm-up after the pages went back", rewarm);
     std::printf("%-34s %d\n", "segments made by the fresh row", grabber.segmentsMade() - segmentsBeforeFresh);
     std::printf("%-34s %8.1f MB   RssShmem %8.1f MB\n", "VmRSS after warm-up", rss, shared);
     std::printf("figure: grab_ms_median_%s = %.2f ms\n", label.c_str(), grab.median());
     std::printf("figure: freeze_ms_median_%s = %.2f ms\n", label.c_str(), freeze.median());
+    std::printf("figure: freeze_after_release_ms_median_%s = %.2f ms\n", label.c_str(), released.median());
     std::printf("figure: private_rss_mb_after_warmup = %.1f MB\n", rss - shared);
     std::printf("figure: shm_segment_mb = %.1f MB\n", segment);
     return 0;

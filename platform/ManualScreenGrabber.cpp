@@ -27,6 +27,12 @@ void ManualScreenGrabber::warmUp()
     ++warmUps;
 }
 
+void ManualScreenGrabber::releasePixels()
+{
+    const std::lock_guard lock(mutex);
+    ++releases;
+}
+
 void ManualScreenGrabber::setScreen(QImage picture)
 {
     const std::lock_guard lock(mutex);
@@ -62,6 +68,12 @@ int ManualScreenGrabber::warmUpCount() const
 {
     const std::lock_guard lock(mutex);
     return warmUps;
+}
+
+int ManualScreenGrabber::releaseCount() const
+{
+    const std::lock_guard lock(mutex);
+    return releases;
 }
 
 }

@@ -1,5 +1,5 @@
 // The test double of the screen grabber: grabs cut the rectangle out of a screen picture the test sets, or fail
-// as the test says; it counts grabs and warm-ups and can run a test's check in the middle of a grab.
+// as the test says; it counts grabs, warm-ups and releases and can run a test's check in the middle of a grab.
 #pragma once
 
 #include "platform/ScreenGrabber.h"
@@ -15,6 +15,7 @@ class ManualScreenGrabber final : public ScreenGrabber {
 public:
     std::variant<ScreenGrab, GrabFailure> grab(const QRect &nativeRect) override;
     void warmUp() override;
+    void releasePixels() override;
 
     // The whole screen in native pixels, its top-left at the root's origin.
     void setScreen(QImage screen);
@@ -26,6 +27,7 @@ public:
 
     QList<QRect> grabbedRects() const;
     int warmUpCount() const;
+    int releaseCount() const;
 
 private:
     mutable std::mutex mutex;
@@ -36,6 +38,7 @@ private:
     std::function<void()> duringGrab;
     QList<QRect> rects;
     int warmUps = 0;
+    int releases = 0;
 };
 
 }

@@ -32,6 +32,10 @@ public:
     // Prepares everything a grab needs and takes one throw-away grab, so the first capture is as fast as any;
     // meant for a utility thread. Errors are ignored: the next grab meets them again.
     virtual void warmUp() = 0;
+    // Gives the memory kept for the next grab back to the system once no picture borrows it any more (at once
+    // when none does), while the means of grabbing stay set up: for the time a copy of the picture is what is
+    // shown. The next grab or warm-up fills that memory again, the grab at the cost of fresh pages.
+    virtual void releasePixels() = 0;
 };
 
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
@@ -69,6 +70,44 @@ struct X11ScreenGrabber::Segment {
     qsizetype size = 0;
     bool mapped = false; // mmap of a memfd, else shmat
 
+    // A picture borrows the pixels from the grab until its last copy goes, on whatever thread that is.
+    void lend()
+    {
+        const std::lock_guard lock(mutex);
+        lent = true;
+        releaseOnReturn = false;
+    }
+    void giveBack()
+    {
+        const std::lock_guard lock(mutex);
+        lent = false;
+        if (releaseOnReturn)
+            releasePages();
+        releaseOnReturn = false;
+    }
+    void release()
+    {
+        const std::lock_guard lock(mutex);
+        if (lent)
+            releaseOnReturn = true;
+        else
+            releasePages();
+    }
+
+    qint64 residentBytes() const;
+    // Maps the first bytes of a segment whose pages were given back since the last grab, in one call instead of
+    // a fault a page; meant to run while the server fills the same pages from its side.
+    void refill(qsizetype bytes)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            if (!pagesReleased)
+                return;
+            pagesReleased = false;
+        }
+        madvise(data, static_cast<size_t>(bytes), populateWrite);
+    }
+
     ~Segment()
     {
         if (id) {
@@ -82,7 +121,37 @@ struct X11ScreenGrabber::Segment {
         else
             shmdt(data);
     }
+
+private:
+    // Both a memfd and a SysV segment live in shared memory: removing the range frees its pages for us and for
+    // the server alike (either then reads zeros) and leaves the segment, its id and its size as they were.
+    void releasePages()
+    {
+        if (data && madvise(data, static_cast<size_t>(size), MADV_REMOVE) == 0)
+            pagesReleased = true;
+    }
+
+    // MADV_POPULATE_WRITE, from Linux 5.14; older kernels refuse it and the grab faults the pages in as before.
+    static constexpr int populateWrite = 23;
+
+    std::mutex mutex;
+    bool lent = false;
+    bool releaseOnReturn = false;
+    bool pagesReleased = false;
 };
+
+qint64 X11ScreenGrabber::Segment::residentBytes() const
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t pages = (static_cast<size_t>(size) + size_t(page) - 1) / size_t(page);
+    std::vector<unsigned char> resident(pages);
+    if (mincore(data, static_cast<size_t>(size), resident.data()) != 0)
+        return 0;
+    qint64 count = 0;
+    for (const unsigned char flags : resident)
+        count += flags & 1;
+    return count * page;
+}
 
 namespace {
 
@@ -199,9 +268,13 @@ std::shared_ptr<Segment> makeSegment(const std::shared_ptr<Connection> &connecti
     return attachSysV(*segment) ? segment : nullptr;
 }
 
+// The segment is given back before the holder lets go of it: a grab takes a segment only when it alone holds it,
+// so none can write into pages that are being released.
 void releaseSegment(void *holder)
 {
-    delete static_cast<std::shared_ptr<Segment> *>(holder);
+    auto *segment = static_cast<std::shared_ptr<Segment> *>(holder);
+    (*segment)->giveBack();
+    delete segment;
 }
 
 std::optional<QSize> rootSize(const Connection &connection)
@@ -268,6 +341,19 @@ qint64 X11ScreenGrabber::segmentBytes() const
     return segment ? segment->size : 0;
 }
 
+qint64 X11ScreenGrabber::residentSegmentBytes() const
+{
+    const std::lock_guard lock(mutex);
+    return segment ? segment->residentBytes() : 0;
+}
+
+void X11ScreenGrabber::releasePixels()
+{
+    const std::lock_guard lock(mutex);
+    if (segment)
+        segment->release();
+}
+
 std::variant<ScreenGrab, GrabFailure> X11ScreenGrabber::grabLocked(const QRect &nativeRect)
 {
     if (isWaylandSession())
@@ -308,13 +394,15 @@ std::variant<ScreenGrab, GrabFailure> X11ScreenGrabber::grabShared(const QRect &
     }
     xcb_connection_t *xcb = connection->xcb;
     const auto start = Clock::now();
-    xcb_generic_error_t *error = nullptr;
-    xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(
-        xcb,
+    const xcb_shm_get_image_cookie_t cookie =
         xcb_shm_get_image(xcb, connection->root, static_cast<int16_t>(nativeRect.x()),
                           static_cast<int16_t>(nativeRect.y()), static_cast<uint16_t>(nativeRect.width()),
-                          static_cast<uint16_t>(nativeRect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
-        &error);
+                          static_cast<uint16_t>(nativeRect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0);
+    xcb_flush(xcb);
+    const qsizetype pixels = qsizetype(nativeRect.width()) * nativeRect.height();
+    segment->refill(pixels * 4);
+    xcb_generic_error_t *error = nullptr;
+    xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(xcb, cookie, &error);
     if (!reply) {
         const GrabFailure refused = serverRefused(error);
         free(error);
@@ -324,8 +412,8 @@ std::variant<ScreenGrab, GrabFailure> X11ScreenGrabber::grabShared(const QRect &
     ScreenGrab grab;
     grab.grabMilliseconds = millisecondsSince(start);
     const auto copyStart = Clock::now();
-    const qsizetype pixels = qsizetype(nativeRect.width()) * nativeRect.height();
     setOpaque(segment->data, pixels);
+    segment->lend();
     grab.image = QImage(segment->data, nativeRect.width(), nativeRect.height(), qsizetype(nativeRect.width()) * 4,
                         QImage::Format_ARGB32_Premultiplied, releaseSegment, new std::shared_ptr<Segment>(segment));
     grab.copyMilliseconds = millisecondsSince(copyStart);

@@ -1,5 +1,6 @@
 // Grabs from the X server's root window through MIT-SHM into one shared segment sized for the root, kept while
-// the root keeps its size; a picture made from it borrows the segment instead of copying 59 MB at 5K.
+// the root keeps its size; a picture made from it borrows the segment instead of copying 59 MB at 5K. Released,
+// the segment stays attached at its size while its pages go back to the system.
 #pragma once
 
 #include "platform/ScreenGrabber.h"
@@ -17,12 +18,15 @@ public:
 
     std::variant<ScreenGrab, GrabFailure> grab(const QRect &nativeRect) override;
     void warmUp() override;
+    void releasePixels() override;
 
     // How the last grab read its pixels, for the benchmark's report.
     bool usesSharedMemory() const;
     // Segments made so far (a picture still borrowing the segment makes a grab make another).
     int segmentsMade() const;
     qint64 segmentBytes() const;
+    // The bytes of the segment in memory now (pages given back are not).
+    qint64 residentSegmentBytes() const;
 
     struct Connection;
     struct Segment;

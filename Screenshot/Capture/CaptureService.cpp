@@ -7,6 +7,7 @@
 #include "CaptureStatus.h"
 #include "Diagnostics.h"
 #include "RasterImage.h"
+#include "RegionSelectWindow.h"
 #include "ShutterSound.h"
 #include "VantleImageUtilities.h"
 
@@ -87,8 +88,10 @@ void CaptureService::setCaptured(const CapturedImage &image)
 {
     const bool changed = !latest || latest->id != image.id;
     latest = image;
-    if (changed)
-        emit capturedChanged();
+    if (!changed)
+        return;
+    releaseCaptureMemory();
+    emit capturedChanged();
 }
 
 void CaptureService::releaseCaptured()
@@ -96,7 +99,29 @@ void CaptureService::releaseCaptured()
     if (!latest)
         return;
     latest.reset();
+    warmCaptureMemory();
     emit capturedChanged();
+}
+
+// A 4K screen is 32 MB in the grab and as much again in the overlay's backing store, on top of the shown copy,
+// its canvas and its window: kept while an editor shows a capture, the program would hold the screen three times.
+void CaptureService::releaseCaptureMemory()
+{
+    platform.grabber.releasePixels();
+    RegionSelectWindow::releaseBackingStore();
+    captureMemoryReleased = true;
+}
+
+// Filled while nothing is shown, so a hot key pressed later maps the overlay over a grab that needs no fresh pages.
+// The grab's part is a throw-away grab as in the first warm-up, and only where that warm-up was allowed to run.
+void CaptureService::warmCaptureMemory()
+{
+    if (!captureMemoryReleased)
+        return;
+    captureMemoryReleased = false;
+    RegionSelectWindow::rewarm();
+    if (warmedUp)
+        platform.dispatcher.runOnUtility([&grabber = platform.grabber] { grabber.warmUp(); });
 }
 
 void CaptureService::warmUp()
@@ -223,6 +248,9 @@ CaptureService::Outcome CaptureService::finish(const QString &status, std::optio
     setCapturing(false);
     setStatus(status);
     if (!image) {
+        // A capture given up while the editor shows an earlier one filled the kept memory for nothing.
+        if (latest)
+            releaseCaptureMemory();
         if (permissionDenied)
             return Outcome::permissionDenied(status);
         return failed ? Outcome::failed(status) : Outcome::cancelled();

@@ -101,6 +101,9 @@ public:
     void setCaptured(const CapturedImage &image);
     // Lets go of the published picture once nothing shows it any more (the editor closed); what the user can
     // reopen is in the record store. Announced as a change when there was one.
+    // While a picture is published, the memory kept so that the next capture is quick (the grab's pixels, the
+    // idle overlay's backing store) is given back: the shown picture is a copy of its own. Once it is released
+    // that memory is filled again, the grab's part on the utility pool.
     void releaseCaptured();
     bool warmUpKicked() const { return warmedUp; }
 
@@ -214,6 +217,8 @@ private:
     std::variant<CapturedImage, CaptureError> grabRect(const QRect &rect, double pixelRatio,
                                                        std::chrono::nanoseconds listStart);
     std::optional<QImage> copyPixels(const CapturedImage &frozen, qint32 x, qint32 y, qint32 width, qint32 height) const;
+    void releaseCaptureMemory();
+    void warmCaptureMemory();
     // One window capture from request to completion.
     struct WindowRun {
         std::chrono::nanoseconds trigger{0};
@@ -234,6 +239,7 @@ private:
     bool capturing = false;
     std::optional<CapturedImage> latest;
     bool warmedUp = false;
+    bool captureMemoryReleased = false;
     std::unique_ptr<AreaCapture> area;
     SystemDialogs *systemDialogs = nullptr;
     vantle::platform::WindowList *windowList = nullptr;

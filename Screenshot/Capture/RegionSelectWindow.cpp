@@ -228,6 +228,27 @@ void RegionSelectWindow::invalidateStale(const QString &reason)
         prewarm(*monitor);
 }
 
+void RegionSelectWindow::releaseBackingStore()
+{
+    ClassState &state = classState();
+    if (!state.warmWindow || state.pickerLive)
+        return;
+    // One pixel, not none, as for the editor's window: a store of no pixels upsets the next window on X11.
+    if (QBackingStore *store = state.warmWindow->backingStore())
+        store->resize(QSize(1, 1));
+}
+
+void RegionSelectWindow::rewarm()
+{
+    ClassState &state = classState();
+    if (!state.warmWindow || state.pickerLive)
+        return;
+    const QBackingStore *store = state.warmWindow->backingStore();
+    if (store && store->size() == state.warmWindow->size())
+        return;
+    state.warmWindow->warmUp();
+}
+
 RegionSelectWindow::State RegionSelectWindow::state()
 {
     const ClassState &state = classState();

@@ -43,6 +43,12 @@ public:
     // Takes the window back after an overlay: hidden, content dropped, and a deferred renewal run.
     static void dismissShared();
     static void invalidateStale(const QString &reason);
+    // Lets the idle window's backing store go (a screen's worth of memory shared with the X server) while a
+    // capture is shown elsewhere; the window stays. Nothing happens while the window is handed out.
+    static void releaseBackingStore();
+    // Sizes and paints the idle window's backing store again, as the pre-warm did, so the next capture only maps
+    // the window. Nothing happens while it is handed out or still holds its store.
+    static void rewarm();
 
     static State state();
     static RegionSelectWindow *warmWindow();

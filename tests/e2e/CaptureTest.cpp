@@ -19,6 +19,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Pixels of a grabbed picture that are not opaque or differ from the screen there (looked at in a sparse grid; the
+// picture's top left is at origin on the screen).
+int screenDifferences(X11Probe &probe, const QImage &image, QPoint origin)
+{
+    int differences = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            differences += qAlpha(image.pixel(x, y)) != 255 ? 1 : 0;
+    }
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 29)
+            differences += (image.pixel(x, y) & 0xffffff) != probe.pixel(origin.x() + x, origin.y() + y) ? 1 : 0;
+    }
+    return differences;
+}
+
 constexpr uint32_t ourColour = 0x20e040;
 constexpr uint32_t trayColour = 0xd03070;
 const ScreenRect patternAsked{100, 100, 600, 400};
@@ -312,6 +328,43 @@ TEST(X11ScreenGrabber, picturesBorrowTheSegmentAndAGrabMeanwhileMakesAnother)
     EXPECT_EQ(grabber.segmentsMade(), 2);
 }
 
+// Given back while a picture borrows it, the segment keeps its pages until the picture goes, then holds none;
+// it stays the same segment, its next grab reads the screen right, and a warm-up fills it again.
+TEST(X11ScreenGrabber, releasedSegmentGivesItsPagesBackOnceThePictureGoes)
+{
+    X11Session session;
+    X11Probe probe(session.display());
+    vantle::platform::X11ScreenGrabber grabber(session.display().c_str());
+    const QRect root(0, 0, session.width(), session.height());
+    const qint64 rootBytes = qint64(root.width()) * root.height() * 4;
+
+    auto held = grabber.grab(root);
+    ASSERT_TRUE(std::holds_alternative<vantle::platform::ScreenGrab>(held));
+    EXPECT_GE(grabber.residentSegmentBytes(), rootBytes);
+    grabber.releasePixels();
+    EXPECT_GE(grabber.residentSegmentBytes(), rootBytes);
+    EXPECT_EQ(screenDifferences(probe, std::get<vantle::platform::ScreenGrab>(held).image, root.topLeft()), 0);
+
+    held = vantle::platform::GrabFailure{};
+    EXPECT_EQ(grabber.residentSegmentBytes(), 0);
+
+    const QRect area(700, 0, 580, 300);
+    {
+        const auto next = grabber.grab(area);
+        ASSERT_TRUE(std::holds_alternative<vantle::platform::ScreenGrab>(next));
+        EXPECT_EQ(screenDifferences(probe, std::get<vantle::platform::ScreenGrab>(next).image, area.topLeft()), 0);
+    }
+    EXPECT_EQ(grabber.segmentsMade(), 1);
+    EXPECT_EQ(grabber.segmentBytes(), rootBytes);
+
+    // With no picture borrowing it the pages go at once.
+    grabber.releasePixels();
+    EXPECT_EQ(grabber.residentSegmentBytes(), 0);
+    grabber.warmUp();
+    EXPECT_GE(grabber.residentSegmentBytes(), rootBytes);
+    EXPECT_EQ(grabber.segmentsMade(), 1);
+}
+
 TEST(X11ScreenGrabber, withoutSharedMemoryThePixelsComeInTheReply)
 {
     // As on a remote display: a server without MIT-SHM.
@@ -329,18 +382,7 @@ TEST(X11ScreenGrabber, withoutSharedMemoryThePixelsComeInTheReply)
     const QImage image = std::get<vantle::platform::ScreenGrab>(result).image;
     ASSERT_EQ(image.size(), area.size());
     EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
-    int translucent = 0;
-    int different = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            translucent += qAlpha(image.pixel(x, y)) != 255 ? 1 : 0;
-    }
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 29)
-            different += (image.pixel(x, y) & 0xffffff) != probe.pixel(area.x() + x, area.y() + y) ? 1 : 0;
-    }
-    EXPECT_EQ(translucent, 0);
-    EXPECT_EQ(different, 0);
+    EXPECT_EQ(screenDifferences(probe, image, area.topLeft()), 0);
 }
 
 TEST(X11ScreenGrabber, rectangleOffTheScreenFailsAndTheNextGrabWorks)

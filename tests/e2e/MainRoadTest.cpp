@@ -5,7 +5,7 @@
 // the "is running" toast of the start does not stay over the editor of a capture taken at once; records of an older
 // run without thumbnails hold up neither the tray's Recent Captures, a second start's hand-off, nor the quit. A
 // shutter sound on a desktop without sound writes nothing to standard error. A row of Recent Captures chosen with
-// the mouse closes the whole tray menu.
+// the mouse closes the whole tray menu. A capture taken while the editor is open shows and saves the screen.
 #include "ProgramSession.h"
 
 #include <QImage>
@@ -14,6 +14,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -367,6 +368,58 @@ void MainRoadTest::unsavedArrowIsOfferedBackAfter(const std::function<void()> &e
     EXPECT_TRUE(waitForArrowIn(editor, arrow)) << "the arrow was not restored\n" << tail(desktop->errorOutput());
 
     quitFromTheTray();
+}
+
+// While the editor shows a capture the program holds no second copy of the screen; the next shortcut still
+// brings up the whole frozen screen darkened, and its drag saves what the screen showed.
+TEST_F(MainRoadTest, aCaptureTakenWhileTheEditorIsOpenShowsTheFrozenScreenAndSavesIt)
+{
+    captureTheWhiteWindow();
+    const auto isOriginal = [](const std::filesystem::path &file) {
+        const std::string name = file.filename().string();
+        return name.rfind("Screenshot-", 0) == 0 && name.find("-edited") == std::string::npos;
+    };
+    waitForSavedFile([&](const std::string &name) { return isOriginal(name); });
+    const std::optional<xcb_window_t> whiteWindow = probe().findWindow("White");
+    ASSERT_TRUE(whiteWindow);
+    const ScreenRect white = probe().geometry(*whiteWindow);
+
+    probe().pressKeys({XK_Control_L, XK_Shift_L, XK_2});
+    const xcb_window_t overlay = desktop->waitForOverlay();
+    // The white window's bottom left, away from the crosshair and the loupe at the pointer on the editor's title:
+    // white under the overlay's 35 % black.
+    const ScreenRect corner{white.x + 10, white.bottom() - 40, 30, 30};
+    const auto darkenedWhite = [&] {
+        const std::vector<uint32_t> pixels = desktop->screenPixels(corner);
+        return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [](uint32_t pixel) {
+            const int channels[] = {int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF)};
+            return std::all_of(std::begin(channels), std::end(channels),
+                               [](int channel) { return std::abs(channel - 166) <= 3; });
+        });
+    };
+    EXPECT_TRUE(probe().waitUntil(darkenedWhite, ProgramSession::deadline))
+        << "the overlay does not show the frozen white window darkened";
+
+    desktop->handDrag(white.x + 20, white.y + 20, white.x + 320, white.y + 220);
+    ASSERT_TRUE(desktop->waitUntilHidden(overlay));
+    std::filesystem::path second;
+    const bool saved = probe().waitUntil(
+        [&] {
+            for (const auto &file : filesIn(autoSaveFolder)) {
+                if (isOriginal(file) && QImage(QString::fromStdString(file.string())).size() == QSize(300, 200))
+                    second = file;
+            }
+            return !second.empty();
+        },
+        ProgramSession::deadline);
+    ASSERT_TRUE(saved) << "the second capture was not saved";
+    const QImage picture(QString::fromStdString(second.string()));
+    int notWhite = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            notWhite += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu ? 1 : 0;
+    }
+    EXPECT_EQ(notWhite, 0);
 }
 
 TEST_F(MainRoadTest, theShutterSoundWithoutASoundDeviceWritesNothingToStandardError)

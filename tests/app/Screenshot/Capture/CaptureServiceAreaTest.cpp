@@ -14,6 +14,7 @@
 #include "platform/MemoryClipboard.h"
 #include "platform/MemorySettingsStore.h"
 
+#include <QBackingStore>
 #include <gtest/gtest.h>
 
 using Outcome = CaptureService::Outcome;
@@ -104,6 +105,69 @@ TEST_F(CaptureServiceAreaTest, failedGrabEndsWithItsTextAndTheNextCaptureWorks)
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_EQ(outcomes[1], Outcome::cancelled());
     EXPECT_EQ(service.status(), "");
+}
+
+// While the editor shows a capture, the grab's pixels and the idle overlay's backing store are given back, also
+// after a capture cancelled meanwhile; a cancelled capture with nothing shown gives nothing back; once the capture
+// is let go both are warmed again.
+TEST_F(CaptureServiceAreaTest, aShownCaptureGivesTheKeptScreenBackUntilItIsLetGo)
+{
+    service.setOverlayServices(cursor, dialogs);
+    service.warmUp();
+    dispatcher.runUtilityTasks();
+    RegionSelectWindow::prewarm(left.frame);
+    clock.advance(RegionSelectWindow::warmDownDelay);
+    RegionSelectWindow *window = RegionSelectWindow::warmWindow();
+    ASSERT_NE(window, nullptr);
+    const auto storeSize = [window] { return window->backingStore()->size(); };
+    ASSERT_EQ(storeSize(), left.frame.size());
+    monitors.setPointer({10, 10});
+
+    request();
+    QKeyEvent escape = keyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(view(), &escape);
+    ASSERT_EQ(outcomes.back(), Outcome::cancelled());
+    EXPECT_EQ(grabber.releaseCount(), 0);
+    EXPECT_EQ(storeSize(), left.frame.size());
+
+    request();
+    dragAndRelease({10, 20}, {110, 70});
+    ASSERT_EQ(outcomes.back(), Outcome::captured());
+    EXPECT_EQ(grabber.releaseCount(), 1);
+    EXPECT_EQ(storeSize(), QSize(1, 1));
+    EXPECT_EQ(RegionSelectWindow::warmWindow(), window);
+    EXPECT_EQ(dispatcher.runUtilityTasks(), 0);
+
+    // A capture begun and cancelled while the editor shows this one filled both again: they go once more.
+    request();
+    QApplication::sendEvent(view(), &escape);
+    ASSERT_EQ(outcomes.back(), Outcome::cancelled());
+    EXPECT_EQ(grabber.releaseCount(), 2);
+    EXPECT_EQ(storeSize(), QSize(1, 1));
+
+    service.releaseCaptured();
+    EXPECT_EQ(storeSize(), left.frame.size());
+    EXPECT_EQ(dispatcher.runUtilityTasks(), 1);
+    EXPECT_EQ(grabber.warmUpCount(), 2);
+
+    // An opened picture is shown in the same editor: the same for it.
+    service.setCaptured(CapturedImage(desktop(), 1.0));
+    EXPECT_EQ(grabber.releaseCount(), 3);
+    EXPECT_EQ(storeSize(), QSize(1, 1));
+    service.releaseCaptured();
+    EXPECT_EQ(storeSize(), left.frame.size());
+    EXPECT_EQ(dispatcher.runUtilityTasks(), 1);
+}
+
+// The grab is warmed again only where its first warm-up was allowed to run.
+TEST_F(CaptureServiceAreaTest, withoutTheFirstWarmUpLettingGoLeavesTheGrabCold)
+{
+    service.setCaptured(CapturedImage(desktop(), 1.0));
+    service.releaseCaptured();
+
+    EXPECT_EQ(grabber.releaseCount(), 1);
+    EXPECT_EQ(dispatcher.runUtilityTasks(), 0);
+    EXPECT_EQ(grabber.warmUpCount(), 0);
 }
 
 TEST_F(CaptureServiceAreaTest, withoutTheOverlayServicesARequestIsAnsweredAtOnce)

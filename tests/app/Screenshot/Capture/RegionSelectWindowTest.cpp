@@ -9,6 +9,7 @@
 #include "platform/ManualSessionEvents.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -110,6 +111,36 @@ TEST_F(RegionSelectWindowTest, handOutWithoutAWarmWindowMakesOneAndDismissGivesI
     EXPECT_TRUE(watched.isNull());
     EXPECT_EQ(takeLines(), QStringList({"[region] sharedWindow: handed out for capture",
                                         "[region] dismissShared: order out + drop content view"}));
+}
+
+// The backing store goes and comes back only while the window is idle; the window itself stays.
+TEST_F(RegionSelectWindowTest, backingStoreIsGivenBackAndWarmedAgainOnlyWhileIdle)
+{
+    RegionSelectWindow::releaseBackingStore();
+    RegionSelectWindow::rewarm();
+    EXPECT_EQ(RegionSelectWindow::state(), State::None);
+
+    RegionSelectWindow::prewarm(mainMonitor);
+    clock.advance(RegionSelectWindow::warmDownDelay);
+    RegionSelectWindow *window = RegionSelectWindow::warmWindow();
+    const auto storeSize = [window] { return window->backingStore()->size(); };
+    ASSERT_EQ(storeSize(), mainMonitor.size());
+
+    RegionSelectWindow::sharedWindow(mainMonitor);
+    RegionSelectWindow::releaseBackingStore();
+    EXPECT_EQ(storeSize(), mainMonitor.size());
+    RegionSelectWindow::dismissShared();
+
+    RegionSelectWindow::releaseBackingStore();
+    EXPECT_EQ(storeSize(), QSize(1, 1));
+    RegionSelectWindow::sharedWindow(mainMonitor);
+    RegionSelectWindow::rewarm();
+    EXPECT_EQ(storeSize(), QSize(1, 1));
+    RegionSelectWindow::dismissShared();
+    RegionSelectWindow::rewarm();
+    EXPECT_EQ(storeSize(), mainMonitor.size());
+    EXPECT_EQ(RegionSelectWindow::warmWindow(), window);
+    EXPECT_EQ(RegionSelectWindow::state(), State::Idle);
 }
 
 TEST_F(RegionSelectWindowTest, renewalWhileIdleRetiresAndRewarms)
