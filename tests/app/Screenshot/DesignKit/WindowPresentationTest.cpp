@@ -51,6 +51,15 @@ protected:
     std::vector<std::unique_ptr<QWidget>> windows;
 };
 
+// A 32-pixel red icon file in the folder; empty when it could not be written.
+QString redIconFile(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath("AppIcon.png");
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    return image.save(path) ? path : QString();
+}
+
 }
 
 TEST_F(WindowPresentationTest, fromTheTrayTheActionWaitsForTheActivation)
@@ -244,10 +253,8 @@ TEST(WindowPresentationIcon, setsTheApplicationIconFromTheIconFile)
 {
     ensureApplication();
     QTemporaryDir folder;
-    const QString path = folder.filePath("AppIcon.png");
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(path));
+    const QString path = redIconFile(folder);
+    ASSERT_FALSE(path.isEmpty());
     ManualWindowSystem windowSystem;
     ManualClock clock;
     QGuiApplication::setWindowIcon(QIcon());
@@ -266,10 +273,8 @@ TEST(WindowPresentationIcon, settingTheIconAgainSetsTheSameIcon)
 {
     ensureApplication();
     QTemporaryDir folder;
-    const QString path = folder.filePath("AppIcon.png");
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(path));
+    const QString path = redIconFile(folder);
+    ASSERT_FALSE(path.isEmpty());
     ManualWindowSystem windowSystem;
     ManualClock clock;
     WindowPresentation presentation(windowSystem, clock, path);
