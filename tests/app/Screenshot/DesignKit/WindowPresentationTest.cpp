@@ -51,14 +51,29 @@ protected:
     std::vector<std::unique_ptr<QWidget>> windows;
 };
 
-// A 32-pixel red icon file in the folder; empty when it could not be written.
-QString redIconFile(const QTemporaryDir &folder)
-{
-    const QString path = folder.filePath("AppIcon.png");
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    return image.save(path) ? path : QString();
-}
+// The application icon tests: a folder for icon files and the doubles a presentation needs. Each starts and ends
+// with no application icon set.
+struct WindowPresentationIcon : ::testing::Test {
+    WindowPresentationIcon()
+    {
+        ensureApplication();
+        QGuiApplication::setWindowIcon(QIcon());
+    }
+    ~WindowPresentationIcon() override { QGuiApplication::setWindowIcon(QIcon()); }
+
+    // A 32-pixel red icon file in the folder; empty when it could not be written.
+    QString redIconFile() const
+    {
+        const QString path = folder.filePath("AppIcon.png");
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        return image.save(path) ? path : QString();
+    }
+
+    QTemporaryDir folder;
+    ManualWindowSystem windowSystem;
+    ManualClock clock;
+};
 
 }
 
@@ -249,34 +264,24 @@ TEST_F(WindowPresentationTest, aMinimisedEditorWindowLetsTheReturnGoAhead)
     EXPECT_EQ(windowSystem.activationPolicy(), ActivationPolicy::Accessory);
 }
 
-TEST(WindowPresentationIcon, setsTheApplicationIconFromTheIconFile)
+TEST_F(WindowPresentationIcon, setsTheApplicationIconFromTheIconFile)
 {
-    ensureApplication();
-    QTemporaryDir folder;
-    const QString path = redIconFile(folder);
+    const QString path = redIconFile();
     ASSERT_FALSE(path.isEmpty());
-    ManualWindowSystem windowSystem;
-    ManualClock clock;
-    QGuiApplication::setWindowIcon(QIcon());
 
     WindowPresentation(windowSystem, clock, path).applyAppIcon();
 
     const QImage icon = QGuiApplication::windowIcon().pixmap(32, 32).toImage();
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.pixelColor(16, 16), QColor(Qt::red));
-    QGuiApplication::setWindowIcon(QIcon());
 }
 
 // Each editor that comes on screen sets the icon again: it is the one icon, not a new one that would leave its
 // pixmaps behind in Qt's caches every time.
-TEST(WindowPresentationIcon, settingTheIconAgainSetsTheSameIcon)
+TEST_F(WindowPresentationIcon, settingTheIconAgainSetsTheSameIcon)
 {
-    ensureApplication();
-    QTemporaryDir folder;
-    const QString path = redIconFile(folder);
+    const QString path = redIconFile();
     ASSERT_FALSE(path.isEmpty());
-    ManualWindowSystem windowSystem;
-    ManualClock clock;
     WindowPresentation presentation(windowSystem, clock, path);
     presentation.applyAppIcon();
     const qint64 first = QGuiApplication::windowIcon().cacheKey();
@@ -286,17 +291,12 @@ TEST(WindowPresentationIcon, settingTheIconAgainSetsTheSameIcon)
 
     EXPECT_EQ(QGuiApplication::windowIcon().cacheKey(), first);
     EXPECT_EQ(QGuiApplication::windowIcon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
-    QGuiApplication::setWindowIcon(QIcon());
 }
 
-TEST(WindowPresentationIcon, aMissingOrUnreadableIconFileChangesNothing)
+TEST_F(WindowPresentationIcon, aMissingOrUnreadableIconFileChangesNothing)
 {
-    ensureApplication();
-    QTemporaryDir folder;
     const QString unreadable = folder.filePath("AppIcon.png");
     writeFile(unreadable, "not an image");
-    ManualWindowSystem windowSystem;
-    ManualClock clock;
     for (const QString &path : {folder.filePath("absent.png"), unreadable}) {
         SCOPED_TRACE(path.toStdString());
         QGuiApplication::setWindowIcon(QIcon());
