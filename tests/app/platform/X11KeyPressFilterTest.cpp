@@ -11,7 +11,7 @@ using Press = X11KeyPressFilter::Press;
 namespace {
 
 constexpr quint16 numLock = XCB_MOD_MASK_2;
-constexpr quint16 ctrlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+constexpr quint16 ctrlShiftMask = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
 constexpr quint8 keyTwo = 11;
 
 struct Event {
@@ -26,7 +26,7 @@ int freshPresses(const std::vector<Event> &events)
     int count = 0;
     for (const Event &event : events) {
         if (event.press)
-            count += filter.press(keyTwo, ctrlShift, event.time).has_value();
+            count += filter.press(keyTwo, ctrlShiftMask, event.time).has_value();
         else
             filter.release(keyTwo, event.time);
     }
@@ -43,18 +43,18 @@ TEST(X11KeyPressFilter, clearsTheLockBits)
         const char *name;
         quint16 state;
     } cases[] = {
-        {"plain", ctrlShift},
-        {"Caps Lock", ctrlShift | XCB_MOD_MASK_LOCK},
-        {"Num Lock", ctrlShift | numLock},
-        {"both", ctrlShift | XCB_MOD_MASK_LOCK | numLock},
-        {"a mouse button held", ctrlShift | XCB_KEY_BUT_MASK_BUTTON_1},
-        {"a second keyboard group", ctrlShift | 0x2000},
+        {"plain", ctrlShiftMask},
+        {"Caps Lock", ctrlShiftMask | XCB_MOD_MASK_LOCK},
+        {"Num Lock", ctrlShiftMask | numLock},
+        {"both", ctrlShiftMask | XCB_MOD_MASK_LOCK | numLock},
+        {"a mouse button held", ctrlShiftMask | XCB_KEY_BUT_MASK_BUTTON_1},
+        {"a second keyboard group", ctrlShiftMask | 0x2000},
     };
     quint32 time = 1000;
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         time += 5000;
-        EXPECT_EQ(filter.press(keyTwo, row.state, time), (Press{keyTwo, ctrlShift}));
+        EXPECT_EQ(filter.press(keyTwo, row.state, time), (Press{keyTwo, ctrlShiftMask}));
         filter.release(keyTwo, time + 50);
     }
 }
@@ -96,8 +96,8 @@ TEST(X11KeyPressFilter, autoRepeatRunsNothing)
 TEST(X11KeyPressFilter, keysAreHeldApart)
 {
     X11KeyPressFilter filter;
-    EXPECT_TRUE(filter.press(keyTwo, ctrlShift, 100));
+    EXPECT_TRUE(filter.press(keyTwo, ctrlShiftMask, 100));
     // Another key pressed while the first is held is a press of its own.
-    EXPECT_TRUE(filter.press(12, ctrlShift, 150));
-    EXPECT_FALSE(filter.press(keyTwo, ctrlShift, 800));
+    EXPECT_TRUE(filter.press(12, ctrlShiftMask, 150));
+    EXPECT_FALSE(filter.press(keyTwo, ctrlShiftMask, 800));
 }

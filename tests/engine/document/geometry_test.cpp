@@ -12,7 +12,6 @@
 namespace vantle::annotation {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 TEST(DistanceToSegment, MeasuresToTheNearestPointOfTheSegment) {
@@ -87,7 +86,7 @@ TEST(Extent, UnitesWhatItIsGiven) {
       // A negative size spans the area to the left of and above its origin.
       {"negative size", {{10, 10, -4, -6}}, {6, 4, 4, 6}, false},
       // A rectangle at a NaN or infinite place cannot be covered; it adds nothing.
-      {"NaN ignored", {{kNaN, 0, 5, 5}, {1, 1, 2, 2}}, {1, 1, 2, 2}, false},
+      {"NaN ignored", {{std::numeric_limits<float>::quiet_NaN(), 0, 5, 5}, {1, 1, 2, 2}}, {1, 1, 2, 2}, false},
       {"infinity ignored", {{0, 0, kInfinity, 5}}, {0, 0, 0, 0}, true},
   };
   for (const Case& c : cases) {

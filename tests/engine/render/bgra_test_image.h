@@ -41,4 +41,15 @@ struct BgraImage {
   }
 };
 
+// Blue = step·x, green = step·y, red 0, alpha 255.
+inline BgraImage gradient(std::int32_t width, std::int32_t height, std::uint32_t step) {
+  BgraImage image(width, height);
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      image.set(x, y, 0xFF000000u | ((step * std::uint32_t(y)) << 8) | (step * std::uint32_t(x)));
+    }
+  }
+  return image;
+}
+
 }  // namespace vantle::annotation::testing

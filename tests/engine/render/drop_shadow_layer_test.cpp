@@ -13,12 +13,12 @@
 namespace vantle::annotation {
 namespace {
 
+using testing::kWhitePixel;
 using testing::near;
 using testing::Pixel;
 using testing::TestCanvas;
 
-constexpr Pixel kWhitePixel{255, 255, 255, 255};
-const ShadowParams kShadow{2, 4, 3, 0xC8000000};
+const ShadowParams kSquareShadow{2, 4, 3, 0xC8000000};
 
 void paint_square(cairo_t* cr, double x, double y, double side, const ShadowParams& shadow) {
   cairo_rectangle(cr, x, y, side, side);
@@ -27,9 +27,9 @@ void paint_square(cairo_t* cr, double x, double y, double side, const ShadowPara
 
 TEST(DropShadowLayer, ShadowScalesWithTheCanvas) {
   TestCanvas plain(60, 60, 0xFFFFFF), doubled(120, 120, 0xFFFFFF);
-  paint_square(plain.cr(), 10, 10, 20, kShadow);
+  paint_square(plain.cr(), 10, 10, 20, kSquareShadow);
   cairo_scale(doubled.cr(), 2, 2);
-  paint_square(doubled.cr(), 10, 10, 20, kShadow);
+  paint_square(doubled.cr(), 10, 10, 20, kSquareShadow);
   // The same document points, in the shadow below and right of the square, and beyond it.
   for (auto [x, y] : {std::pair{25, 32}, {31, 20}, {33, 36}, {45, 45}}) {
     SCOPED_TRACE(::testing::Message() << x << ", " << y);
@@ -52,12 +52,12 @@ TEST(DropShadowLayer, QuickShadowIsCloseToTheFullOne) {
     SCOPED_TRACE(c.name);
     const int side = static_cast<int>(90 * c.scale);
     TestCanvas full(side, side, 0xE0E0E0), quick(side, side, 0xE0E0E0);
-    ShadowParams fast = kShadow;
+    ShadowParams fast = kSquareShadow;
     fast.quick = true;
     InkStyle outline;
     outline.stroke = true;
     outline.width = 6;
-    for (auto [canvas, shadow] : {std::pair{&full, kShadow}, std::pair{&quick, fast}}) {
+    for (auto [canvas, shadow] : {std::pair{&full, kSquareShadow}, std::pair{&quick, fast}}) {
       cairo_scale(canvas->cr(), c.scale, c.scale);
       cairo_translate(canvas->cr(), 0.3, 0.7);
       cairo_rectangle(canvas->cr(), 15, 12, 55, 50);

@@ -63,18 +63,18 @@ DeviceBox ink_box(cairo_t* cr) {
   return device_box(cr, x0, y0, x1, y1);
 }
 
-struct Difference {
+struct LayerDifference {
   int largest = 0;
   size_t over_two = 0;  // bytes that differ by more than 2
 };
 
-Difference difference(const TestCanvas& a, const TestCanvas& b) {
+LayerDifference difference(const TestCanvas& a, const TestCanvas& b) {
   cairo_surface_flush(a.surface());
   cairo_surface_flush(b.surface());
   const unsigned char* pa = cairo_image_surface_get_data(a.surface());
   const unsigned char* pb = cairo_image_surface_get_data(b.surface());
   const size_t bytes = size_t(cairo_image_surface_get_stride(a.surface())) * size_t(a.height());
-  Difference result;
+  LayerDifference result;
   for (size_t i = 0; i < bytes; ++i) {
     const int d = std::abs(int(pa[i]) - int(pb[i]));
     result.largest = std::max(result.largest, d);
@@ -114,7 +114,7 @@ TEST(LayerPass, TiledLayerMatchesTheWholeLayer) {
   EXPECT_GE(patches, 1) << "the block holds an even tile";
   // Cairo's antialiasing of a path cut at a small surface's edge differs by a few levels from the same
   // path on a large one; a halo too small would cut the shadow off at tile edges instead, by far more.
-  const Difference d = difference(whole, tiled);
+  const LayerDifference d = difference(whole, tiled);
   EXPECT_LE(d.largest, 16) << "no seams: each tile's halo holds what its core reads";
   EXPECT_LT(d.over_two, size_t{kSide} * kSide / 200) << "differences only at antialiased edges";
 }
@@ -256,7 +256,7 @@ TEST(LayerPass, FilteringNearTheInkMatchesFilteringTheWholeLayerToTheBit) {
     if (c.scale == 1) {
       EXPECT_LT(filtered_pixels, side * side / 2) << "only the part near the ink is filtered";
     }
-    const Difference d = difference(reference, near);
+    const LayerDifference d = difference(reference, near);
     EXPECT_EQ(d.largest, 0);
   }
 }
@@ -310,7 +310,7 @@ TEST(LayerPass, SkippedStrokeTilesHoldNoInk) {
   cairo_stroke_extents(reference.cr(), &x0, &y0, &x1, &y1);
   cairo_new_path(reference.cr());
   ASSERT_TRUE(draw_layer_pass(reference.cr(), DeviceBox{x0, y0, x1, y1}, 6, 8, 9, every_tile));
-  const Difference d = difference(reference, drawn);
+  const LayerDifference d = difference(reference, drawn);
   EXPECT_EQ(d.largest, 0);
   EXPECT_LT(reference.at(700, 100).r, 255) << "the mitre's tip is drawn";
   EXPECT_EQ(reference.at(1700, 1200).r, 255) << "the outline's inside is empty";
@@ -370,7 +370,7 @@ TEST(LayerPass, TilesHoldingTheSameInkAreFilteredOnce) {
   };
   EXPECT_EQ(most(drawn_counts), 1) << "each part filtered once";
   EXPECT_GE(most(reference_counts), 10) << "the edges' tiles hold the same ink";
-  const Difference d = difference(reference, drawn);
+  const LayerDifference d = difference(reference, drawn);
   EXPECT_EQ(d.largest, 0);
   EXPECT_LT(drawn.at(100, 2000).g, 100) << "the outline is drawn";
 }

@@ -12,13 +12,12 @@
 namespace vantle::annotation {
 namespace {
 
+using testing::kGrey;
+using testing::kGreyPixel;
+using testing::kWhitePixel;
 using testing::near;
 using testing::Pixel;
 using testing::TestCanvas;
-
-constexpr int64_t kGrey = 0x808080;
-constexpr Pixel kGreyPixel{128, 128, 128, 255};
-constexpr Pixel kWhitePixel{255, 255, 255, 255};
 
 TEST(Overlays, HandleSizeFollowsZoomAndDisplayScale) {
   struct Case {

@@ -10,14 +10,8 @@ namespace {
 
 using testing::BgraImage;
 
-// Blue = 20·x, green = 20·y, red 0, alpha 255: every cell average reveals which pixels it covered.
-BgraImage gradient(int width, int height) {
-  BgraImage image(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) image.set(x, y, 0xFF000000u | (std::uint32_t(20 * y) << 8) | (20 * x));
-  }
-  return image;
-}
+// Steps of 20: every cell average reveals which pixels it covered.
+BgraImage gradient(int width, int height) { return testing::gradient(width, height, 20); }
 
 TEST(PixelateCoarse, CellTable) {
   struct Case {

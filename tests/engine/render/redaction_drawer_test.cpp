@@ -18,6 +18,8 @@ using testing::blur_of;
 using testing::canvas_bytes;
 using testing::FaultyRasters;
 using testing::flat_image;
+using testing::kWhite;
+using testing::kWhitePixel;
 using testing::make_screenshot;
 using testing::near;
 using testing::paint_base;
@@ -25,8 +27,6 @@ using testing::Pixel;
 using testing::redaction_shape;
 using testing::TestCanvas;
 
-constexpr std::int64_t kWhite = 0xFFFFFF;
-constexpr Pixel kWhitePixel{255, 255, 255, 255};
 constexpr Pixel kFailureGrey{0x88, 0x88, 0x88, 255};
 constexpr Pixel kBoxBlue{20, 40, 200, 255};
 

@@ -17,12 +17,12 @@ constexpr std::uint32_t kPaper = 0xFFFFFFFFu;
 constexpr std::uint32_t kInk = 0xFF202428u;
 constexpr std::uint32_t kButton = 0xFF1A5FD0u;
 
-RedactionPalette palette_of(const BgraImage& image) {
+RedactionPalette palette_for_layout(const BgraImage& image) {
   return analyze_palette(image.data(), image.row_bytes(), 0, 0, image.width, image.height, 1);
 }
 
 RedactionLayout layout_of(const BgraImage& image) {
-  return find_redaction_layout(image.data(), image.row_bytes(), image.width, image.height, palette_of(image));
+  return find_redaction_layout(image.data(), image.row_bytes(), image.width, image.height, palette_for_layout(image));
 }
 
 // For regions whose marks are too few to hold their own palette colour.
@@ -54,7 +54,7 @@ TEST(FindRedactionLayout, NothingToFindGivesTheEmptyLayout) {
     const char* name;
     RedactionLayout layout;
   } cases[] = {
-      {"palette of one colour", find_redaction_layout(transparent.data(), 80, 20, 20, palette_of(transparent))},
+      {"palette of one colour", find_redaction_layout(transparent.data(), 80, 20, 20, palette_for_layout(transparent))},
       {"no fully opaque pixel", find_redaction_layout(transparent.data(), 80, 20, 20, two)},
       {"no pixels", find_redaction_layout(nullptr, 80, 20, 20, two)},
       {"zero width", find_redaction_layout(transparent.data(), 80, 0, 20, two)},
@@ -70,7 +70,7 @@ TEST(FindRedactionLayout, NothingToFindGivesTheEmptyLayout) {
 // redaction then draws the plain texture of that one colour, the same picture a solid background gives.
 TEST(FindRedactionLayout, FlatRegionFindsNoLayout) {
   const BgraImage flat(40, 30, 0xFF3C8DBCu);
-  ASSERT_EQ(palette_of(flat).color_count, 1);
+  ASSERT_EQ(palette_for_layout(flat).color_count, 1);
   const RedactionLayout layout = layout_of(flat);
   EXPECT_EQ(layout.background, 0u);
   EXPECT_EQ(layout.solid, 0);

@@ -71,15 +71,6 @@ TEST(PlanRedactionRaster, CellAndSizeTable) {
   }
 }
 
-// Blue = 10·x, green = 10·y.
-BgraImage gradient(int width, int height) {
-  BgraImage image(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) image.set(x, y, 0xFF000000u | (std::uint32_t(10 * y) << 8) | (10 * x));
-  }
-  return image;
-}
-
 TEST(PixelateRedaction, LinesGetTheirOwnFinerCells) {
   RedactionLayout layout;
   layout.lines.push_back({0.0f, 2.0f, 2.0f, 0.0f, 6.0f, 0xFF000000u});
@@ -89,7 +80,7 @@ TEST(PixelateRedaction, LinesGetTheirOwnFinerCells) {
   raster.scale = 1.0f;
   raster.width = 12;
   raster.height = 4;
-  const BgraImage drawn = gradient(12, 4);
+  const BgraImage drawn = testing::gradient(12, 4, 10);
   BgraImage result(12, 4, 0);
   pixelate_redaction(drawn.data(), result.pixels.data(), layout, raster);
   // Inside the line: 2 × 2 cells averaged from the drawn picture, not from the coarse cells.

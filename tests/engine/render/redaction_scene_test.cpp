@@ -12,12 +12,12 @@ namespace vantle::annotation {
 namespace {
 
 using testing::flat_image;
+using testing::kWhite;
 using testing::near;
 using testing::paint_base;
 using testing::Pixel;
 using testing::TestCanvas;
 
-constexpr std::int64_t kWhite = 0xFFFFFF;
 constexpr Pixel kRed{255, 0, 0, 255};
 constexpr Pixel kBlue{0, 0, 255, 255};
 

@@ -20,24 +20,24 @@ namespace {
 
 using testing::BgraImage;
 
-constexpr std::uint32_t kPaper = 0xFFF4F4F0u;
-constexpr std::uint32_t kInk = 0xFF1B1E22u;
+constexpr std::uint32_t kFormPaper = 0xFFF4F4F0u;
+constexpr std::uint32_t kFormInk = 0xFF1B1E22u;
 constexpr std::uint32_t kEdge = 0xFF8C8E90u;  // the soft edge pixels of rendered glyphs
 constexpr std::uint32_t kPanel = 0xFFC8D8F0u;  // a side panel, so the background has two tones
 
 // Three lines of text-like strokes over paper and a side panel: each glyph a few random vertical and
 // horizontal bars with soft ends.
 BgraImage text_like_page(std::uint64_t seed) {
-  BgraImage page(180, 72, kPaper);
+  BgraImage page(180, 72, kFormPaper);
   page.fill(120, 0, 180, 72, kPanel);
   SplitMix64 random(seed);
   for (int line = 0; line < 3; ++line) {
     const int top = 8 + 22 * line;
     for (int left = 6; left + 8 < page.width;) {
       const int width = 4 + static_cast<int>(random.next() % 5);
-      page.fill(left, top, left + 2, top + 12, kInk);
-      if (random.next() % 2 == 0) page.fill(left, top + 5, left + width, top + 7, kInk);
-      if (random.next() % 2 == 0) page.fill(left + width - 2, top + 3, left + width, top + 12, kInk);
+      page.fill(left, top, left + 2, top + 12, kFormInk);
+      if (random.next() % 2 == 0) page.fill(left, top + 5, left + width, top + 7, kFormInk);
+      if (random.next() % 2 == 0) page.fill(left + width - 2, top + 3, left + width, top + 12, kFormInk);
       page.set(left, top + 12, kEdge);
       page.set(left + width - 1, top + 2, kEdge);
       left += width + 2 + (random.next() % 6 == 0 ? 6 : 0);
@@ -93,7 +93,7 @@ TEST(SecureRedaction, LayoutSeesTheTextLines) {
   const BgraImage page = text_like_page(11);
   const RedactionPalette palette = analyze_palette(page.data(), page.row_bytes(), 0, 0, page.width, page.height, 3);
   const RedactionLayout layout = find_redaction_layout(page.data(), page.row_bytes(), page.width, page.height, palette);
-  EXPECT_EQ(layout.background, kPaper);
+  EXPECT_EQ(layout.background, kFormPaper);
   EXPECT_EQ(layout.lines.size(), 3u);
 }
 
@@ -107,7 +107,7 @@ TEST(SecureRedaction, NoRunOfTheCoveredTextSurvives) {
       for (int y = 0; y < page.height; ++y) {
         for (int x = 0; x < page.width; ++x) {
           ASSERT_EQ(picture.at(x, y) >> 24, 0xFFu) << "opaque at " << x << "," << y;
-          ASSERT_NE(picture.at(x, y), kInk) << "ink colour at " << x << "," << y;
+          ASSERT_NE(picture.at(x, y), kFormInk) << "ink colour at " << x << "," << y;
         }
       }
     }

@@ -16,14 +16,13 @@
 namespace vantle::annotation {
 namespace {
 
+using testing::kGrey;
+using testing::kGreyPixel;
+using testing::kWhite;
+using testing::kWhitePixel;
 using testing::near;
 using testing::Pixel;
 using testing::TestCanvas;
-
-constexpr int64_t kWhite = 0xFFFFFF;
-constexpr int64_t kGrey = 0x808080;
-constexpr Pixel kWhitePixel{255, 255, 255, 255};
-constexpr Pixel kGreyPixel{128, 128, 128, 255};
 
 RgbaColor rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) { return {r, g, b, a}; }
 

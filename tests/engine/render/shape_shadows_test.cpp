@@ -17,14 +17,14 @@ namespace {
 
 using testing::clear_render_caches;
 using testing::draw_over;
+using testing::kWhite;
+using testing::kWhitePixel;
 using testing::near;
 using testing::Pixel;
 using testing::TestCanvas;
 using testing::text_box;
 
-constexpr int64_t kWhite = 0xFFFFFF;
 constexpr int64_t kDark = 0x202020;
-constexpr Pixel kWhitePixel{255, 255, 255, 255};
 constexpr RgbaColor kBlue{0, 0, 255, 255};
 
 class ShapeShadows : public testing::FreshRenderCaches {};

@@ -14,6 +14,12 @@ struct Pixel {
   int r = 0, g = 0, b = 0, a = 0;
 };
 
+// The backgrounds most drawing tests start from: as TestCanvas takes them, and as their pixels read back.
+inline constexpr int64_t kWhite = 0xFFFFFF;
+inline constexpr Pixel kWhitePixel{255, 255, 255, 255};
+inline constexpr int64_t kGrey = 0x808080;
+inline constexpr Pixel kGreyPixel{128, 128, 128, 255};
+
 inline std::ostream& operator<<(std::ostream& out, const Pixel& p) {
   return out << "rgba(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
 }

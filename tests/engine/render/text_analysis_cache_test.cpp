@@ -21,14 +21,13 @@ namespace {
 using testing::clear_render_caches;
 using testing::draw_over;
 using testing::InkBounds;
+using testing::kWhite;
+using testing::kWhitePixel;
 using testing::Pixel;
 using testing::pixels_unlike;
 using testing::TestCanvas;
 using testing::text_box;
 using testing::with_outline_mode;
-
-constexpr int64_t kWhite = 0xFFFFFF;
-constexpr Pixel kWhitePixel{255, 255, 255, 255};
 
 class TextAnalysisCache : public testing::FreshRenderCaches {};
 

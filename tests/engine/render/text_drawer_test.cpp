@@ -19,6 +19,8 @@ namespace {
 using testing::clear_render_caches;
 using testing::darkest_channel;
 using testing::draw_over;
+using testing::kWhite;
+using testing::kWhitePixel;
 using testing::near;
 using testing::Pixel;
 using testing::pixels_unlike;
@@ -26,9 +28,7 @@ using testing::TestCanvas;
 using testing::text_box;
 using testing::with_outline_mode;
 
-constexpr int64_t kWhite = 0xFFFFFF;
 constexpr int64_t kBlack = 0x000000;
-constexpr Pixel kWhitePixel{255, 255, 255, 255};
 constexpr Pixel kBlackPixel{0, 0, 0, 255};
 constexpr RgbaColor kWhiteText{255, 255, 255, 255};
 constexpr RgbaColor kBlackText{0, 0, 0, 255};

@@ -14,8 +14,7 @@ using vantle::platform::Monitor;
 
 namespace {
 
-const QRect monitor(0, 0, 400, 300);
-const Monitor captureScreen{1, QStringLiteral("DP-1"), monitor, monitor, 1.0};
+const Monitor captureScreen{1, QStringLiteral("DP-1"), OverlayBed::monitor, OverlayBed::monitor, 1.0};
 
 // Public state, so the table's rows can arrange and act on it.
 class AreaCaptureTest : public OverlayBed {

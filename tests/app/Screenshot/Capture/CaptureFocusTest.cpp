@@ -22,7 +22,7 @@ using KeyWindow = CaptureFocus::KeyWindow;
 
 namespace {
 
-constexpr qint64 ownPid = 10;
+constexpr qint64 ourPid = 10;
 constexpr qint64 otherPid = 20;
 
 ListedWindow client(quint32 number, qint64 pid, QRect bounds = {0, 0, 400, 300},
@@ -66,7 +66,7 @@ protected:
     vantle::platform::FixtureWindowList list;
     vantle::platform::MemoryLog log;
     KeyWindow key = KeyWindow::None;
-    CaptureFocus focus{CaptureFocus::Services{windows, list, clock, ownPid}};
+    CaptureFocus focus{CaptureFocus::Services{windows, list, clock, ourPid}};
 };
 
 }
@@ -145,8 +145,8 @@ TEST_F(CaptureFocusTest, noSnapshotWhileWeWorkInOurTitledWindowOrBeforeAnyOtherP
 TEST_F(CaptureFocusTest, handBackActivatesTheOtherAndPutsOurWindowsBelowItsFrontWindowInOrder)
 {
     // Bottom to top: a small window of the other, our settings window, the other's two windows, our editor.
-    list.setWindows({client(5, otherPid, {0, 0, 99, 99}), client(2, ownPid), client(201, otherPid), client(202, otherPid),
-                     client(1, ownPid)});
+    list.setWindows({client(5, otherPid, {0, 0, 99, 99}), client(2, ourPid), client(201, otherPid), client(202, otherPid),
+                     client(1, ourPid)});
     otherProgramThenOurPanel();
     const auto snapshot = focus.takeSnapshot();
     ASSERT_TRUE(snapshot);
@@ -159,7 +159,7 @@ TEST_F(CaptureFocusTest, handBackActivatesTheOtherAndPutsOurWindowsBelowItsFront
 
 TEST_F(CaptureFocusTest, withoutWindowsOfTheOtherOursGoToTheBottom)
 {
-    list.setWindows({client(2, ownPid), client(1, ownPid), client(201, otherPid, {0, 0, 50, 50})});
+    list.setWindows({client(2, ourPid), client(1, ourPid), client(201, otherPid, {0, 0, 50, 50})});
     otherProgramThenOurPanel();
     const auto snapshot = focus.takeSnapshot();
     ASSERT_TRUE(snapshot);
@@ -171,7 +171,7 @@ TEST_F(CaptureFocusTest, withoutWindowsOfTheOtherOursGoToTheBottom)
 TEST_F(CaptureFocusTest, theFocusStaysWhenWeAreNotActiveTheOtherHasGoneOrLivesOnAnotherDesktop)
 {
     list.setWindows({client(201, otherPid, {0, 0, 400, 300}, QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"), 1),
-                     client(1, ownPid)});
+                     client(1, ourPid)});
     otherProgramThenOurPanel();
     const auto snapshot = focus.takeSnapshot();
     ASSERT_TRUE(snapshot);
@@ -206,7 +206,7 @@ TEST(CaptureFocusReadyNotice, dueOnceOnTheFirstLaunchWithAccessAfterOneWithout)
 
 TEST_F(CaptureFocusTest, aSnapshotRightAfterAnotherProgramTookTheFocusNamesItThoughWeStillCountAsActive)
 {
-    list.setWindows({client(1, ownPid), client(301, otherPid)});
+    list.setWindows({client(1, ourPid), client(301, otherPid)});
     key = KeyWindow::Titled;
     windows.setActive(true);
     focus.windowBecameKey(KeyWindow::Titled);
@@ -223,7 +223,7 @@ TEST_F(CaptureFocusTest, aSnapshotRightAfterAnotherProgramTookTheFocusNamesItTho
 
 TEST_F(CaptureFocusTest, handBackWhenNoWindowIsActiveRightAfterOurOverlayLetGoOfTheFocus)
 {
-    list.setWindows({client(1, ownPid), client(201, otherPid)});
+    list.setWindows({client(1, ourPid), client(201, otherPid)});
     otherProgramThenOurPanel();
     const auto snapshot = focus.takeSnapshot();
     ASSERT_TRUE(snapshot);

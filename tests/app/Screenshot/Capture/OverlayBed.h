@@ -22,6 +22,8 @@ class OverlayBed : public ::testing::Test {
 public:
     // The process id the bed's dialog detector takes for its own; dialogWindow() belongs to another.
     static constexpr qint64 ownPid = 1;
+    // The one monitor the overlays cover.
+    static inline const QRect monitor{0, 0, 400, 300};
 
     void SetUp() override;
     // Shuts the shared window down and deletes what it deferred; a fixture first drops what holds the window.

@@ -16,11 +16,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QRect monitor(0, 0, 400, 300);
-
 CapturedImage frozenScreen()
 {
-    QImage image(monitor.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(OverlayBed::monitor.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(qRgb(30, 90, 150));
     return CapturedImage(image, 1);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QRectF screen(0, 0, 1000, 800);
+const QRectF screenArea(0, 0, 1000, 800);
 
 TEST(RegionSelectGeometry, pixelUnderAPointIsClampedIntoTheImage)
 {
@@ -44,7 +44,7 @@ TEST(RegionSelectGeometry, loupeShowsAnOddSquareOfPixelsByScale)
     } rows[] = {{1, 32, 2}, {1.5, 32 / 1.5, 4}, {2, 16, 5}, {3, 32 / 3.0, 7}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.scale);
-        const LoupeLayout loupe = RegionSelectGeometry::loupe({200, 200}, row.scale, QSize(3000, 2400), screen);
+        const LoupeLayout loupe = RegionSelectGeometry::loupe({200, 200}, row.scale, QSize(3000, 2400), screenArea);
         EXPECT_NEAR(loupe.zoom, row.zoom, 1e-9);
         EXPECT_EQ(loupe.halfWidth, row.halfWidth);
         EXPECT_EQ(loupe.source.width(), 2 * row.halfWidth + 1);
@@ -69,28 +69,28 @@ TEST(RegionSelectGeometry, loupeFlipsPerAxisAtTheEdges)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const LoupeLayout loupe = RegionSelectGeometry::loupe(row.cursor, 1, QSize(1000, 800), screen);
+        const LoupeLayout loupe = RegionSelectGeometry::loupe(row.cursor, 1, QSize(1000, 800), screenArea);
         EXPECT_EQ(loupe.circle.center(), row.centre);
     }
 }
 
 TEST(RegionSelectGeometry, loupeGridCentresTheCursorPixelOnDevicePixels)
 {
-    const LoupeLayout one = RegionSelectGeometry::loupe({100.4, 100.4}, 1, QSize(1000, 800), screen);
+    const LoupeLayout one = RegionSelectGeometry::loupe({100.4, 100.4}, 1, QSize(1000, 800), screenArea);
     EXPECT_EQ(one.gridOrigin, QPointF(124, 124));
     EXPECT_EQ(one.shown, QRect(98, 98, 5, 5));
     EXPECT_EQ(one.shownTarget, QRectF(124, 124, 160, 160));
     EXPECT_EQ(one.centreBox, QRectF(187.5, 187.5, 33, 33));
 
     // At 1.5 the grid origin (204 - 4.5 × 21.33 = 108) lands on a device pixel: 108 × 1.5 = 162.
-    const LoupeLayout oneAndHalf = RegionSelectGeometry::loupe({100, 100}, 1.5, QSize(1500, 1200), screen);
+    const LoupeLayout oneAndHalf = RegionSelectGeometry::loupe({100, 100}, 1.5, QSize(1500, 1200), screenArea);
     EXPECT_NEAR(oneAndHalf.gridOrigin.x() * 1.5, std::round(oneAndHalf.gridOrigin.x() * 1.5), 1e-9);
     EXPECT_NEAR(oneAndHalf.gridOrigin.x() + (4 + 0.5) * oneAndHalf.zoom, 204, 0.5 / 1.5);
 }
 
 TEST(RegionSelectGeometry, loupeInTheTopLeftCornerReachesOutsideThePicture)
 {
-    const LoupeLayout loupe = RegionSelectGeometry::loupe({0, 0}, 1, QSize(1000, 800), screen);
+    const LoupeLayout loupe = RegionSelectGeometry::loupe({0, 0}, 1, QSize(1000, 800), screenArea);
     EXPECT_EQ(loupe.source, QRect(-2, -2, 5, 5));
     EXPECT_EQ(loupe.shown, QRect(0, 0, 3, 3));
     EXPECT_EQ(loupe.shownTarget, QRectF(loupe.gridOrigin + QPointF(64, 64), QSizeF(96, 96)));
@@ -99,7 +99,7 @@ TEST(RegionSelectGeometry, loupeInTheTopLeftCornerReachesOutsideThePicture)
 TEST(RegionSelectGeometry, loupeWhollyOutsideThePictureShowsNoPixels)
 {
     // A picture smaller than the view: the pointer beyond it clamps to the last pixel, still inside.
-    const LoupeLayout clamped = RegionSelectGeometry::loupe({900, 700}, 1, QSize(10, 10), screen);
+    const LoupeLayout clamped = RegionSelectGeometry::loupe({900, 700}, 1, QSize(10, 10), screenArea);
     EXPECT_EQ(clamped.source.center(), QPoint(9, 9));
     EXPECT_EQ(clamped.shown, QRect(7, 7, 3, 3));
 }
@@ -118,7 +118,7 @@ TEST(RegionSelectGeometry, coordinateReadoutStaysOnScreen)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(RegionSelectGeometry::coordinateTextOrigin(row.cursor, text, screen), row.origin);
+        EXPECT_EQ(RegionSelectGeometry::coordinateTextOrigin(row.cursor, text, screenArea), row.origin);
     }
     EXPECT_EQ(RegionSelectGeometry::coordinateText({812, 344}), "812, 344");
     EXPECT_EQ(RegionSelectGeometry::readoutBackground({10, 20}, text), QRectF(6, 16, 58, 22));
@@ -130,8 +130,8 @@ TEST(RegionSelectGeometry, sizeReadoutShowsTheRoundedDragInPixels)
     EXPECT_EQ(RegionSelectGeometry::sizeText(QRectF(10, 10, 200, 150), 1), "200 × 150");
 
     const QSizeF text(70, 14);
-    EXPECT_EQ(RegionSelectGeometry::sizeTextOrigin(QRectF(100, 100, 200, 150), text, screen), QPointF(308, 258));
-    EXPECT_EQ(RegionSelectGeometry::sizeTextOrigin(QRectF(700, 600, 280, 190), text, screen), QPointF(902, 574));
+    EXPECT_EQ(RegionSelectGeometry::sizeTextOrigin(QRectF(100, 100, 200, 150), text, screenArea), QPointF(308, 258));
+    EXPECT_EQ(RegionSelectGeometry::sizeTextOrigin(QRectF(700, 600, 280, 190), text, screenArea), QPointF(902, 574));
 }
 
 TEST(RegionSelectGeometry, mouseUpDeliversTheIntegralClippedRectangle)

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QRect screen(0, 0, 1200, 800);
+const QRect pickerScreen(0, 0, 1200, 800);
 
 PickableWindow window(quint32 id, QSize size = {300, 200})
 {
@@ -32,7 +32,7 @@ DisplayGroup group(quint32 display, const QString &label, int windows, quint32 f
 
 CapturedImage backdrop()
 {
-    QImage image(screen.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(pickerScreen.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(qRgb(200, 200, 200));
     return CapturedImage(image, 1);
 }
@@ -66,7 +66,7 @@ protected:
 
     std::unique_ptr<WindowPickerView> make(std::vector<DisplayGroup> groups, int selected = 0)
     {
-        return std::make_unique<WindowPickerView>(backdrop(), screen, std::move(groups), selected,
+        return std::make_unique<WindowPickerView>(backdrop(), pickerScreen, std::move(groups), selected,
                                                   [this](std::optional<PickableWindow> picked) {
                                                       results.push_back(picked ? std::optional(picked->windowID)
                                                                                : std::nullopt);
@@ -186,7 +186,7 @@ TEST_F(WindowPickerViewTest, picturesThatAreNoImageAreLeftOutAndTilePicturesFitT
         EXPECT_EQ(view->tilePictures()[i].size(), QSize(int(rect.width()), int(rect.height())));
     }
     // A render draws without touching the dropped window.
-    QImage frame(screen.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage frame(pickerScreen.size(), QImage::Format_ARGB32_Premultiplied);
     view->render(&frame);
     const QPoint inside = view->tiles()[0].rect.center().toPoint();
     EXPECT_EQ(QColor(frame.pixel(inside)), QColor(view->displayGroups()[0].windows[0].image.image().pixel(5, 5)));
@@ -212,7 +212,7 @@ TEST_F(WindowPickerViewTest, aSmallWindowIsDrawnAtItsOwnSizeNeverLarger)
         ASSERT_EQ(view->tiles().size(), 1u);
         const QRectF tile = view->tiles()[0].rect;
         EXPECT_EQ(tile.size(), QSizeF(200, 120));
-        QImage frame(screen.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage frame(pickerScreen.size(), QImage::Format_ARGB32_Premultiplied);
         view->render(&frame);
         const QPoint centre = tile.center().toPoint();
         EXPECT_EQ(QColor(frame.pixel(centre)), QColor(20, 180, 60));

@@ -5,6 +5,7 @@
 #include "OnboardingModel.h"
 #include "TestApplication.h"
 
+#include "platform/HotKeys.h"
 #include "platform/ManualClock.h"
 #include "platform/ManualFileReveal.h"
 #include "platform/ManualScreenPermission.h"
@@ -18,6 +19,12 @@
 
 class GuideFixture : public ::testing::Test {
 protected:
+    // Two shortcuts a user may choose: Ctrl+Alt+3 and Super+Shift+2.
+    static inline const HotKeyBinding ctrlAlt3{20, vantle::platform::CarbonModifier::command |
+                                                       vantle::platform::CarbonModifier::option};
+    static inline const HotKeyBinding superShift2{19, vantle::platform::CarbonModifier::control |
+                                                          vantle::platform::CarbonModifier::shift};
+
     static std::vector<OnboardingStep> fullGuide();
 
     void SetUp() override;

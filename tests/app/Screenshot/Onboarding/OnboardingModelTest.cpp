@@ -14,8 +14,6 @@ using Choice = OnboardingModel::ShortcutChoice;
 
 namespace {
 
-const HotKeyBinding ctrlAlt3{20, 0x900};
-const HotKeyBinding superShift2{19, 0x1200};
 
 class OnboardingModelTest : public GuideFixture {};
 

@@ -30,8 +30,6 @@ using namespace vantle::platform;
 
 namespace {
 
-const HotKeyBinding ctrlAlt3{20, CarbonModifier::command | CarbonModifier::option};
-const HotKeyBinding superShift2{19, CarbonModifier::control | CarbonModifier::shift};
 
 class ShortcutCardTest : public GuideFixture {
 protected:
