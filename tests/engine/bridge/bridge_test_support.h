@@ -110,7 +110,7 @@ inline nlohmann::json scene_of(VantleDoc doc) {
 
 inline std::vector<uint16_t> utf16(const std::u16string& text) { return {text.begin(), text.end()}; }
 
-// A fresh folder below the test temp folder.
+// A fresh folder below the test program's own temp folder, which goes when the program ends.
 std::string temp_folder(const std::string& name);
 
 }  // namespace vantle::bridge_test
