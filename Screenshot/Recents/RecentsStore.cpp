@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr char imageFile[] = "image.png";
 constexpr char sceneFile[] = "scene.json";
 
 QString shortID(const QString &id)

@@ -113,6 +113,9 @@ signals:
     void thumbUpdated(const QString &id);
 
 private:
+    // A record's picture, as the store writes and reads it.
+    static constexpr char imageFile[] = "image.png";
+
     qint64 nowMilliseconds() const;
     QByteArray storedAppJSON(const QString &id, bool hasAnnotations) const;
     void writeNewRecord(const QString &id, const QImage &pixels, qint64 now);

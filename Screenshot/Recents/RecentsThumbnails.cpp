@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr char imageFile[] = "image.png";
 constexpr char thumbFile[] = "thumb.png";
 const QString separator = QStringLiteral(" \u00b7 ");
 

@@ -39,7 +39,6 @@ const QString recentColors = QStringLiteral("editor.recentColors");
 }
 
 constexpr ToolColor defaultMarginFillCustom{242, 242, 242, 255};
-constexpr qsizetype maximumRecentColors = 4;
 
 bool readBoolean(const SettingsStore &defaults, const QString &key, bool fallback)
 {

@@ -142,6 +142,9 @@ public:
     static bool readAutoSaveEnabled(const vantle::platform::SettingsStore &defaults);
     static ExportFormat readAutoSaveFormat(const vantle::platform::SettingsStore &defaults);
 
+    // How many recent colours the editor keeps.
+    static constexpr qsizetype maximumRecentColors = 4;
+
     // The editor's tool style and recent colours, which have no property.
     static std::optional<EditorToolStyle> loadToolStyle(const vantle::platform::SettingsStore &defaults);
     static void saveToolStyle(const EditorToolStyle &style, vantle::platform::SettingsStore &defaults);

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr qsizetype maximumRecentColors = 4;
-
 // The index of the value in the table, stepped and wrapped into the table; nothing when the value is not in it.
 template <typename Table, typename Value>
 std::optional<qsizetype> steppedIndex(const Table &table, const Value &value, int step)
@@ -114,7 +112,7 @@ QList<ToolColor> ToolState::recentColorsAdding(ToolColor color, const QList<Tool
         if (!entry.sameRgb(color))
             result.append(entry);
     }
-    return result.mid(0, maximumRecentColors);
+    return result.mid(0, AppSettings::maximumRecentColors);
 }
 
 QList<ToolColor> ToolState::colorRing(const QList<ToolColor> &recentColors)
