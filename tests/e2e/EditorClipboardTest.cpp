@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 
@@ -34,8 +35,12 @@ protected:
         desktop->writeSettings(QJsonObject{{"onboarding.editorCoachSeen", true}});
         desktop->writeSettings(ProgramSession::autoSaveInto(autoSaveFolder));
         editor = desktop->captureTheWhiteWindow();
-        const ScreenRect window = probe().geometry(editor);
-        middle = {window.x + window.width / 2, window.y + window.height / 2};
+        // The drags below must land inside the capture as it is shown, not where a window still being placed or
+        // laid out showed it a moment before.
+        const ScreenRect shown = desktop->settledWhiteCapture(editor);
+        if (shown.width < 320 || shown.height < 100)
+            throw std::runtime_error("the editor shows the capture too small for the drags");
+        middle = {shown.x + shown.width / 2, shown.y + shown.height / 2};
     }
 
     void TearDown() override

@@ -160,25 +160,7 @@ protected:
             throw std::runtime_error("the save panel stayed up");
     }
 
-    // The white capture's rectangle on the screen: the white run through the editor's middle, read again at each
-    // look while the window manager may still place the window.
-    ScreenRect capturedImageOnScreen(xcb_window_t editor)
-    {
-        const ScreenRect window = probe().geometry(editor);
-        const int middleX = window.x + window.width / 2;
-        const int middleY = window.y + window.height / 2;
-        const auto white = [&](int x, int y) { return probe().pixel(x, y) == 0xFFFFFF; };
-        int left = middleX, right = middleX, top = middleY, bottom = middleY;
-        while (left > window.x && white(left - 1, middleY))
-            --left;
-        while (right < window.right() && white(right, middleY))
-            ++right;
-        while (top > window.y && white(middleX, top - 1))
-            --top;
-        while (bottom < window.bottom() && white(middleX, bottom))
-            ++bottom;
-        return ScreenRect{left, top, right - left, bottom - top};
-    }
+    ScreenRect capturedImageOnScreen(xcb_window_t editor) { return desktop->whiteCaptureOnScreen(editor); }
 
     // The top bar's empty strip: the run of the bar's own colour left of Save, found from the Copy button at the
     // window's trailing edge. Its middle on the screen, once two looks agree: a window just resized, or whose
@@ -633,20 +615,7 @@ protected:
     }
 
     // The width of the white capture where the editor shows it, once two looks agree.
-    int shownCaptureWidth(xcb_window_t editor)
-    {
-        std::optional<int> width;
-        const bool settled = probe().waitUntil(
-            [&] {
-                const auto last = width;
-                width = capturedImageOnScreen(editor).width;
-                return width == last;
-            },
-            ProgramSession::deadline, 100ms);
-        if (!settled)
-            throw std::runtime_error("the capture's width on screen did not settle");
-        return *width;
-    }
+    int shownCaptureWidth(xcb_window_t editor) { return desktop->settledWhiteCapture(editor).width; }
 };
 
 }

@@ -336,6 +336,39 @@ xcb_window_t ProgramSession::captureTheWhiteWindow(int width, int height)
     return editor;
 }
 
+ScreenRect ProgramSession::whiteCaptureOnScreen(xcb_window_t editor)
+{
+    const ScreenRect window = x11->geometry(editor);
+    const int middleX = window.x + window.width / 2;
+    const int middleY = window.y + window.height / 2;
+    const auto white = [&](int x, int y) { return x11->pixel(x, y) == 0xFFFFFF; };
+    int left = middleX, right = middleX, top = middleY, bottom = middleY;
+    while (left > window.x && white(left - 1, middleY))
+        --left;
+    while (right < window.right() && white(right, middleY))
+        ++right;
+    while (top > window.y && white(middleX, top - 1))
+        --top;
+    while (bottom < window.bottom() && white(middleX, bottom))
+        ++bottom;
+    return ScreenRect{left, top, right - left, bottom - top};
+}
+
+ScreenRect ProgramSession::settledWhiteCapture(xcb_window_t editor)
+{
+    std::optional<ScreenRect> shown;
+    const bool settled = x11->waitUntil(
+        [&] {
+            const auto last = shown;
+            shown = whiteCaptureOnScreen(editor);
+            return last == shown;
+        },
+        deadline, std::chrono::milliseconds(100));
+    if (!settled)
+        throw std::runtime_error("the capture's place on the screen did not settle");
+    return *shown;
+}
+
 void ProgramSession::handDrag(int fromX, int fromY, int toX, int toY)
 {
     constexpr int steps = 10;

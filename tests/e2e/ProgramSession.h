@@ -59,6 +59,12 @@ public:
     // Starts the program over the white window, presses the area shortcut and drags inside the window from 40 px
     // in: that much of the white is captured. The editor window showing it, once made active.
     xcb_window_t captureTheWhiteWindow(int width = 600, int height = 400);
+    // The white capture's rectangle on the screen: the white run through the editor's middle, read again at each
+    // look while the window manager may still place the window.
+    ScreenRect whiteCaptureOnScreen(xcb_window_t editor);
+    // The same once two looks 100 ms apart agree: a window just shown may still be placed or laid out. Throws when
+    // it does not settle.
+    ScreenRect settledWhiteCapture(xcb_window_t editor);
     // A drag as a hand makes it: pressed, moved in ten steps, let go.
     void handDrag(int fromX, int fromY, int toX, int toY);
     std::vector<xcb_window_t> trayIcons();
