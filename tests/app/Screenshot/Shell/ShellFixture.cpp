@@ -6,6 +6,7 @@
 
 #include "platform/XdgPaths.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 using namespace vantle::platform;
@@ -87,6 +88,9 @@ ShellFixture::ShellFixture()
 ShellFixture::~ShellFixture()
 {
     delegate.reset();
+    // A guide's window goes on a later pass of the event loop, which a test may never run: it is deleted here, as
+    // a window left to the application's end would be destroyed after Qt's thread storage and crash the exit.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setDiagnosticLog(nullptr);
 }
 
