@@ -66,30 +66,29 @@ TEST(CanberraEventSound, theSoundDevicesComplaintsGoToOneLogLine)
     const QString errors = folder.filePath(QStringLiteral("stderr.txt"));
     MemoryLog log;
     const bool silentMachine = !hasSoundCard() && !hasSoundServer();
-    bool loaded = false;
     {
         CapturedStandardError captured(errors);
         CanberraEventSound sound(&log);
-        loaded = sound.load(QStringLiteral("camera-shutter"));
-        if (loaded) {
-            for (int shot = 0; shot < 3; ++shot) {
-                sound.play(QStringLiteral("camera-shutter"));
-                // The sound plays on libcanberra's own thread; a silent machine answers within moments.
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-                while (silentMachine && soundLines(log).isEmpty() && std::chrono::steady_clock::now() < deadline)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            sound.stop();
+        // The sound theme comes with the program's dependencies, and a context opens without a sound device: a
+        // load that failed here would leave nothing below tested.
+        ASSERT_TRUE(sound.load(QStringLiteral("camera-shutter"))) << "the shutter sound did not load";
+        for (int shot = 0; shot < 3; ++shot) {
+            sound.play(QStringLiteral("camera-shutter"));
+            // The sound plays on libcanberra's own thread; a silent machine answers within moments.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (silentMachine && soundLines(log).isEmpty() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        sound.stop();
     }
     QFile written(errors);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray text = written.readAll();
     EXPECT_FALSE(text.contains("ALSA lib")) << text.toStdString();
     EXPECT_LE(soundLines(log).size(), 1);
-    // Where libcanberra opened its ALSA backend on a machine without sound, its complaint is logged once.
-    if (silentMachine && loaded) {
+    // On a machine without sound, as the test machines are, the device's complaint is logged once.
+    if (silentMachine) {
         ASSERT_EQ(soundLines(log).size(), 1);
         EXPECT_TRUE(soundLines(log).front().startsWith(QStringLiteral("[sound] the sound device does not answer")));
     }
