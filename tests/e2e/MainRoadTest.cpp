@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -427,11 +429,24 @@ TEST_F(MainRoadTest, theShutterSoundWithoutASoundDeviceWritesNothingToStandardEr
     // This desktop has no sound server; without a sound card either, every sound meets ALSA's complaints.
     desktop->writeSettings(QJsonObject{{"capture.shutterSoundMode", "always"}});
     captureTheWhiteWindow();
+    // Playing the sound reads the theme's sound file: its opening shows that the capture below played it.
+    const char *const shutterFile = "/usr/share/sounds/freedesktop/stereo/camera-shutter.oga";
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(inotify_add_watch(watcher, shutterFile, IN_OPEN), 0) << "no shutter sound in the sound theme";
     probe().pressKeys({XK_Control_L, XK_Shift_L, XK_2});
     const xcb_window_t overlay = desktop->waitForOverlay();
     const ScreenRect screen = probe().geometry(overlay);
     drag(Line{screen.x + 100, screen.y + 100, screen.x + 300, screen.y + 250});
     ASSERT_TRUE(desktop->waitUntilHidden(overlay));
+    const bool played = probe().waitUntil(
+        [&] {
+            alignas(inotify_event) char events[4096];
+            return read(watcher, events, sizeof events) > 0;
+        },
+        ProgramSession::deadline);
+    close(watcher);
+    EXPECT_TRUE(played) << "the capture played no shutter sound";
     // The sounds play on a thread of their own: a complaint would come within moments of each.
     EXPECT_FALSE(probe().waitUntil([&] { return desktop->errorOutput().find("ALSA lib") != std::string::npos; }, 3s))
         << tail(desktop->errorOutput());
