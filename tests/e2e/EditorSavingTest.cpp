@@ -591,16 +591,6 @@ protected:
                                  ProgramSession::deadline);
     }
 
-    // Whether the coach is up: the accent fill of its "Got it" button, near the bottom trailing corner of the card
-    // the coach lays over the canvas's top left corner.
-    bool coachShown(xcb_window_t editor)
-    {
-        const ScreenRect window = probe().geometry(editor);
-        const ScreenRect area{window.x + 200, window.y + 150, 240, 360};
-        const std::vector<uint32_t> pixels = desktop->screenPixels(area);
-        return std::count_if(pixels.begin(), pixels.end(), isAccent) > 300;
-    }
-
     // Whether the canvas above the coach's card shows nothing of the card: down the card's leading margin, the
     // first pixel of the card's colour begins the card itself, not a strip its slide left behind.
     bool nothingLeftAboveTheCoach(xcb_window_t editor)
@@ -624,18 +614,18 @@ TEST_F(EditorKeysTest, whileTheCoachIsUpTheToolKeysReachTheCanvasAndReturnDismis
 {
     desktop->writeSettings(QJsonObject{{"onboarding.editorCoachSeen", false}});
     const xcb_window_t editor = captureWhite(600, 400);
-    ASSERT_TRUE(probe().waitUntil([&] { return coachShown(editor); }, ProgramSession::deadline))
+    ASSERT_TRUE(probe().waitUntil([&] { return desktop->coachShown(editor); }, ProgramSession::deadline))
         << "the coach did not come";
     EXPECT_TRUE(drawEllipseByKey(editor)) << "the ellipse key did not reach the canvas\n" << scenes();
     EXPECT_TRUE(probe().waitUntil([&] { return nothingLeftAboveTheCoach(editor); }, ProgramSession::deadline))
         << "the coach's slide left a strip of the card above it";
-    EXPECT_TRUE(coachShown(editor));
+    EXPECT_TRUE(desktop->coachShown(editor));
     EXPECT_FALSE(desktop->readSettings().value("onboarding.editorCoachSeen").toBool());
     probe().pressKeys({XK_Return});
     EXPECT_TRUE(probe().waitUntil([&] { return desktop->readSettings().value("onboarding.editorCoachSeen").toBool(); },
                                   ProgramSession::deadline))
         << "Return did not dismiss the coach";
-    EXPECT_TRUE(probe().waitUntil([&] { return !coachShown(editor); }, ProgramSession::deadline))
+    EXPECT_TRUE(probe().waitUntil([&] { return !desktop->coachShown(editor); }, ProgramSession::deadline))
         << "the coach stayed on screen";
 }
 

@@ -196,15 +196,12 @@ protected:
     xcb_window_t captureTheWhiteWindow()
     {
         const xcb_window_t editor = desktop->captureTheWhiteWindow();
-        // The coach arrives a moment after the capture: Return is pressed again until it has been there to take it.
-        const bool dismissed = probe().waitUntil(
-            [&] {
-                probe().pressKeys({XK_Return});
-                return probe().waitUntil(
-                    [&] { return desktop->readSettings().value("onboarding.editorCoachSeen").toBool(); }, 2s);
-            },
-            ProgramSession::deadline);
-        if (!dismissed)
+        // The coach arrives a moment after the capture; until then Return has nothing to dismiss.
+        if (!probe().waitUntil([&] { return desktop->coachShown(editor); }, ProgramSession::deadline))
+            throw std::runtime_error("the coach did not come");
+        probe().pressKeys({XK_Return});
+        if (!probe().waitUntil([&] { return desktop->readSettings().value("onboarding.editorCoachSeen").toBool(); },
+                               ProgramSession::deadline))
             throw std::runtime_error("Return did not dismiss the coach");
         return editor;
     }

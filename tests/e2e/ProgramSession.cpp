@@ -354,6 +354,15 @@ ScreenRect ProgramSession::whiteCaptureOnScreen(xcb_window_t editor)
     return ScreenRect{left, top, right - left, bottom - top};
 }
 
+bool ProgramSession::coachShown(xcb_window_t editor)
+{
+    const ScreenRect window = x11->geometry(editor);
+    const std::vector<uint32_t> pixels = screenPixels(ScreenRect{window.x + 200, window.y + 150, 240, 360});
+    // The accent is a clear blue, far from the bars' light greys and the white capture.
+    const auto accent = [](uint32_t colour) { return int(colour & 0xFF) - int(colour >> 16 & 0xFF) > 80; };
+    return std::count_if(pixels.begin(), pixels.end(), accent) > 300;
+}
+
 ScreenRect ProgramSession::settledWhiteCapture(xcb_window_t editor)
 {
     std::optional<ScreenRect> shown;

@@ -65,6 +65,9 @@ public:
     // The same once two looks 100 ms apart agree: a window just shown may still be placed or laid out. Throws when
     // it does not settle.
     ScreenRect settledWhiteCapture(xcb_window_t editor);
+    // Whether the editor's first-run coach is up: the accent fill of its "Got it" button, near the bottom trailing
+    // corner of the card the coach lays over the canvas's top left corner.
+    bool coachShown(xcb_window_t editor);
     // A drag as a hand makes it: pressed, moved in ten steps, let go.
     void handDrag(int fromX, int fromY, int toX, int toY);
     std::vector<xcb_window_t> trayIcons();
