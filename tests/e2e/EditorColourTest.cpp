@@ -160,17 +160,11 @@ protected:
         return Point{centre.x, centre.y + swatchToToolButton};
     }
 
-    // Presses the key on the editor until the window titled so is up: the canvas takes keys a moment after the
-    // window became active.
+    // Presses the key on the editor once; the window it brings up must come.
     void pressUntilShown(const std::vector<unsigned> &keys, const std::function<bool()> &shown)
     {
-        const bool up = probe().waitUntil(
-            [&] {
-                probe().pressKeys(keys);
-                return probe().waitUntil(shown, 2s);
-            },
-            ProgramSession::deadline);
-        if (!up)
+        probe().pressKeys(keys);
+        if (!probe().waitUntil(shown, ProgramSession::deadline))
             throw std::runtime_error("the key brought nothing up");
     }
 
