@@ -478,18 +478,20 @@ struct ListedShape {
 };
 
 // The written order: the snapshot's shapes, with each unknown shape put back at its position,
-// or after the last shape when the list has grown shorter.
+// or after the last shape when the list has grown shorter. One pass, as the unknown shapes come
+// in ascending position.
 std::vector<ListedShape> listed_order(const Snapshot& snapshot) {
+  const size_t known = snapshot.shapes.size();
+  const size_t unknown = snapshot.unknown_shapes ? snapshot.unknown_shapes->size() : 0;
   std::vector<ListedShape> order;
-  order.reserve(snapshot.shapes.size() + (snapshot.unknown_shapes ? snapshot.unknown_shapes->size() : 0));
-  for (size_t i = 0; i < snapshot.shapes.size(); ++i) {
-    order.push_back({false, i});
-  }
-  if (snapshot.unknown_shapes) {
-    for (size_t i = 0; i < snapshot.unknown_shapes->size(); ++i) {
-      const size_t position = std::min((*snapshot.unknown_shapes)[i].position, order.size());
-      order.insert(order.begin() + static_cast<std::ptrdiff_t>(position), ListedShape{true, i});
-    }
+  order.reserve(known + unknown);
+  size_t next_known = 0;
+  size_t next_unknown = 0;
+  while (order.size() < known + unknown) {
+    const bool unknown_here =
+        next_unknown < unknown &&
+        (next_known == known || (*snapshot.unknown_shapes)[next_unknown].position <= order.size());
+    order.push_back(unknown_here ? ListedShape{true, next_unknown++} : ListedShape{false, next_known++});
   }
   return order;
 }
