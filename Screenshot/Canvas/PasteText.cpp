@@ -21,26 +21,11 @@ const QString copiedFilesType = QStringLiteral("x-special/gnome-copied-files");
 const QStringList rtfTypes = {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
                               QStringLiteral("text/richtext")};
 
-bool isHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 // Noncharacters (U+FDD0–U+FDEF and the last two code points of every plane) are for a program's own use and
 // never text to show; a hostile RTF \u makes them easily.
 bool isNoncharacter(char32_t codePoint)
 {
     return (codePoint >= 0xFDD0 && codePoint <= 0xFDEF) || (codePoint & 0xFFFE) == 0xFFFE;
-}
-
-char32_t codePointOf(char16_t high, char16_t low)
-{
-    return 0x10000 + ((char32_t(high) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
 }
 
 bool isSpace(char16_t unit)
@@ -80,13 +65,13 @@ void clean(QStringView text, Output output)
                 return;
             continue;
         }
-        if (unit < 32 || (unit >= 0x7F && unit <= 0x9F) || unit == 0xFEFF || isLowSurrogate(unit)
+        if (unit < 32 || (unit >= 0x7F && unit <= 0x9F) || unit == 0xFEFF || QChar::isLowSurrogate(unit)
             || isNoncharacter(unit))
             continue;
-        if (isHighSurrogate(unit)) {
-            if (index + 1 >= count || !isLowSurrogate(text[index + 1].unicode()))
+        if (QChar::isHighSurrogate(unit)) {
+            if (index + 1 >= count || !QChar::isLowSurrogate(text[index + 1].unicode()))
                 continue;
-            if (isNoncharacter(codePointOf(unit, text[index + 1].unicode()))) {
+            if (isNoncharacter(QChar::surrogateToUcs4(unit, text[index + 1].unicode()))) {
                 ++index;
                 continue;
             }
@@ -220,7 +205,7 @@ Cut truncate(const Units &units, qsizetype unitCap, qsizetype lineCap)
             break;
         }
     }
-    if (cut > 0 && isHighSurrogate(units[size_t(cut - 1)]))
+    if (cut > 0 && QChar::isHighSurrogate(units[size_t(cut - 1)]))
         --cut;
     return Cut{units.substr(0, size_t(cut)), cut < count};
 }

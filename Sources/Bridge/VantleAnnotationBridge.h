@@ -227,8 +227,9 @@ uint8_t *vantle_export_png_data(VantleDoc doc, const uint8_t *base_bgra, int32_t
 uint8_t *vantle_export_arrow_head_preview(int32_t si, int32_t width_px, int32_t height_px, float stroke_px,
                                           uint32_t rgba, size_t *out_len);
 char *vantle_doc_get_scene_json(VantleDoc doc);
-/* One undo step; false leaves the document unchanged. Shapes of a kind the engine does not know are kept aside
- * and written back, in their places, by every later vantle_doc_get_scene_json of the document. */
+/* One undo step; false leaves the document unchanged. Shapes of a kind the engine does not know are kept with
+ * the loaded version and written back, in their places, by vantle_doc_get_scene_json of it and of every later
+ * edit; undoing the load takes them away with it. */
 bool vantle_doc_load_scene_json(VantleDoc doc, const char *json);
 
 #ifdef __cplusplus

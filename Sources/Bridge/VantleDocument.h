@@ -10,7 +10,6 @@
 #include "annotation/document/color.h"
 #include "annotation/document/editor.h"
 #include "annotation/document/history.h"
-#include "annotation/document/scene_json.h"
 #include "annotation/render/frame_damage.h"
 #include "annotation/render/scene_split_plan.h"
 
@@ -21,9 +20,6 @@ struct VantleDocHandle {
 
   vantle::annotation::History history;
   vantle::annotation::Editor editor;  // refers to history, so declared after it
-  // Shapes of the last loaded scene that this engine cannot read: outside the history (nothing can change
-  // them), and written back with every scene so that saving never erases them.
-  std::vector<vantle::annotation::UnknownShape> unknown_shapes;
   float image_width = 0;
   float image_height = 0;
   int32_t sample_counter = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Sources/Bridge/VantleBoundary.h"
 #include "annotation/image/image_encode.h"
 #include "annotation/store/capture_record.h"
 #include "annotation/store/record_store.h"
@@ -22,25 +23,9 @@ namespace {
 
 using vantle::annotation::CaptureRecord;
 using vantle::annotation::RecordStore;
+using vantle::bridge::guarded;
 
 constexpr const char* kRecordsFolderName = "recents";
-
-template <typename Result, typename Body>
-Result guarded(Result failure, Body body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return failure;
-  }
-}
-
-template <typename Body>
-void guarded(Body body) noexcept {
-  try {
-    body();
-  } catch (...) {
-  }
-}
 
 // A buffer from the C allocator holding the bytes and one more byte, so that text is NUL-terminated and an
 // empty result is still a valid pointer.

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "annotation/json/bounded_json.h"
 #include "annotation/text/utf16.h"
 
 namespace vantle::annotation {
@@ -387,14 +389,31 @@ std::optional<ReadShape> read_shape(const Json& object) {
   return read;
 }
 
-// Ids that are 0, out of range or already taken become fresh ones above every kept id, in
-// list order; losing a whole restored scene for one bad id would be worse.
-void assign_ids(std::vector<ReadShape>& read, Snapshot& snapshot) {
-  std::unordered_set<uint64_t> taken;
+bool usable_id(uint64_t id) { return id != 0 && id <= kMaxSceneShapeId; }
+
+// The id of a shape of an unknown kind, when it has one a shape of a known kind could have: its
+// other fields are not looked at, and nothing about it can fail the read.
+std::optional<uint64_t> unknown_shape_id(const Json& object) {
+  const Json* id = optional(object, "id");
+  if (id == nullptr || !(id->is_number() || id->is_boolean())) {
+    return std::nullopt;
+  }
+  const std::optional<uint64_t> number = unsigned_value(*id);
+  return number && usable_id(*number) ? number : std::nullopt;
+}
+
+// Ids that are 0, out of range or already taken (by an unknown shape too, which keeps its own
+// as it cannot be rewritten) become fresh ones above every kept id, in list order; losing a
+// whole restored scene for one bad id would be worse.
+void assign_ids(std::vector<ReadShape>& read, const std::vector<uint64_t>& unknown_ids,
+                Snapshot& snapshot) {
+  std::unordered_set<uint64_t> taken(unknown_ids.begin(), unknown_ids.end());
   uint64_t largest = 0;
+  for (const uint64_t id : unknown_ids) {
+    largest = std::max(largest, id);
+  }
   for (ReadShape& shape : read) {
-    const bool usable = shape.id && *shape.id != 0 && *shape.id <= kMaxSceneShapeId;
-    if (!usable || !taken.insert(*shape.id).second) {
+    if (!shape.id || !usable_id(*shape.id) || !taken.insert(*shape.id).second) {
       shape.id.reset();
       continue;
     }
@@ -414,7 +433,7 @@ Rect read_crop(const Json& crop) {
   return read_box(crop);
 }
 
-Snapshot read_snapshot(const Json& root, std::vector<UnknownShape>& unknown_shapes) {
+Snapshot read_snapshot(const Json& root) {
   if (!root.is_object() ||
       required_unsigned(required(root, "format_version")) != kSceneFormatVersion) {
     throw ParseError{};
@@ -425,16 +444,24 @@ Snapshot read_snapshot(const Json& root, std::vector<UnknownShape>& unknown_shap
   }
   std::vector<ReadShape> read;
   read.reserve(shapes.size());
+  std::vector<UnknownShape> unknown;
+  std::vector<uint64_t> unknown_ids;
   for (size_t position = 0; position < shapes.size(); ++position) {
     const Json& object = shapes[position];
     if (std::optional<ReadShape> shape = read_shape(object)) {
       read.push_back(std::move(*shape));
-    } else {
-      unknown_shapes.push_back({position, object.dump()});
+      continue;
+    }
+    unknown.push_back({position, object.dump()});
+    if (const std::optional<uint64_t> id = unknown_shape_id(object)) {
+      unknown_ids.push_back(*id);
     }
   }
   Snapshot snapshot;
-  assign_ids(read, snapshot);
+  assign_ids(read, unknown_ids, snapshot);
+  if (!unknown.empty()) {
+    snapshot.unknown_shapes = std::make_shared<const std::vector<UnknownShape>>(std::move(unknown));
+  }
   if (const Json* crop = optional(root, "crop")) {
     snapshot.crop = read_crop(*crop);
     snapshot.has_crop = true;
@@ -442,46 +469,87 @@ Snapshot read_snapshot(const Json& root, std::vector<UnknownShape>& unknown_shap
   return snapshot;
 }
 
+// ---- Writing the list ----
+
+// A shape of the list as written: the snapshot's shape at index, or the unknown shape at index.
+struct ListedShape {
+  bool unknown = false;
+  size_t index = 0;
+};
+
+// The written order: the snapshot's shapes, with each unknown shape put back at its position,
+// or after the last shape when the list has grown shorter. One pass, as the unknown shapes come
+// in ascending position.
+std::vector<ListedShape> listed_order(const Snapshot& snapshot) {
+  const size_t known = snapshot.shapes.size();
+  const size_t unknown = snapshot.unknown_shapes ? snapshot.unknown_shapes->size() : 0;
+  std::vector<ListedShape> order;
+  order.reserve(known + unknown);
+  size_t next_known = 0;
+  size_t next_unknown = 0;
+  while (order.size() < known + unknown) {
+    const bool unknown_here =
+        next_unknown < unknown &&
+        (next_known == known || (*snapshot.unknown_shapes)[next_unknown].position <= order.size());
+    order.push_back(unknown_here ? ListedShape{true, next_unknown++} : ListedShape{false, next_known++});
+  }
+  return order;
+}
+
+// Text dumped with an indent of two, moved in by one more level of the list it goes into. A
+// dumped string escapes its line breaks, so every line break is one of the layout's own.
+void append_list_element(std::string& out, const std::string& text) {
+  out += "\n    ";
+  for (const char c : text) {
+    out += c;
+    if (c == '\n') {
+      out += "    ";
+    }
+  }
+}
+
 }  // namespace
 
-std::string write_scene_json(const Snapshot& snapshot, std::span<const UnknownShape> unknown_shapes) {
+std::string write_scene_json(const Snapshot& snapshot) {
   Json root = Json::object();
   root["format_version"] = kSceneFormatVersion;
-  Json shapes = Json::array();
-  for (const Shape& shape : snapshot.shapes) {
-    shapes.push_back(shape_object(shape));
-  }
-  for (const UnknownShape& unknown : unknown_shapes) {
-    // The text is the reader's own dump of a parsed object, so it always parses again.
-    Json object = Json::parse(unknown.json, nullptr, false);
-    if (object.is_discarded()) {
-      continue;
-    }
-    const size_t position = std::min(unknown.position, shapes.size());
-    shapes.insert(shapes.begin() + static_cast<std::ptrdiff_t>(position), std::move(object));
-  }
-  root["shapes"] = std::move(shapes);
   if (snapshot.has_crop) {
     Json crop = Json::object();
     write_box(crop, snapshot.crop.x, snapshot.crop.y, snapshot.crop.w, snapshot.crop.h);
     root["crop"] = std::move(crop);
   }
-  return root.dump(2);
+  // "shapes" sorts after every other key of the root, so the list closes the text. It is written
+  // here rather than by the library so that an unknown shape goes out on one line as it was
+  // read: indented, a deeply nested value grows with the square of its depth.
+  std::string text = root.dump(2);
+  text.resize(text.size() - 2);  // the closing "\n}"
+  text += ",\n  \"shapes\": [";
+  const std::vector<ListedShape> order = listed_order(snapshot);
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0) {
+      text += ',';
+    }
+    if (order[i].unknown) {
+      text += "\n    ";
+      text += (*snapshot.unknown_shapes)[order[i].index].json;
+    } else {
+      append_list_element(text, shape_object(snapshot.shapes[order[i].index]).dump(2));
+    }
+  }
+  text += order.empty() ? "]\n}" : "\n  ]\n}";
+  return text;
 }
 
-std::optional<Snapshot> read_scene_json(const char* text, size_t length,
-                                        std::vector<UnknownShape>* unknown_shapes) {
+std::optional<Snapshot> read_scene_json(const char* text, size_t length) {
   if (text == nullptr) {
     return std::nullopt;
   }
   try {
-    const Json root = Json::parse(text, text + length, nullptr, true, false);
-    std::vector<UnknownShape> unknown;
-    Snapshot snapshot = read_snapshot(root, unknown);
-    if (unknown_shapes) {
-      *unknown_shapes = std::move(unknown);
+    const Json root = parse_bounded_json(std::string_view(text, length));
+    if (root.is_discarded()) {
+      return std::nullopt;
     }
-    return snapshot;
+    return read_snapshot(root);
   } catch (const ParseError&) {
     return std::nullopt;
   } catch (const std::exception&) {

@@ -31,6 +31,18 @@ void relocate(std::vector<Shape>& shapes, size_t from, size_t to) {
   }
 }
 
+bool same_unknown_shapes(const UnknownShapes& a, const UnknownShapes& b) {
+  if (a == b) {
+    return true;
+  }
+  const bool a_empty = !a || a->empty();
+  const bool b_empty = !b || b->empty();
+  if (a_empty || b_empty) {
+    return a_empty && b_empty;
+  }
+  return *a == *b;
+}
+
 }  // namespace
 
 uint64_t Snapshot::add_shape(ShapeKind kind, RgbaColor color, float stroke_width) {
@@ -132,7 +144,8 @@ Rect Snapshot::canvas_bounds(std::span<const Shape> shapes, TextMeasureFn measur
 }
 
 bool operator==(const Snapshot& a, const Snapshot& b) {
-  if (a.shapes != b.shapes || a.next_id != b.next_id || a.has_crop != b.has_crop) {
+  if (a.shapes != b.shapes || a.next_id != b.next_id || a.has_crop != b.has_crop ||
+      !same_unknown_shapes(a.unknown_shapes, b.unknown_shapes)) {
     return false;
   }
   return !a.has_crop || a.crop == b.crop;

@@ -8,6 +8,7 @@
 
 #include "annotation/document/geometry.h"
 #include "annotation/document/shape.h"
+#include "annotation/document/unknown_shape.h"
 #include "annotation/text/text_layout.h"
 
 namespace vantle::annotation {
@@ -16,10 +17,14 @@ struct Snapshot {
   // Drawing order within each layer class: later is on top.
   std::vector<Shape> shapes;
   // The counter lives here rather than in the history so that undo brings ids back: after
-  // undoing the addition of shape 7, the next shape added is 7 again.
+  // undoing the addition of shape 7, the next shape added is 7 again. A scene read with
+  // unknown shapes starts it above their ids too, so no new shape takes one of them.
   uint64_t next_id = 1;
   Rect crop;  // in image pixels; applies only when has_crop
   bool has_crop = false;
+  // Shapes of a loaded scene that this engine cannot read. They belong to the version they were
+  // read with, so undo and redo carry them as they carry the shapes.
+  UnknownShapes unknown_shapes;
 
   // Appends a shape with the next id (with the shadow on) and returns that id.
   uint64_t add_shape(ShapeKind kind, RgbaColor color, float stroke_width);
@@ -43,7 +48,8 @@ struct Snapshot {
   static Rect canvas_bounds(std::span<const Shape> shapes, TextMeasureFn measure, void* context,
                             Rect base, float margin);
 
-  // Shapes pairwise equal in order, same next id and crop flag; crops compared only when set.
+  // Shapes pairwise equal in order, same next id, crop flag and unknown shapes; crops compared
+  // only when set.
   friend bool operator==(const Snapshot& a, const Snapshot& b);
 };
 

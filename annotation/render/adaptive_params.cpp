@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "annotation/render/unit_curves.h"
+
 namespace vantle::annotation {
 namespace {
 
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
-double smoothstep(double x) { return x * x * (3.0 - 2.0 * x); }
-double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 // Rounds half away from zero into a byte.
 std::uint32_t round_byte(double value) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "annotation/render/buffer_limits.h"
+#include "annotation/render/unit_curves.h"
 
 namespace vantle::annotation {
 namespace {
@@ -122,8 +123,6 @@ Opponent opponent_of(double red, double green, double blue) {
   return {(red - green) / 255.0, ((red + green) / 2.0 - blue) / 255.0};
 }
 
-double smoothstep(double x) { return x * x * (3.0 - 2.0 * x); }
-double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 // Everything about the analysed colour that every pixel is compared with.
 struct TargetColor {

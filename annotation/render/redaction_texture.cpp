@@ -9,14 +9,13 @@
 #include "annotation/random/splitmix64.h"
 #include "annotation/render/buffer_limits.h"
 #include "annotation/render/redaction_seed.h"
+#include "annotation/render/unit_curves.h"
 
 namespace vantle::annotation {
 namespace {
 
 constexpr double kTexelBudget = 1048576.0;  // 2^20 texels
 constexpr float kLargestNoiseValue = 0.99999f;
-
-double smoothstep(double x) { return x * x * (3.0 - 2.0 * x); }
 
 double sanitized_strength(float strength) {
   return std::isfinite(strength) ? std::max(static_cast<double>(strength), 2.0) : 2.0;

@@ -16,6 +16,7 @@
 #include "annotation/render/cached_analysis.h"
 #include "annotation/render/buffer_limits.h"
 #include "annotation/render/cairo_handles.h"
+#include "annotation/render/hash_combine.h"
 #include "annotation/render/shape_cache.h"
 #include "annotation/render/shape_painter.h"
 #include "annotation/render/text_shaper.h"
@@ -45,7 +46,7 @@ struct ShapeShadowEntry {
   int64_t previous_x = 0, previous_y = 0;
 };
 
-ShapeCache<ShapeShadowEntry>& cache() {
+ShapeCache<ShapeShadowEntry>& shape_shadow_entries() {
   static ShapeCache<ShapeShadowEntry> entries;
   return entries;
 }
@@ -61,10 +62,6 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, std::max<int64_t>(0, x1 - x0), std::max<int64_t>(0, y1 - y0)};
 }
 
-uint64_t combine(uint64_t key, uint64_t part) {
-  return key ^ (part + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2));
-}
-
 // Quarter units, rounded half away from zero, hashed as the float's bits (0 for either zero).
 uint64_t quantised(float value) {
   const float q = std::round(value * 4.0f);
@@ -74,23 +71,23 @@ uint64_t quantised(float value) {
 // The shape's form relative to its bounds: the same after a move, different after a reshape.
 uint64_t geometry_key(const Shape& shape, uint8_t arrow_head_style, const Rect& bounds) {
   uint64_t key = shape.kind.index();
-  key = combine(key, quantised(shape.stroke_width));
-  key = combine(key, arrow_head_style);
-  auto add = [&key](float value) { key = combine(key, quantised(value)); };
+  key = hash_combine(key, quantised(shape.stroke_width));
+  key = hash_combine(key, arrow_head_style);
+  auto add = [&key](float value) { key = hash_combine(key, quantised(value)); };
   if (const auto* rect = shape.kind.as<RectShape>()) {
     add(rect->w);
     add(rect->h);
-    key = combine(key, rect->filled ? 1 : 0);
+    key = hash_combine(key, rect->filled ? 1 : 0);
   } else if (const auto* ellipse = shape.kind.as<EllipseShape>()) {
     add(ellipse->w);
     add(ellipse->h);
-    key = combine(key, ellipse->filled ? 1 : 0);
+    key = hash_combine(key, ellipse->filled ? 1 : 0);
   } else if (const auto* arrow = shape.kind.as<ArrowShape>()) {
     add(arrow->x1 - bounds.x);
     add(arrow->y1 - bounds.y);
     add(arrow->x2 - bounds.x);
     add(arrow->y2 - bounds.y);
-    key = combine(key, arrow->head_at_end ? 1 : 0);
+    key = hash_combine(key, arrow->head_at_end ? 1 : 0);
   } else if (const auto* pen = shape.kind.as<FreehandShape>()) {
     for (const Point& point : pen->points) {
       add(point.x - bounds.x);
@@ -181,7 +178,7 @@ ShadowParams adaptive_shadow(const Shape& shape, const RenderOptions& options, c
   const ShadowParams fixed = fixed_shape_shadow(w);
   const std::optional<BasePixels> base = readable_base_pixels(base_image);
   if (!base) {
-    cache().erase(shape.id);
+    shape_shadow_entries().erase(shape.id);
     return fixed;
   }
   // How far the fixed shadow reaches beyond the ink, and the margin sampled around the bounds.
@@ -205,7 +202,7 @@ ShadowParams adaptive_shadow(const Shape& shape, const RenderOptions& options, c
   if (image_area.empty() || mask_rect.empty() || !raster_size_ok(mask_rect.w, mask_rect.h)) return fixed;
 
   const uint64_t key = geometry_key(shape, options.arrow_head_style, bounds);
-  ShapeShadowEntry& entry = cache().use(shape.id);
+  ShapeShadowEntry& entry = shape_shadow_entries().use(shape.id);
   bool moving = entry.has_previous && (entry.previous_key != key || entry.previous_x != sampling.x ||
                                        entry.previous_y != sampling.y);
   entry.has_previous = true;
@@ -275,8 +272,8 @@ ShadowParams shape_shadow_params(const Shape& shape, const RenderOptions& option
   return adaptive_shadow(shape, options, base_image, ox, oy);
 }
 
-bool shape_shadows_pending() { return provisional_analysis_pending(cache()); }
+bool shape_shadows_pending() { return provisional_analysis_pending(shape_shadow_entries()); }
 
-bool shape_shadow_analysis(uint64_t shape_id, BackgroundStats* out) { return stored_analysis(cache(), shape_id, out); }
+bool shape_shadow_analysis(uint64_t shape_id, BackgroundStats* out) { return stored_analysis(shape_shadow_entries(), shape_id, out); }
 
 }  // namespace vantle::annotation

@@ -15,6 +15,7 @@
 #include "annotation/render/background_analysis.h"
 #include "annotation/render/buffer_limits.h"
 #include "annotation/render/cairo_handles.h"
+#include "annotation/render/hash_combine.h"
 #include "annotation/render/packed_mask.h"
 #include "annotation/render/shape_cache.h"
 #include "annotation/render/text_blob.h"
@@ -27,25 +28,21 @@ namespace {
 // Coverage at or above this counts as ink for the pointer.
 constexpr uint8_t kInkHitCoverage = 24;
 
-ShapeCache<TextAnalysis>& cache() {
+ShapeCache<TextAnalysis>& text_analyses() {
   static ShapeCache<TextAnalysis> entries(SweepStep::kAfterShapes, SweepRule::kNotText);
   return entries;
-}
-
-uint64_t combine(uint64_t key, uint64_t part) {
-  return key ^ (part + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2));
 }
 
 uint64_t float_bits(float value) { return std::bit_cast<uint32_t>(value); }
 
 uint64_t content_key(const TextShape& text) {
   uint64_t key = 0;
-  key = combine(key, std::hash<std::string_view>{}(text.text));
-  key = combine(key, std::hash<std::string_view>{}(text.font_family));
-  key = combine(key, float_bits(text.font_size));
-  key = combine(key, float_bits(text.box_w));
-  key = combine(key, text.sized ? 1 : 0);
-  key = combine(key, static_cast<uint64_t>(text.align));
+  key = hash_combine(key, std::hash<std::string_view>{}(text.text));
+  key = hash_combine(key, std::hash<std::string_view>{}(text.font_family));
+  key = hash_combine(key, float_bits(text.font_size));
+  key = hash_combine(key, float_bits(text.box_w));
+  key = hash_combine(key, text.sized ? 1 : 0);
+  key = hash_combine(key, static_cast<uint64_t>(text.align));
   return key;
 }
 
@@ -137,7 +134,7 @@ int32_t text_mask_radius_y(float font_size) {
 }
 
 const TextAnalysis& text_analysis(uint64_t shape_id, const TextShape& text) {
-  TextAnalysis& entry = cache().use(shape_id);
+  TextAnalysis& entry = text_analyses().use(shape_id);
   const uint64_t key = content_key(text);
   if (entry.key != key || entry.mask.empty()) rebuild(entry, text, key);
   return entry;
@@ -153,8 +150,8 @@ bool text_ink_hit(uint64_t shape_id, const TextShape& text, float x, float y, vo
   return entry.mask[index] >= kInkHitCoverage;
 }
 
-const TextAnalysis* find_text_analysis(uint64_t shape_id) { return cache().find(shape_id); }
+const TextAnalysis* find_text_analysis(uint64_t shape_id) { return text_analyses().find(shape_id); }
 
-size_t text_analysis_count() { return cache().size(); }
+size_t text_analysis_count() { return text_analyses().size(); }
 
 }  // namespace vantle::annotation

@@ -26,7 +26,7 @@ struct TextOutlineEntry {
   int32_t previous_x = 0, previous_y = 0;  // mask origin in the previous frame
 };
 
-ShapeCache<TextOutlineEntry>& cache() {
+ShapeCache<TextOutlineEntry>& text_outline_entries() {
   static ShapeCache<TextOutlineEntry> entries;
   return entries;
 }
@@ -48,7 +48,7 @@ TextOutlineParams adaptive_outline(const Shape& shape, const TextShape& text, ca
   const TextOutlineParams fallback = fallback_text_outline(color);
   const std::optional<BasePixels> base = readable_base_pixels(base_image);
   if (!base) {
-    cache().erase(shape.id);
+    text_outline_entries().erase(shape.id);
     return fallback;
   }
   const TextAnalysis& glyphs = text_analysis(shape.id, text);
@@ -59,7 +59,7 @@ TextOutlineParams adaptive_outline(const Shape& shape, const TextShape& text, ca
     return fallback;
   }
 
-  TextOutlineEntry& entry = cache().use(shape.id);
+  TextOutlineEntry& entry = text_outline_entries().use(shape.id);
   bool analyse = true;
   bool moving = false;
   if (entry.has_analysis && entry.mask_key == glyphs.key && entry.image_id == base->id && entry.color == color) {
@@ -100,8 +100,8 @@ TextOutlineParams text_outline_params(const Shape& shape, const TextShape& text,
   return apply_shadow_flag(params, shape.shadow);
 }
 
-bool text_outlines_pending() { return provisional_analysis_pending(cache()); }
+bool text_outlines_pending() { return provisional_analysis_pending(text_outline_entries()); }
 
-bool text_outline_analysis(uint64_t shape_id, BackgroundStats* out) { return stored_analysis(cache(), shape_id, out); }
+bool text_outline_analysis(uint64_t shape_id, BackgroundStats* out) { return stored_analysis(text_outline_entries(), shape_id, out); }
 
 }  // namespace vantle::annotation

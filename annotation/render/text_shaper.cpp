@@ -13,9 +13,6 @@
 namespace vantle::annotation {
 namespace {
 
-bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 struct Character {
   char32_t code_point;
   size_t units;  // 1 or 2

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "annotation/image/pixel_buffer.h"
+#include "annotation/render/canvas_color.h"
 
 namespace vantle::annotation {
 namespace {
@@ -25,11 +26,6 @@ constexpr uint8_t kBayer[8][8] = {
     {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
     {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
     {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
-
-void set_source_argb(cairo_t* canvas, uint32_t argb) {
-  cairo_set_source_rgba(canvas, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                        (argb >> 24) / 255.0);
-}
 
 uint8_t channel(uint32_t argb, int shift) { return static_cast<uint8_t>(argb >> shift); }
 

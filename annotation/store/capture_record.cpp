@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "annotation/json/bounded_json.h"
+
 namespace vantle::annotation {
 
 namespace {
@@ -13,22 +15,6 @@ namespace {
 using nlohmann::json;
 
 constexpr int64_t kFormatVersion = 1;
-
-// Writing JSON recurses once per nesting level, so a file nested deeper than any metadata needs counts as
-// not JSON rather than risking the stack.
-constexpr int kMaximumDepth = 256;
-
-json parse_strict(std::string_view text) {
-  bool too_deep = false;
-  json::parser_callback_t watch_depth = [&too_deep](int depth, json::parse_event_t, json&) {
-    if (depth > kMaximumDepth) too_deep = true;
-    return !too_deep;
-  };
-  json value = json::parse(text.begin(), text.end(), watch_depth, /*allow_exceptions=*/false,
-                           /*ignore_comments=*/false);
-  if (too_deep) return json(json::value_t::discarded);
-  return value;
-}
 
 std::optional<int64_t> integer_member(const json& object, const char* key) {
   const auto found = object.find(key);
@@ -52,13 +38,13 @@ std::string compact_text(const json& value) { return value.dump(-1, ' ', false, 
 }  // namespace
 
 std::string compact_app_json(std::string_view app_json) {
-  const json value = parse_strict(app_json);
+  const json value = parse_bounded_json(app_json);
   if (!value.is_object()) return "{}";
   return compact_text(value);
 }
 
 std::optional<CaptureRecord> parse_record_meta(std::string_view text) {
-  const json meta = parse_strict(text);
+  const json meta = parse_bounded_json(text);
   if (!meta.is_object()) return std::nullopt;
   if (integer_member(meta, "format_version") != kFormatVersion) return std::nullopt;
   const auto id = meta.find("id");
@@ -76,7 +62,7 @@ std::optional<CaptureRecord> parse_record_meta(std::string_view text) {
 }
 
 std::string record_meta_text(const CaptureRecord& record) {
-  json app = parse_strict(record.app_json);
+  json app = parse_bounded_json(record.app_json);
   if (!app.is_object()) app = json::object();
   const json meta = {
       {"app", std::move(app)},
@@ -90,7 +76,7 @@ std::string record_meta_text(const CaptureRecord& record) {
 }
 
 std::optional<RunningLock> parse_running_lock(std::string_view text) {
-  const json lock_json = parse_strict(text);
+  const json lock_json = parse_bounded_json(text);
   if (!lock_json.is_object()) return std::nullopt;
   RunningLock lock;
   lock.pid = integer_member(lock_json, "pid").value_or(0);

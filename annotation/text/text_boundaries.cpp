@@ -4,11 +4,10 @@
 
 #include <algorithm>
 
+#include "annotation/text/utf16.h"
+
 namespace vantle::annotation {
 namespace {
-
-bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 enum class CharClass { kSpace, kWord, kOther };
 

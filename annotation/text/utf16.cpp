@@ -6,8 +6,6 @@ namespace vantle::annotation {
 namespace {
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 void append_utf16(std::u16string& out, char32_t code_point) {
   if (code_point < 0x10000) {

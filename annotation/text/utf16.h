@@ -10,6 +10,10 @@ namespace vantle::annotation {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
+// The two halves of a surrogate pair; a UTF-16 unit converts to char32_t unchanged.
+constexpr bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 // Never fails: bad bytes are replaced one at a time, so good text after them survives.
 std::u16string utf8_to_utf16(const char* bytes, size_t count);
 std::u16string utf8_to_utf16(std::string_view bytes);

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "annotation/json/bounded_json.h"
 #include "tests/engine/document/test_shapes.h"
 
 namespace vantle::annotation {
@@ -261,14 +262,48 @@ TEST(SceneJsonRead, PixelateIsWrittenBackAsSecure) {
   EXPECT_NE(write_scene_json(*snapshot).find("\"style\": \"secure\""), std::string::npos);
 }
 
-TEST(SceneJsonRead, UnknownKindIsSkippedAndDoesNotRaiseTheNextId) {
-  const std::optional<Snapshot> snapshot = read(R"({"format_version": 1, "shapes": [
-      {"kind": "highlight", "id": 3, "color": "#000000", "stroke_width": 1, "x": 0, "y": 0, "w": 1, "h": 1},
-      {"kind": "star", "id": 99, "points": "whatever"},
-      {"kind": "highlight", "id": 7, "color": "#000000", "stroke_width": 1, "x": 0, "y": 0, "w": 1, "h": 1}]})");
-  ASSERT_TRUE(snapshot.has_value());
-  EXPECT_EQ(ids_of(*snapshot), (std::vector<uint64_t>{3, 7}));
-  EXPECT_EQ(snapshot->next_id, 8u);
+// A shape of an unknown kind keeps its id in the text, so no shape of this engine may take it: not
+// one drawn later, nor one read with the same id.
+TEST(SceneJsonRead, IdsOfUnknownShapesAreNeverGivenToAnotherShape) {
+  const std::string rect = R"("kind": "rect", "color": "#000000", "stroke_width": 1, "x": 0, "y": 0, "w": 1, "h": 1)";
+  struct Case {
+    const char* why;
+    std::string shapes;
+    std::vector<uint64_t> expected_ids;
+    uint64_t expected_next_id;
+  };
+  const Case cases[] = {
+      {"an unknown shape alone", R"({"kind": "future", "id": 1})", {}, 2},
+      {"between shapes of lower ids",
+       "{" + rect + R"(, "id": 3}, {"kind": "star", "id": 99, "points": "whatever"}, {)" + rect + R"(, "id": 7})",
+       {3, 7},
+       100},
+      {"a shape read with an unknown shape's id takes a fresh one",
+       R"({"kind": "future", "id": 4}, {)" + rect + R"(, "id": 4}, {)" + rect + R"(, "id": 2})",
+       {5, 2},
+       6},
+      {"also when the unknown shape comes later",
+       "{" + rect + R"(, "id": 4}, {"kind": "future", "id": 4})",
+       {5},
+       6},
+      {"an id of text is not an id", R"({"kind": "future", "id": "50"}, {)" + rect + R"(, "id": 2})", {2}, 3},
+      {"an object is not an id", R"({"kind": "future", "id": {"n": 50}}, {)" + rect + R"(, "id": 2})", {2}, 3},
+      {"no id at all", R"({"kind": "future"}, {)" + rect + R"(, "id": 2})", {2}, 3},
+      {"id 0 holds nothing", R"({"kind": "future", "id": 0}, {)" + rect + R"(, "id": 2})", {2}, 3},
+      {"an id too large to keep", R"({"kind": "future", "id": 9223372036854775808}, {)" + rect + R"(, "id": 2})",
+       {2},
+       3},
+      {"a fractional id as a shape's would be read", R"({"kind": "future", "id": 8.5})", {}, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::optional<Snapshot> snapshot = read(scene_with(c.shapes));
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ(ids_of(*snapshot), c.expected_ids);
+    EXPECT_EQ(snapshot->next_id, c.expected_next_id);
+    ASSERT_NE(snapshot->unknown_shapes, nullptr);
+    EXPECT_EQ(snapshot->add_shape(RectShape{}, kTeal, 1), c.expected_next_id);
+  }
 }
 
 // A newer version's shapes cannot be shown, but writing the scene back must not erase them.
@@ -278,16 +313,17 @@ TEST(SceneJsonRead, UnknownShapesAreKeptAsTheyWereAndWrittenBackInTheirPlaces) {
       {"kind": "star", "id": 99, "points": "whatever", "spec": {"arms": [5, 2.5, "ü", null, true]}},
       {"kind": "highlight", "id": 7, "color": "#000000", "stroke_width": 1, "x": 0, "y": 0, "w": 1, "h": 1},
       {"kind": "cloud", "id": 100}]})";
-  std::vector<UnknownShape> unknown;
-  std::optional<Snapshot> snapshot = read_scene_json(text, std::strlen(text), &unknown);
+  std::optional<Snapshot> snapshot = read_scene_json(text, std::strlen(text));
   ASSERT_TRUE(snapshot.has_value());
   EXPECT_EQ(ids_of(*snapshot), (std::vector<uint64_t>{3, 7}));
+  ASSERT_NE(snapshot->unknown_shapes, nullptr);
+  const std::vector<UnknownShape>& unknown = *snapshot->unknown_shapes;
   ASSERT_EQ(unknown.size(), 2u);
   EXPECT_EQ(unknown[0].position, 1u);
   EXPECT_EQ(unknown[1].position, 3u);
 
   const nlohmann::json original = nlohmann::json::parse(text)["shapes"];
-  const nlohmann::json written = nlohmann::json::parse(write_scene_json(*snapshot, unknown))["shapes"];
+  const nlohmann::json written = nlohmann::json::parse(write_scene_json(*snapshot))["shapes"];
   ASSERT_EQ(written.size(), 4u);
   EXPECT_EQ(written[0]["id"], 3);
   EXPECT_EQ(written[1], original[1]);
@@ -298,8 +334,8 @@ TEST(SceneJsonRead, UnknownShapesAreKeptAsTheyWereAndWrittenBackInTheirPlaces) {
   snapshot->shapes.pop_back();
   snapshot->shapes.push_back(make_shape(HighlightShape{}, 1, 8));
   snapshot->shapes.push_back(make_shape(HighlightShape{}, 1, 9));
-  const auto written_ids = [&unknown](const Snapshot& written) {
-    const nlohmann::json scene = nlohmann::json::parse(write_scene_json(written, unknown));
+  const auto written_ids = [](const Snapshot& written) {
+    const nlohmann::json scene = nlohmann::json::parse(write_scene_json(written));
     std::vector<uint64_t> ids;
     for (const auto& shape : scene["shapes"]) {
       ids.push_back(shape["id"].get<uint64_t>());
@@ -310,10 +346,109 @@ TEST(SceneJsonRead, UnknownShapesAreKeptAsTheyWereAndWrittenBackInTheirPlaces) {
   snapshot->shapes.clear();
   EXPECT_EQ(written_ids(*snapshot), (std::vector<uint64_t>{99, 100}));
 
-  // A failed read leaves what the caller holds; without unknown shapes the text is as before.
-  EXPECT_FALSE(read_scene_json("{", 1, &unknown).has_value());
-  EXPECT_EQ(unknown.size(), 2u);
-  EXPECT_EQ(write_scene_json(*snapshot, {}), write_scene_json(*snapshot));
+  // Without unknown shapes the text is as before, and a scene without any reads as having none.
+  Snapshot without = *snapshot;
+  without.unknown_shapes.reset();
+  EXPECT_EQ(write_scene_json(without), write_scene_json(Snapshot{}));
+  EXPECT_EQ(read(scene_with(""))->unknown_shapes, nullptr);
+}
+
+// The text as the writer lays it out, one unknown shape on a line of its own between indented
+// shapes, and read back the same.
+TEST(SceneJsonWrite, UnknownShapeGoesOutOnOneLineBetweenIndentedShapes) {
+  const std::optional<Snapshot> snapshot = read(scene_with(
+      R"({"kind": "future", "z": [1, {"b": 2, "a": null}], "id": 5},
+         {"kind": "highlight", "id": 3, "color": "#000000", "stroke_width": 1, "x": 0, "y": 0, "w": 1, "h": 1})"));
+  ASSERT_TRUE(snapshot.has_value());
+  const std::string expected = R"({
+  "format_version": 1,
+  "shapes": [
+    {"id":5,"kind":"future","z":[1,{"a":null,"b":2}]},
+    {
+      "color": "#000000FF",
+      "h": 1.0,
+      "id": 3,
+      "kind": "highlight",
+      "stroke_width": 1.0,
+      "w": 1.0,
+      "x": 0.0,
+      "y": 0.0
+    }
+  ]
+})";
+  const std::string written = write_scene_json(*snapshot);
+  EXPECT_EQ(written, expected);
+  const std::optional<Snapshot> again = read(written);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(*again, *snapshot);
+}
+
+// Writing and destroying a JSON value recurse once per level: a scene nested deeper than the limit
+// is refused before anything of it is built, wherever the nesting sits.
+TEST(SceneJsonRead, NestingBeyondTheLimitIsRefusedWithoutACrash) {
+  const auto arrays = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  const auto objects = [](size_t depth) {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i) text += R"({"a":)";
+    text += "1";
+    text += std::string(depth, '}');
+    return text;
+  };
+  // The root, the list and the shape are three levels of their own.
+  const size_t inside_a_shape = kMaxJsonDepth - 3;
+  struct Case {
+    const char* why;
+    std::string json;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"an unknown shape's value at the limit", scene_with(R"({"kind": "future", "id": 1, "v": )" +
+                                                            arrays(inside_a_shape) + "}"),
+       true},
+      {"one level more", scene_with(R"({"kind": "future", "id": 1, "v": )" + arrays(inside_a_shape + 1) + "}"),
+       false},
+      {"objects at the limit", scene_with(R"({"kind": "future", "id": 1, "v": )" + objects(inside_a_shape) + "}"),
+       true},
+      {"objects one level more",
+       scene_with(R"({"kind": "future", "id": 1, "v": )" + objects(inside_a_shape + 1) + "}"), false},
+      {"an unknown shape's value 100 000 deep",
+       scene_with(R"({"kind": "future", "id": 1, "v": )" + arrays(100000) + "}"), false},
+      {"a known shape's ignored key 100 000 deep",
+       scene_with(
+           R"({"kind": "highlight", "id": 3, "color": "#000000", "stroke_width": 1, "x": 0, "y": 0, "w": 1, "h": 1, "v": )" +
+           objects(100000) + "}"),
+       false},
+      {"the root's ignored key 100 000 deep",
+       R"({"format_version": 1, "shapes": [], "v": )" + arrays(100000) + "}", false},
+      {"a shape 100 000 deep, never closed", scene_with(std::string(100000, '[')), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::optional<Snapshot> snapshot = read(c.json);
+    ASSERT_EQ(snapshot.has_value(), c.readable);
+    if (c.readable) {
+      const std::optional<Snapshot> again = read(write_scene_json(*snapshot));
+      ASSERT_TRUE(again.has_value());
+      EXPECT_EQ(*again, *snapshot);
+    }
+  }
+}
+
+// Indented, a nested value's text grows with the square of its depth; written back compact, a scene
+// stays about the size it was read at.
+TEST(SceneJsonWrite, WrittenSceneStaysNearTheSizeReadWithANestedUnknownShape) {
+  std::string value = "0";
+  for (int level = 0; level < 120; ++level) {  // two levels each, within the limit
+    value = R"({"n":[)" + value + R"(,"x"]})";
+  }
+  const std::string text = scene_with(R"({"kind": "future", "id": 1, "v": )" + value + "}");
+  const std::optional<Snapshot> snapshot = read(text);
+  ASSERT_TRUE(snapshot.has_value());
+  const std::string written = write_scene_json(*snapshot);
+  EXPECT_LE(written.size(), text.size() + 64);
+  const std::optional<Snapshot> again = read(written);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(write_scene_json(*again), written);
 }
 
 TEST(SceneJsonRead, CropIsReadWhenPresent) {

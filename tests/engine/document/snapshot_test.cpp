@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,11 @@ TEST(Snapshot, Equality) {
       {"crop flag", [](Snapshot& s) { s.has_crop = true; }, false},
       // Without a crop the crop rectangles are not looked at.
       {"stale crop rectangle", [](Snapshot& s) { s.crop = {1, 2, 3, 4}; }, true},
+      {"unknown shapes added",
+       [](Snapshot& s) { s.unknown_shapes = std::make_shared<const std::vector<UnknownShape>>(1); }, false},
+      // None and an empty list are the same scene.
+      {"an empty list of unknown shapes",
+       [](Snapshot& s) { s.unknown_shapes = std::make_shared<const std::vector<UnknownShape>>(); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,6 +170,22 @@ TEST(Snapshot, Equality) {
     c.change(b);
     EXPECT_EQ(a == b, c.equal);
   }
+}
+
+// Unknown shapes are compared by what they hold, not by which list holds them.
+TEST(Snapshot, UnknownShapesAreComparedByContent) {
+  Snapshot a;
+  a.unknown_shapes = std::make_shared<const std::vector<UnknownShape>>(
+      std::vector<UnknownShape>{{1, R"({"id":1,"kind":"future"})"}});
+  Snapshot b;
+  b.unknown_shapes = std::make_shared<const std::vector<UnknownShape>>(*a.unknown_shapes);
+  EXPECT_EQ(a, b);
+  b.unknown_shapes = std::make_shared<const std::vector<UnknownShape>>(
+      std::vector<UnknownShape>{{2, R"({"id":1,"kind":"future"})"}});
+  EXPECT_NE(a, b);
+  b.unknown_shapes = std::make_shared<const std::vector<UnknownShape>>(
+      std::vector<UnknownShape>{{1, R"({"id":2,"kind":"future"})"}});
+  EXPECT_NE(a, b);
 }
 
 TEST(Snapshot, CropsAreComparedWhenBothHaveOne) {

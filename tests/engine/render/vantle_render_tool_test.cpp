@@ -299,6 +299,8 @@ TEST_F(VantleRenderTool, FailuresAreOneLineAndExitStatusOne) {
   const fs::path scene = write("scene.json", kOneRectangle);
   const fs::path blocker = write("file", "not a folder");
   const std::string good = " --image " + image.string() + " --scene " + scene.string();
+  const fs::path deep = write("deep.json", R"({"format_version": 1, "shapes": [{"kind": "future", "id": 1, "v": )" +
+                                              std::string(100000, '[') + std::string(100000, ']') + "}]}");
   struct Case {
     const char* name;
     std::string arguments;
@@ -324,6 +326,9 @@ TEST_F(VantleRenderTool, FailuresAreOneLineAndExitStatusOne) {
       {"unknown option", "render" + good + " --out " + (dir_ / "o.png").string() + " --colour red"},
       {"option without value", "render" + good + " --out"},
       {"scene of a missing file", "scene --scene " + (dir_ / "none.json").string()},
+      {"scene nested too deeply", "scene --scene " + deep.string()},
+      {"render of a scene nested too deeply", "render --image " + image.string() + " --scene " + deep.string() +
+                                                  " --out " + (dir_ / "o.png").string()},
       {"unknown format", "render" + good + " --out " + (dir_ / "o.png").string() + " --format gif"},
       {"format in capitals", "render" + good + " --out " + (dir_ / "o.png").string() + " --format PNG"},
       {"format against the extension", "render" + good + " --out " + (dir_ / "o.png").string() + " --format jpeg"},
@@ -390,10 +395,7 @@ TEST_F(VantleRenderTool, SceneIsPrintedAsTheEngineWritesIt) {
       "x": 1.0,
       "y": 2.0
     },
-    {
-      "id": 9,
-      "kind": "sticker"
-    },
+    {"id":9,"kind":"sticker"},
     {
       "color": "#000000FF",
       "h": 5.0,
