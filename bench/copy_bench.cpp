@@ -135,7 +135,7 @@ int main(int argc, char **argv)
             const Measure result = measure([&](std::function<void(bool)> completion) {
                 if (operation.file)
                     view.exportImage(capture, folder.filePath(operation.file), 90, operation.lossless, 1.0f,
-                                     std::move(completion));
+                                     [completion](bool ok, VantleWriteFailure) { completion(ok); });
                 else
                     view.copyImage(capture, std::move(completion));
             });

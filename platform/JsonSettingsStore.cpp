@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +25,8 @@ namespace {
 
 // Far above any settings file this program writes, far below what would hurt to read at start.
 constexpr qint64 maximumFileBytes = 8 * 1024 * 1024;
+// A bound on the numbered set-aside names tried, so a folder full of them cannot keep the store searching.
+constexpr int maximumSetAsideFiles = 1000;
 
 struct FileBytes {
     bool missing = false;
@@ -117,9 +120,11 @@ QString JsonSettingsStore::standardPath()
     return XdgPaths::settingsFile();
 }
 
-QString JsonSettingsStore::setAsidePath(const QString &path)
+QString JsonSettingsStore::setAsidePath(const QString &path, int number)
 {
-    return path + QStringLiteral(".broken");
+    if (number <= 1)
+        return path + QStringLiteral(".broken");
+    return path + QStringLiteral(".broken-%1").arg(number);
 }
 
 QString JsonSettingsStore::path() const
@@ -212,21 +217,44 @@ void JsonSettingsStore::persist()
     watch();
 }
 
+// The rename itself refuses a taken name (RENAME_NOREPLACE), so a file set aside earlier, by this run or another
+// process, is never written over; a file system without that flag gets a check just before the rename.
 bool JsonSettingsStore::setBrokenFileAside()
 {
-    const QString aside = setAsidePath(filePath);
-    if (QFile::exists(filePath)) {
-        QFile::remove(aside);
-        QFile file(filePath);
-        if (!file.rename(aside)) {
-            log.write(QStringLiteral("[settings] cannot move the unreadable %1 to %2 (%3); not writing over it")
-                          .arg(filePath, aside, file.errorString()));
-            return false;
-        }
-        log.write(QStringLiteral("[settings] moved the unreadable %1 to %2").arg(filePath, aside));
+    struct stat status {};
+    const QByteArray from = QFile::encodeName(filePath);
+    if (::lstat(from.constData(), &status) != 0) {
+        fileIsBroken = false;
+        return true;
     }
-    fileIsBroken = false;
-    return true;
+    QString aside;
+    QString error;
+    for (int number = 1; number <= maximumSetAsideFiles; ++number) {
+        aside = setAsidePath(filePath, number);
+        const QByteArray to = QFile::encodeName(aside);
+        int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            struct stat taken {};
+            if (::lstat(to.constData(), &taken) == 0) {
+                errno = EEXIST;
+            } else {
+                result = ::rename(from.constData(), to.constData());
+            }
+        }
+        if (result == 0) {
+            log.write(QStringLiteral("[settings] moved the unreadable %1 to %2").arg(filePath, aside));
+            fileIsBroken = false;
+            return true;
+        }
+        if (errno != EEXIST) {
+            error = lastError();
+            break;
+        }
+        error = QStringLiteral("%1 names are taken").arg(maximumSetAsideFiles);
+    }
+    log.write(QStringLiteral("[settings] cannot move the unreadable %1 to %2 (%3); not writing over it")
+                  .arg(filePath, aside, error));
+    return false;
 }
 
 void JsonSettingsStore::watch()

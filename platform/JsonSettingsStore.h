@@ -1,6 +1,6 @@
 // The settings store kept as one JSON object in a file, written atomically on every change and watched, so a
 // write by another process reaches this one. A file that cannot be read is logged and set aside before the
-// first write replaces it, never overwritten unseen.
+// first write replaces it, never overwritten unseen, nor is a file set aside before.
 #pragma once
 
 #include "platform/SettingsStore.h"
@@ -20,8 +20,9 @@ public:
 
     // $XDG_CONFIG_HOME/software.vantleworks.screenshot/defaults.json
     static QString standardPath();
-    // Where an unreadable file is moved before the store writes a new one.
-    static QString setAsidePath(const QString &path);
+    // Where an unreadable file is moved before the store writes a new one: "<path>.broken" for the first,
+    // "<path>.broken-2", "<path>.broken-3", … when those before are taken.
+    static QString setAsidePath(const QString &path, int number = 1);
 
     QString path() const;
     bool storedValuesWereUnreadable() const override;

@@ -154,9 +154,9 @@ void CanvasContainer::installSaveClosures(QPointer<CanvasView> view)
 {
     ToolState &tools = models.tools;
     tools.requestExport = [view](const CapturedImage &capture, const QString &destination, qint32 quality,
-                                 bool lossless, float scale, std::function<void(bool)> completion) {
+                                 bool lossless, float scale, ToolState::ExportFinished completion) {
         if (!view)
-            return completion(false);
+            return completion(false, VantleWriteFailureOther);
         view->exportImage(capture, destination, quality, lossless, scale, std::move(completion));
     };
     tools.requestCopyImage = [view](const CapturedImage &capture, std::function<void(bool)> completion) {

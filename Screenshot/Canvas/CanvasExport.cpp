@@ -89,14 +89,14 @@ std::optional<Clipboard::Forms> clipboardForms(const QString &path)
 }
 
 void CanvasView::exportImage(const CapturedImage &capture, const QString &path, qint32 quality, bool lossless,
-                             float scale, std::function<void(bool)> completion)
+                             float scale, std::function<void(bool ok, VantleWriteFailure failure)> completion)
 {
     if (!annotationDoc)
-        return completion(false);
+        return completion(false, VantleWriteFailureOther);
     flushAutosave();
     const std::optional<QImage> pixels = enginePixels(capture);
     if (!pixels || path.isEmpty())
-        return completion(false);
+        return completion(false, VantleWriteFailureOther);
     assertDispatcher();
 
     const quint64 revision = vantle_doc_get_edit_revision(annotationDoc);
@@ -108,20 +108,21 @@ void CanvasView::exportImage(const CapturedImage &capture, const QString &path, 
     const quint64 persistsAtStart = cell ? cell->persists : 0;
     const QPointer<CanvasView> self(this);
     auto finished = [self, id, sink, cell, persistsAtStart, revision, json,
-                     completion = std::move(completion)](bool ok) {
+                     completion = std::move(completion)](bool ok, VantleWriteFailure failure) {
         if (!ok)
-            return completion(false);
+            return completion(false, failure);
         if (id && sink && cell && cell->persists == persistsAtStart)
             sink->markSaved(*id);
         if (self)
             self->exportedSnapshot = std::make_pair(revision, json);
-        completion(true);
+        completion(true, VantleWriteFailureNone);
         if (self)
             self->exportedSnapshot.reset();
     };
     vantle_export_to_file(annotationDoc, pixels->constBits(), qint32(pixels->width()), qint32(pixels->height()),
                           qint32(pixels->bytesPerLine()), QFile::encodeName(path).constData(), scale, quality,
-                          lossless, ExportCompletion::callback, ExportCompletion::make(std::move(finished)));
+                          lossless, ExportCompletion::callback,
+                          ExportCompletion::make(ExportCompletion::Run(std::move(finished))));
 }
 
 void CanvasView::copyImage(const CapturedImage &capture, std::function<void(bool)> completion)

@@ -155,7 +155,7 @@ public:
     // CanvasExport.cpp. Renders the capture with the document's annotations into the file (format by extension)
     // or onto the clipboard; the completion runs once on the GUI thread, false at once without a document.
     void exportImage(const CapturedImage &capture, const QString &path, qint32 quality, bool lossless, float scale,
-                     std::function<void(bool)> completion);
+                     std::function<void(bool ok, VantleWriteFailure failure)> completion);
     void copyImage(const CapturedImage &capture, std::function<void(bool)> completion);
     // The document is saved as exported (inside an export's completion) or as it stands now.
     void markSaved();

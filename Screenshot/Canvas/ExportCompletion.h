@@ -10,21 +10,28 @@
 
 class ExportCompletion {
 public:
+    using Run = std::function<void(bool ok, VantleWriteFailure failure)>;
+
     // A new box for one engine call; the engine owns it until its callback runs.
-    static void *make(std::function<void(bool)> run) { return new ExportCompletion(std::move(run)); }
+    static void *make(Run run) { return new ExportCompletion(std::move(run)); }
+    // The same for a caller that needs only whether the file was written.
+    static void *make(std::function<void(bool ok)> run)
+    {
+        return make(Run([run = std::move(run)](bool ok, VantleWriteFailure) { run(ok); }));
+    }
 
     // The engine's completion (a VantleExportCallback).
-    static void callback(bool ok, void *context)
+    static void callback(bool ok, VantleWriteFailure failure, void *context)
     {
         const std::unique_ptr<ExportCompletion> box(static_cast<ExportCompletion *>(context));
-        box->run(ok);
+        box->run(ok, failure);
     }
 
 private:
-    explicit ExportCompletion(std::function<void(bool)> run)
+    explicit ExportCompletion(Run run)
         : run(std::move(run))
     {
     }
 
-    std::function<void(bool)> run;
+    Run run;
 };

@@ -5,6 +5,7 @@
 
 #include "AppSettings.h"
 #include "CaptureService.h"
+#include "Diagnostics.h"
 #include "RecentsSink.h"
 #include "SavePanel.h"
 #include "SavePanelFormats.h"
@@ -25,6 +26,56 @@ constexpr qint32 exportQuality = 90;
 QString lastComponent(const QString &path)
 {
     return QFileInfo(QDir::cleanPath(path)).fileName();
+}
+
+// A failed write's status says what the user can do about it; a failure the engine could not name keeps the
+// plain text. Auto-save names the folder the user chose in Settings, Save As the one chosen in the panel.
+QString autoSaveFailedText(VantleWriteFailure failure)
+{
+    switch (failure) {
+    case VantleWriteFailureDiskFull:
+        return QStringLiteral("Auto-save failed — the disk is full");
+    case VantleWriteFailureNoPermission:
+        return QStringLiteral("Auto-save failed — no permission to write to the folder; check it in Settings");
+    case VantleWriteFailureFolderMissing:
+        return QStringLiteral("Auto-save failed — the folder is missing; check it in Settings");
+    default:
+        return QStringLiteral("Auto-save failed — check the folder in Settings");
+    }
+}
+
+QString saveAsFailedText(VantleWriteFailure failure)
+{
+    switch (failure) {
+    case VantleWriteFailureDiskFull:
+        return QStringLiteral("Save failed — the disk is full");
+    case VantleWriteFailureNoPermission:
+        return QStringLiteral("Save failed — no permission to write to that folder");
+    case VantleWriteFailureFolderMissing:
+        return QStringLiteral("Save failed — the folder is missing");
+    default:
+        return QStringLiteral("Save failed");
+    }
+}
+
+void logWriteFailure(const char *what, const QString &path, VantleWriteFailure failure)
+{
+    QString reason;
+    switch (failure) {
+    case VantleWriteFailureDiskFull:
+        reason = QStringLiteral("the disk is full (or the file-size limit was reached)");
+        break;
+    case VantleWriteFailureNoPermission:
+        reason = QStringLiteral("no permission to write there, or the disk is read-only");
+        break;
+    case VantleWriteFailureFolderMissing:
+        reason = QStringLiteral("the folder is missing or a part of its path is not a folder");
+        break;
+    default:
+        reason = QStringLiteral("rendering, encoding or writing the file failed");
+        break;
+    }
+    logDiagnostic(QStringLiteral("[save] %1 could not write %2: %3").arg(QLatin1String(what), path, reason));
 }
 
 // A record restored with its annotations (or its crop) is drawn with them in every file written of it, the
@@ -120,23 +171,24 @@ void EditorView::writeImage(const CapturedImage &image, bool edited, std::functi
         originalName = name;
     }
     if (!toolState->requestExport) {
-        autoSaveFinished(false, folder, path, edited, image, std::move(completion));
+        autoSaveFinished(false, VantleWriteFailureOther, folder, path, edited, image, std::move(completion));
         return;
     }
     const bool lossless = format == ExportFormat::WebpLossless;
     const float scale = exportScale(settings.retinaExport(), image.pixelScale);
     QPointer<EditorView> self(this);
     toolState->requestExport(image, path, exportQuality, lossless, scale,
-                             [self, folder, path, edited, image, completion = std::move(completion)](bool ok) {
+                             [self, folder, path, edited, image,
+                              completion = std::move(completion)](bool ok, VantleWriteFailure failure) {
                                  if (self)
-                                     self->autoSaveFinished(ok, folder, path, edited, image, completion);
+                                     self->autoSaveFinished(ok, failure, folder, path, edited, image, completion);
                                  else if (completion)
                                      completion(ok);
                              });
 }
 
-void EditorView::autoSaveFinished(bool ok, const QString &folder, const QString &path, bool edited,
-                                  const CapturedImage &image, std::function<void(bool)> completion)
+void EditorView::autoSaveFinished(bool ok, VantleWriteFailure failure, const QString &folder, const QString &path,
+                                  bool edited, const CapturedImage &image, std::function<void(bool)> completion)
 {
     if (ok) {
         reportOutcome(QStringLiteral("Auto-saved to ") + lastComponent(folder) + u'/' + lastComponent(path));
@@ -145,7 +197,8 @@ void EditorView::autoSaveFinished(bool ok, const QString &folder, const QString 
         if (edited)
             recents.updateThumbnail(recordID(image), path, false);
     } else {
-        reportOutcome(QStringLiteral("Auto-save failed — check the folder in Settings"));
+        logWriteFailure("auto-save", path, failure);
+        reportOutcome(autoSaveFailedText(failure));
         // A failed original is not saved: the next Save writes it again instead of naming a file that is not
         // there.
         if (!edited && originalSavedFor == image.id) {
@@ -215,21 +268,22 @@ void EditorView::savePanelEnded(bool accepted, QFileDialog *panel, const Capture
     settings.setLastSaveDirectory(QFileInfo(path).absolutePath());
     capture.setStatus(QStringLiteral("saving…"));
     if (!toolState->requestExport) {
-        saveAsFinished(false, path, image, std::move(completion));
+        saveAsFinished(false, VantleWriteFailureOther, path, image, std::move(completion));
         return;
     }
     QPointer<EditorView> self(this);
     toolState->requestExport(image, path, exportQuality, SavePanelFormats::isLossless(row),
                              exportScale(settings.retinaExport(), image.pixelScale),
-                             [self, path, image, completion = std::move(completion)](bool ok) {
+                             [self, path, image, completion = std::move(completion)](bool ok,
+                                                                                     VantleWriteFailure failure) {
                                  if (self)
-                                     self->saveAsFinished(ok, path, image, completion);
+                                     self->saveAsFinished(ok, failure, path, image, completion);
                                  else if (completion)
                                      completion(ok);
                              });
 }
 
-void EditorView::saveAsFinished(bool ok, const QString &path, const CapturedImage &image,
+void EditorView::saveAsFinished(bool ok, VantleWriteFailure failure, const QString &path, const CapturedImage &image,
                                 std::function<void(bool)> completion)
 {
     if (ok) {
@@ -239,7 +293,8 @@ void EditorView::saveAsFinished(bool ok, const QString &path, const CapturedImag
         if (toolState->hasEdits && toolState->hasEdits())
             recents.updateThumbnail(recordID(image), path, false);
     } else {
-        showStatus(QStringLiteral("Save failed"));
+        logWriteFailure("Save As", path, failure);
+        showStatus(saveAsFailedText(failure));
     }
     if (completion)
         completion(ok);

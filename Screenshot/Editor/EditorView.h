@@ -9,6 +9,7 @@
 #include "EditorHooks.h"
 #include "SaveFileNames.h"
 
+#include "Sources/Bridge/VantleFiles.h"
 #include "platform/Clock.h"
 
 #include <QFileDialog>
@@ -138,10 +139,10 @@ private:
     void dismissCoach();
     void savePanelEnded(bool accepted, QFileDialog *panel, const CapturedImage &capture,
                         std::function<void(bool)> completion);
-    void saveAsFinished(bool ok, const QString &path, const CapturedImage &capture,
+    void saveAsFinished(bool ok, VantleWriteFailure failure, const QString &path, const CapturedImage &capture,
                         std::function<void(bool)> completion);
-    void autoSaveFinished(bool ok, const QString &folder, const QString &path, bool edited,
-                          const CapturedImage &capture, std::function<void(bool)> completion);
+    void autoSaveFinished(bool ok, VantleWriteFailure failure, const QString &folder, const QString &path,
+                          bool edited, const CapturedImage &capture, std::function<void(bool)> completion);
     QString recordID(const CapturedImage &capture) const;
 
     CaptureService &capture;

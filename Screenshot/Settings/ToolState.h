@@ -9,6 +9,7 @@
 #include "TextOutlineMode.h"
 #include "ToolColor.h"
 
+#include "Sources/Bridge/VantleFiles.h"
 #include "Sources/Bridge/VantleTool.h"
 
 #include <QList>
@@ -177,9 +178,11 @@ public:
     std::function<void(int percent)> applyZoomPercent;                                  // c
     // False when the canvas no longer exists.
     std::function<bool()> applyZoomToFit;                                               // c
-    // Renders the capture with its annotations into the file; the completion gets whether it worked.
+    // Renders the capture with its annotations into the file; the completion gets whether it worked, and if not,
+    // why (VantleWriteFailureNone when it worked).
+    using ExportFinished = std::function<void(bool ok, VantleWriteFailure failure)>;
     std::function<void(const CapturedImage &, const QString &destination, qint32 quality, bool lossless, float scale,
-                       std::function<void(bool)> completion)>
+                       ExportFinished completion)>
         requestExport;                                                                  // c
     std::function<void()> onSceneSettled;                                               // e
     // The document differs from the state it was loaded with.

@@ -30,7 +30,10 @@
 #include "platform/TaskDispatcher.h"
 #include "platform/WindowSystem.h"
 
+#include "Sources/Bridge/VantleFiles.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -48,6 +51,11 @@ double seconds(std::chrono::nanoseconds time)
 {
     return std::chrono::duration<double>(time).count();
 }
+
+const QString settingsResetTitle = QStringLiteral("Your settings could not be read.");
+const QString settingsResetDetail =
+    QStringLiteral("The defaults are in use, and the unreadable file was kept beside them. Set your shortcuts and "
+                   "options again in Settings.");
 
 void showModalAlert(const QString &message, const QString &informative)
 {
@@ -134,6 +142,10 @@ void AppDelegate::completeHooks()
         if (services.toast != nullptr)
             services.toast->showToast(CaptureNotices::runningTitle, CaptureNotices::runningDetail(shortcut));
     });
+    fill(hooks.showSettingsResetToast, [this] {
+        if (services.toast != nullptr)
+            services.toast->showToast(settingsResetTitle, settingsResetDetail);
+    });
     fill(hooks.showCaptureFailedAlert, [this](std::function<void()> closed) {
         CaptureNotices::showCaptureFailedAlert(
             [this, closed] {
@@ -213,6 +225,26 @@ void AppDelegate::keepGuideAwayFromBrokenSettings()
                                  "Settings"));
 }
 
+// A save killed in its middle (kill -9, a power cut) leaves a hidden temporary file of screen content beside the
+// file it was to replace. The folders saves go to are cleared of those whose writer no longer runs, off the main
+// thread: a folder may be slow to list.
+void AppDelegate::removeAbandonedSaveTemporaries()
+{
+    QStringList folders{preferences->effectiveAutoSaveDirectory(), preferences->lastSaveDirectory()};
+    folders.removeAll(QString());
+    folders.removeDuplicates();
+    services.dispatcher.runOnUtility([folders] {
+        for (const QString &folder : folders) {
+            const size_t removed = vantle_remove_abandoned_temporaries(QFile::encodeName(folder).constData());
+            if (removed > 0)
+                logDiagnostic(QStringLiteral("[save] removed %1 temporary file(s) left in %2 by a save that was cut "
+                                             "short")
+                                  .arg(removed)
+                                  .arg(folder));
+        }
+    });
+}
+
 void AppDelegate::runStartup()
 {
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -246,6 +278,7 @@ void AppDelegate::runStartup()
     hooks.applyAppIcon();
     // 6.
     recoveryModel->setPendingRecordID(hooks.openRecents().value_or(QString()));
+    removeAbandonedSaveTemporaries();
     // 7. to 9. Under Wayland nothing is grabbed or made ready for grabbing.
     keepGuideAwayFromBrokenSettings();
     const bool completed = defaultsFlag(onboardingCompletedKey);
@@ -325,6 +358,9 @@ void AppDelegate::stepThirteen()
         preferences->setLaunchAtLogin(false);
 }
 
+// Settings reset to the defaults are said once, at the start that reset them (the unreadable file is set aside by
+// the first write, which this start makes), whatever kind of launch it is; that toast stands in for the running
+// one.
 void AppDelegate::postNotices()
 {
     if (!defaultsFlag(onboardingCompletedKey)) {
@@ -332,13 +368,19 @@ void AppDelegate::postNotices()
         return;
     }
     QPointer<AppDelegate> weak(this);
+    const bool settingsReset = services.defaults.storedValuesWereUnreadable();
+    if (settingsReset)
+        services.dispatcher.postToMain([weak] {
+            if (weak)
+                weak->hooks.showSettingsResetToast();
+        });
     const std::optional<QString> label = areaShortcutLabel();
     if (hooks.readyNoticeDue(hasAccess())) {
         services.dispatcher.postToMain([weak, label] {
             if (weak)
                 weak->hooks.showReadyAlert(label);
         });
-    } else if (!hasFileWaiting() && isOrdinaryLaunch()) {
+    } else if (!hasFileWaiting() && isOrdinaryLaunch() && !settingsReset) {
         services.dispatcher.postToMain([weak, label] {
             if (weak)
                 weak->hooks.showRunningToast(label);

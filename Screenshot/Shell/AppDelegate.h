@@ -174,6 +174,7 @@ private:
     void finishQuit();
     void showOpenedImage(const QString &path, const std::optional<CapturedImage> &image);
     void keepGuideAwayFromBrokenSettings();
+    void removeAbandonedSaveTemporaries();
     void stepThirteen();
     void postNotices();
 

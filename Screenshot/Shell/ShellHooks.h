@@ -40,6 +40,8 @@ struct ShellHooks {
     std::function<bool(bool hasAccess)> readyNoticeDue;
     std::function<void(const std::optional<QString> &shortcut)> showReadyAlert;
     std::function<void(const std::optional<QString> &shortcut)> showRunningToast;
+    // Settings that could not be read were replaced by the defaults.
+    std::function<void()> showSettingsResetToast;
     std::function<void(std::function<void()> closed)> showCaptureFailedAlert;
 
     // Captures.

@@ -13,6 +13,7 @@
 #include <stdint.h>
 
 #include "Sources/Bridge/VantleCursor.h"
+#include "Sources/Bridge/VantleFiles.h"
 #include "Sources/Bridge/VantleTool.h"
 
 #ifdef __cplusplus
@@ -44,8 +45,9 @@ typedef struct VantleStyleState {
   bool arrow_head;
 } VantleStyleState;
 
-/* Completion of an export: called exactly once per export on the main thread, with the caller's context. */
-typedef void (*VantleExportCallback)(bool ok, void *context);
+/* Completion of an export: called exactly once per export on the main thread, with the caller's context. When ok is
+ * false, failure says why (VantleWriteFailureOther for a render or encode that failed); when true it is None. */
+typedef void (*VantleExportCallback)(bool ok, VantleWriteFailure failure, void *context);
 
 /* Releases a buffer returned by any interface function (PNG bytes, JSON, paths, file contents, pixels);
  * null is ignored. */

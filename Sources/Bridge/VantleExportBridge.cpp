@@ -48,36 +48,51 @@ struct ExportJob {
   bool lossless = false;
   VantleExportCallback completion = nullptr;
   void* context = nullptr;
-  bool ok = false;
+  WriteFailure failure = WriteFailure::other;
 };
 
 void deliver(void* context) {
   std::unique_ptr<ExportJob> job(static_cast<ExportJob*>(context));
-  if (job->completion) job->completion(job->ok, job->context);
+  if (job->completion) {
+    const auto failure = static_cast<VantleWriteFailure>(job->failure);
+    job->completion(job->failure == WriteFailure::none, failure, job->context);
+  }
 }
 
-void finish(ExportJob* job, bool ok) {
-  job->ok = ok;
+// The engine's reasons are the interface's, value for value.
+static_assert(static_cast<int>(WriteFailure::disk_full) == VantleWriteFailureDiskFull &&
+              static_cast<int>(WriteFailure::no_permission) == VantleWriteFailureNoPermission &&
+              static_cast<int>(WriteFailure::folder_missing) == VantleWriteFailureFolderMissing &&
+              static_cast<int>(WriteFailure::other) == VantleWriteFailureOther &&
+              static_cast<int>(WriteFailure::none) == VantleWriteFailureNone);
+
+// A render that failed on the way is `other`.
+void finish(ExportJob* job, WriteFailure failure) {
+  job->failure = failure;
   job->pixels = RasterMemory();
   job->held.reset();
   vantle::bridge::post_to_main(deliver, job);
 }
 
-bool encode_and_write(ExportJob& job) {
-  if (!job.target.resample)
-    return encode_image_file(job.pixels.data(), job.width, job.height, job.width * 4, job.path.c_str(),
-                             job.quality, job.lossless);
+WriteFailure encode_and_write(ExportJob& job) {
+  WriteFailure failure = WriteFailure::other;
+  if (!job.target.resample) {
+    encode_image_file(job.pixels.data(), job.width, job.height, job.width * 4, job.path.c_str(), job.quality,
+                      job.lossless, &failure);
+    return failure;
+  }
   std::vector<uint8_t> scaled(static_cast<size_t>(int64_t{job.target.width} * job.target.height * 4));
   if (!scale_image(job.pixels.data(), job.width, job.height, job.width * 4, scaled.data(), job.target.width,
                    job.target.height, job.target.width * 4))
-    return false;
-  return encode_image_file(scaled.data(), job.target.width, job.target.height, job.target.width * 4,
-                           job.path.c_str(), job.quality, job.lossless);
+    return WriteFailure::other;
+  encode_image_file(scaled.data(), job.target.width, job.target.height, job.target.width * 4, job.path.c_str(),
+                    job.quality, job.lossless, &failure);
+  return failure;
 }
 
 void encode_task(void* context) {
   auto* job = static_cast<ExportJob*>(context);
-  finish(job, guarded(false, [&] { return encode_and_write(*job); }));
+  finish(job, guarded(WriteFailure::other, [&] { return encode_and_write(*job); }));
 }
 
 // Main thread: draws the held scene into the canvas mapped for it, then hands the encoding to the utility hook.
@@ -89,7 +104,7 @@ void draw_task(void* context) {
                                            job->height, held.background, job->pixels.data());
   });
   job->held.reset();
-  if (!drawn) return finish(job, false);
+  if (!drawn) return finish(job, WriteFailure::other);
   vantle::bridge::run_on_utility(encode_task, job);
 }
 
@@ -101,7 +116,7 @@ void map_canvas_task(void* context) {
     job->pixels = RasterMemory(static_cast<size_t>(int64_t{job->width} * job->height * 4));
     return !job->pixels.empty();
   });
-  if (!mapped) return finish(job, false);
+  if (!mapped) return finish(job, WriteFailure::other);
   vantle::bridge::post_to_main(draw_task, job);
 }
 
@@ -112,7 +127,7 @@ ExportJob* new_job(VantleExportCallback completion, void* context) {
     job->completion = completion;
     job->context = context;
   } else if (completion) {
-    completion(false, context);
+    completion(false, VantleWriteFailureOther, context);
   }
   return job;
 }
@@ -171,7 +186,7 @@ extern "C" void vantle_export_to_file(VantleDoc doc, const uint8_t* base_bgra, i
     job->lossless = lossless;
     return true;
   });
-  if (!rendered) return finish(job, false);
+  if (!rendered) return finish(job, WriteFailure::other);
   vantle::bridge::run_on_utility(encode_task, job);
 }
 
@@ -199,7 +214,7 @@ extern "C" void vantle_export_to_file_deferred(VantleDoc doc, const uint8_t* bas
     job->held = std::move(scene);
     return true;
   });
-  if (!held) return finish(job, false);
+  if (!held) return finish(job, WriteFailure::other);
   vantle::bridge::run_on_utility(map_canvas_task, job);
 }
 
@@ -225,7 +240,7 @@ extern "C" void vantle_export_thumbnail(VantleDoc doc, const uint8_t* base_bgra,
     job->lossless = false;
     return true;
   });
-  if (!rendered) return finish(job, false);
+  if (!rendered) return finish(job, WriteFailure::other);
   vantle::bridge::run_on_utility(encode_task, job);
 }
 

@@ -1,7 +1,6 @@
 // Dispatch to the per-format encoders and the atomic file write.
 #include "annotation/image/image_encode.h"
 
-#include "annotation/image/atomic_file_write.h"
 #include "annotation/image/jpeg_codec.h"
 #include "annotation/image/pixel_buffer.h"
 #include "annotation/image/png_codec.h"
@@ -33,13 +32,19 @@ std::optional<std::vector<uint8_t>> encode_png(const uint8_t* pixels, int32_t wi
 }
 
 bool encode_image_file(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, const char* path,
-                       int32_t quality, uint8_t lossless) {
-  if (!bgra_geometry_valid(pixels, width, height, stride) || path == nullptr) return false;
-  const std::optional<ImageFormat> format = image_format_for_path(path);
-  if (!format) return false;
-  const std::optional<std::vector<uint8_t>> bytes =
-      encode_image(pixels, width, height, stride, *format, quality, lossless != 0);
-  return bytes && write_file_atomically(path, bytes->data(), bytes->size());
+                       int32_t quality, uint8_t lossless, WriteFailure* failure) {
+  const WriteFailure result = [&] {
+    if (!bgra_geometry_valid(pixels, width, height, stride) || path == nullptr || path[0] == '\0')
+      return WriteFailure::other;
+    const std::optional<ImageFormat> format = image_format_for_path(path);
+    if (!format) return WriteFailure::other;
+    const std::optional<std::vector<uint8_t>> bytes =
+        encode_image(pixels, width, height, stride, *format, quality, lossless != 0);
+    if (!bytes) return WriteFailure::other;
+    return write_file_atomic(path, bytes->data(), bytes->size(), WrittenFileMode::user_file);
+  }();
+  if (failure) *failure = result;
+  return result == WriteFailure::none;
 }
 
 }  // namespace vantle::annotation

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "annotation/image/image_format.h"
+#include "annotation/store/atomic_write.h"
 
 namespace vantle::annotation {
 
@@ -20,9 +21,11 @@ std::optional<std::vector<uint8_t>> encode_image(const uint8_t* pixels, int32_t 
 std::optional<std::vector<uint8_t>> encode_png(const uint8_t* pixels, int32_t width, int32_t height,
                                                int32_t stride);
 
-// Encodes in the format the path's extension names and writes the file atomically: an unknown
-// extension touches nothing, and a failed encode or write leaves any existing file as it was.
+// Encodes in the format the path's extension names and writes the file atomically as a user's file (a new file
+// 0666 less the umask, a replaced one keeping its mode, a symbolic link followed): an unknown extension touches
+// nothing, and a failed encode or write leaves any existing file as it was. On failure *failure (when given) says
+// why; an encode that fails is `other`.
 bool encode_image_file(const uint8_t* pixels, int32_t width, int32_t height, int32_t stride, const char* path,
-                       int32_t quality, uint8_t lossless);
+                       int32_t quality, uint8_t lossless, WriteFailure* failure = nullptr);
 
 }  // namespace vantle::annotation

@@ -33,12 +33,19 @@ void sync_folder(const fs::path& target) {
 
 }  // namespace
 
-bool replace_with_temporary(int descriptor, bool written, const fs::path& temporary, const fs::path& target) {
-  bool complete = written && sync_descriptor(descriptor) == 0;
+bool replace_with_temporary(int descriptor, bool written, const fs::path& temporary, const fs::path& target,
+                            int* error) {
+  int failure = 0;
+  const auto note = [&failure](bool step_done) {
+    if (!step_done && failure == 0) failure = errno;
+    return step_done;
+  };
+  bool complete = written && note(sync_descriptor(descriptor) == 0);
   // A full disk can surface only at close on some file systems.
-  complete = ::close(descriptor) == 0 && complete;
-  if (!complete || std::rename(temporary.c_str(), target.c_str()) != 0) {
+  complete = note(::close(descriptor) == 0) && complete;
+  if (!complete || !note(std::rename(temporary.c_str(), target.c_str()) == 0)) {
     ::unlink(temporary.c_str());
+    if (error && written && failure != 0) *error = failure;
     return false;
   }
   // The new contents are in place whatever the folder flush reports; a failure there is a failing disk,

@@ -9,8 +9,9 @@ namespace vantle::annotation {
 // Flushes the open temporary file to disk, closes it, renames it over the target and flushes the folder, so
 // the new name can never point at a file whose bytes were lost. `written` says whether every byte reached the
 // temporary file. On any failure the descriptor is closed, the temporary file removed, the target left as it
-// was, and the result is false.
+// was, and the result is false; *error (when given) then holds the errno of the step that failed, or is left
+// alone when `written` was false.
 bool replace_with_temporary(int descriptor, bool written, const std::filesystem::path& temporary,
-                            const std::filesystem::path& target);
+                            const std::filesystem::path& target, int* error = nullptr);
 
 }  // namespace vantle::annotation

@@ -71,12 +71,15 @@ std::optional<RecordStore> RecordStore::open(const fs::path& root, int64_t now_u
 // folder is removed. A "meta.json" that is there but does not read as a record (damaged, or written by a newer
 // version) is the one way back to the capture beside it: the folder is kept as it is, unlisted and so never
 // pruned, and said once in the log. So is a folder whose name is not UTF-8, which could never be listed.
+// The temporary files of writes cut short by a killed process (screen content) go first.
 void RecordStore::load_records() {
+  remove_abandoned_temporaries(root_);
   for (const fs::directory_entry& entry : list_directory(root_)) {
     if (!is_folder(entry)) {
       make_private(entry.path());
       continue;
     }
+    remove_abandoned_temporaries(entry.path());
     make_record_folder_private(entry.path());
     const std::string name = entry.path().filename().string();
     if (!is_valid_utf8(name)) continue;

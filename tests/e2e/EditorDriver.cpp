@@ -266,7 +266,7 @@ private:
             report("exported 0");
             return;
         }
-        tools.requestExport(*view->capture(), path, 80, lossless, scale, [this](bool ok) {
+        tools.requestExport(*view->capture(), path, 80, lossless, scale, [this](bool ok, VantleWriteFailure) {
             if (ok)
                 tools.markSaved();
             report(std::string("exported ") + (ok ? "1" : "0"));

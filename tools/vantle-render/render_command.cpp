@@ -22,7 +22,7 @@ struct PixelsDeleter {
 
 using Text = std::unique_ptr<char, decltype(&vantle_free)>;
 
-void note_result(bool ok, void* context) { *static_cast<int*>(context) = ok ? 1 : 0; }
+void note_result(bool ok, VantleWriteFailure, void* context) { *static_cast<int*>(context) = ok ? 1 : 0; }
 
 // The format to write: the interface's export picks it from the extension of out, so a requested
 // format must agree with it rather than put one format's bytes under another's name.

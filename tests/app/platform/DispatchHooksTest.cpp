@@ -146,7 +146,9 @@ TEST_F(DispatchHooksTest, engineExportsRunOnTheInstalledDispatcher)
     std::optional<bool> outcome;
     const QString path = QDir::temp().filePath("vantle-dispatch-test.png");
     vantle_export_to_file(doc, pixels.data(), 4, 4, 16, QFile::encodeName(path).constData(), 1.0f, 90, false,
-                          [](bool ok, void *context) { *static_cast<std::optional<bool> *>(context) = ok; },
+                          [](bool ok, VantleWriteFailure, void *context) {
+                              *static_cast<std::optional<bool> *>(context) = ok;
+                          },
                           &outcome);
     vantle_doc_destroy(doc);
     EXPECT_FALSE(outcome);
@@ -162,7 +164,9 @@ TEST_F(DispatchHooksTest, engineExportsRunOnTheInstalledDispatcher)
     doc = vantle_doc_create(4, 4);
     outcome.reset();
     vantle_export_to_file(doc, pixels.data(), 4, 4, 16, QFile::encodeName(path).constData(), 1.0f, 90, false,
-                          [](bool ok, void *context) { *static_cast<std::optional<bool> *>(context) = ok; },
+                          [](bool ok, VantleWriteFailure, void *context) {
+                              *static_cast<std::optional<bool> *>(context) = ok;
+                          },
                           &outcome);
     vantle_doc_destroy(doc);
     EXPECT_EQ(outcome, true);

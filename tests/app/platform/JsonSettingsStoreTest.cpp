@@ -156,6 +156,29 @@ TEST_F(JsonSettingsStoreTest, brokenFileIsLoggedUsedAsEmptyAndSetAsideBeforeTheF
     EXPECT_TRUE(log.lines().last().startsWith("[settings] moved the unreadable"));
 }
 
+// Each reset keeps its unreadable file: one set aside before, by an earlier start or by hand, is never written over.
+TEST_F(JsonSettingsStoreTest, aFileSetAsideEarlierIsNeverWrittenOver)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    EXPECT_EQ(JsonSettingsStore::setAsidePath(path), path + ".broken");
+    EXPECT_EQ(JsonSettingsStore::setAsidePath(path, 3), path + ".broken-3");
+    writeFile(JsonSettingsStore::setAsidePath(path), "first broken");
+    writeFile(JsonSettingsStore::setAsidePath(path, 2), "second broken");
+    for (const QByteArray &broken : {QByteArray("{third"), QByteArray("{fourth")}) {
+        writeFile(path, broken);
+        JsonSettingsStore store(path, log);
+        ASSERT_TRUE(store.storedValuesWereUnreadable());
+        store.setInteger("capture.timerDelay", 4);
+    }
+    EXPECT_EQ(readFile(JsonSettingsStore::setAsidePath(path)), "first broken");
+    EXPECT_EQ(readFile(JsonSettingsStore::setAsidePath(path, 2)), "second broken");
+    EXPECT_EQ(readFile(JsonSettingsStore::setAsidePath(path, 3)), "{third");
+    EXPECT_EQ(readFile(JsonSettingsStore::setAsidePath(path, 4)), "{fourth");
+    EXPECT_EQ(JsonSettingsStore(path, log).integer("capture.timerDelay"), 4);
+    EXPECT_TRUE(log.lines().last().contains("moved the unreadable " + path + " to " + path + ".broken-4"))
+        << log.lines().last().toStdString();
+}
+
 TEST_F(JsonSettingsStoreTest, fileThatIsNotAnObjectCountsAsBroken)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

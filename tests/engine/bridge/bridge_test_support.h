@@ -74,10 +74,12 @@ class QueuedDispatch : public ::testing::Test {
 struct Completion {
   int calls = 0;
   bool ok = false;
-  static void callback(bool ok, void* context) {
+  VantleWriteFailure failure = VantleWriteFailureOther;
+  static void callback(bool ok, VantleWriteFailure failure, void* context) {
     auto* self = static_cast<Completion*>(context);
     ++self->calls;
     self->ok = ok;
+    self->failure = failure;
   }
 };
 

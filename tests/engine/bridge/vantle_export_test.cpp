@@ -2,7 +2,12 @@
 // the JPEG rule, reduced sizes, thumbnails, and a completion exactly once on the main queue on every path.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -396,7 +401,7 @@ TEST_F(VantleExportCompletion, EncodesOnTheUtilityQueueAndCompletesOnceOnTheMain
   EXPECT_EQ(decode(folder + "/out.webp").width, 20);
 }
 
-TEST_F(VantleExportCompletion, FailuresCompleteOnceWithFalse) {
+TEST_F(VantleExportCompletion, FailuresCompleteOnceWithFalseAndTheReason) {
   const std::string blocker = folder + "/file";
   FILE* file = std::fopen(blocker.c_str(), "w");
   std::fclose(file);
@@ -404,11 +409,14 @@ TEST_F(VantleExportCompletion, FailuresCompleteOnceWithFalse) {
     const char* name;
     std::string path;
     const char* scene;
+    VantleWriteFailure failure;
   } cases[] = {
-      {"write below a regular file", blocker + "/out.png", nullptr},
-      {"unknown extension", folder + "/out.txt", nullptr},
+      {"write below a regular file", blocker + "/out.png", nullptr, VantleWriteFailureFolderMissing},
+      {"write into a missing folder", folder + "/missing/out.png", nullptr, VantleWriteFailureFolderMissing},
+      {"unknown extension", folder + "/out.txt", nullptr, VantleWriteFailureOther},
       {"crop wholly right of the image", folder + "/out.png",
-       R"({"format_version": 1, "crop": {"x": 500, "y": 0, "w": 20, "h": 20}, "shapes": []})"},
+       R"({"format_version": 1, "crop": {"x": 500, "y": 0, "w": 20, "h": 20}, "shapes": []})",
+       VantleWriteFailureOther},
   };
   for (const auto& fn : kExportFns)
     for (const auto& c : cases) {
@@ -424,7 +432,35 @@ TEST_F(VantleExportCompletion, FailuresCompleteOnceWithFalse) {
       drain_all();
       EXPECT_EQ(done.calls, 1);
       EXPECT_FALSE(done.ok);
+      EXPECT_EQ(done.failure, c.failure);
     }
+}
+
+TEST_F(VantleExportCompletion, AFullDiskIsSaidAsSuch) {
+  const std::string path = folder + "/full.png";
+  for (const auto& fn : kExportFns) {
+    SCOPED_TRACE(fn.name);
+    const pid_t child = fork();
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{64, 64};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+      Doc doc = make_doc(40, 30);
+      Completion done;
+      start(doc.get(), path, done, fn.run, 1.0f);
+      drain_all();
+      _exit(done.calls == 1 && !done.ok && done.failure == VantleWriteFailureDiskFull ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+  Completion done;
+  Doc doc = make_doc(40, 30);
+  start(doc.get(), path, done, vantle_export_to_file, 1.0f);
+  drain_all();
+  EXPECT_TRUE(done.ok);
+  EXPECT_EQ(done.failure, VantleWriteFailureNone);
 }
 
 // The deferred export's call only takes the scene: the canvas is mapped on the utility queue, drawn on the main

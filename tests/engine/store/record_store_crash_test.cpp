@@ -127,6 +127,13 @@ class RecordStoreCrashTest : public RecordStoreFixture {
     EXPECT_EQ(image.find_first_not_of(image[0]), std::string::npos) << "bytes of two versions";
   }
 
+  int count_temporaries() const {
+    int count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root()))
+      if (is_temporary_name(entry.path().filename().string())) ++count;
+    return count;
+  }
+
   int temporaries_ = 0;
 };
 
@@ -143,6 +150,8 @@ TEST_F(RecordStoreCrashTest, AKilledWriterLeavesCompleteFilesAndItsOpenRecordIsO
     expect_only_complete_files();
 
     ASSERT_NE(open(kLimit), nullptr);
+    // The killed writer's temporary files are gone with it.
+    EXPECT_EQ(count_temporaries(), 0);
     EXPECT_EQ(candidate(), kOpenRecord);
     const auto ids = listed_ids();
     EXPECT_NE(std::find(ids.begin(), ids.end(), kOpenRecord), ids.end());

@@ -3,6 +3,7 @@
 #include "annotation/store/record_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/engine/store/store_test_support.h"
@@ -56,6 +57,33 @@ TEST_F(EngineRecordStoreTest, OpenLearnsHowThePreviousRunEnded) {
   ASSERT_TRUE(third.has_value());
   EXPECT_FALSE(third->crashed());
   EXPECT_EQ(third->previous_open_id(), "");
+}
+
+// A killed writer's temporary files hold screen content: the next open removes them, in the root and in the record
+// folders, and keeps those of a writer that still runs.
+TEST_F(EngineRecordStoreTest, OpenRemovesTheTemporariesOfAWriterThatNoLongerRuns) {
+  {
+    auto first = RecordStore::open(root_, 100, 0);
+    ASSERT_TRUE(first.has_value());
+    put(*first, "r", 1, 1);
+    first->remove_running_lock();
+  }
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(waitpid(ended, &status, 0), ended);
+  const std::string gone = "." + std::to_string(ended) + ".0.tmp";
+  const std::string running = "." + std::to_string(getpid()) + ".0.tmp";
+  test::write_text(root_ / (".running.lock" + gone), "{}");
+  test::write_text(root_ / "r" / (".image.png" + gone), "pixels");
+  test::write_text(root_ / "r" / (".scene.json" + running), "{}");
+
+  auto second = RecordStore::open(root_, 200, 0);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_FALSE(fs::exists(root_ / (".running.lock" + gone)));
+  EXPECT_FALSE(fs::exists(root_ / "r" / (".image.png" + gone)));
+  EXPECT_TRUE(fs::exists(root_ / "r" / (".scene.json" + running)));
+  EXPECT_TRUE(second->find_record("r").has_value());
 }
 
 TEST_F(EngineRecordStoreTest, FindRecordGivesACopy) {

@@ -86,7 +86,10 @@ inline std::vector<std::string> entry_names(const std::filesystem::path& folder)
   return names;
 }
 
-inline bool is_temporary_name(const std::string& name) { return name.find(".tmp.") != std::string::npos; }
+// The atomic writer's temporary form: "." + target name + "." + process id + "." + counter + ".tmp".
+inline bool is_temporary_name(const std::string& name) {
+  return name.size() > 5 && name.front() == '.' && name.ends_with(".tmp");
+}
 
 // Runs body in a forked child and returns its exit code, or -1 when it did not exit normally. The child
 // leaves with _exit, so nothing of the test process runs twice.

@@ -15,13 +15,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// What a completion reported: nothing until it ran.
+// What a completion reported: nothing until it ran. Its completion serves a copy (whether it worked) and an export
+// (whether it worked, and why not).
 struct Outcome {
     std::optional<bool> ok;
-    std::function<void(bool)> completion()
-    {
-        return [this](bool result) { ok = result; };
-    }
+    std::optional<VantleWriteFailure> failure;
+
+    struct Recorder {
+        Outcome *outcome;
+        void operator()(bool result) const { outcome->ok = result; }
+        void operator()(bool result, VantleWriteFailure why) const
+        {
+            outcome->ok = result;
+            outcome->failure = why;
+        }
+    };
+    Recorder completion() { return Recorder{this}; }
 };
 
 struct DecodedImage {
@@ -54,8 +63,10 @@ struct ExportingCanvas : SavingCanvas {
     void exportTo(const QString &path, Outcome &outcome, float scale = 1.0f, qint32 quality = 90,
                   bool lossless = false)
     {
-        view.exportImage(*view.capture(), path, quality, lossless, scale, [this, &outcome](bool ok) {
+        view.exportImage(*view.capture(), path, quality, lossless, scale,
+                         [this, &outcome](bool ok, VantleWriteFailure failure) {
             outcome.ok = ok;
+            outcome.failure = failure;
             if (ok)
                 view.markSaved();
         });
@@ -158,8 +169,8 @@ TEST(CanvasExportTest, eachFormatAndScaleDecodesAtItsSize)
               decodeFile(canvas.folder.filePath("x.png"))->pixels);
 }
 
-// A file that cannot be written completes false, keeps what was there and leaves no temporary file.
-TEST(CanvasExportTest, anUnwritableDestinationFailsAndKeepsTheOldFile)
+// A file that cannot be written completes false with the reason, keeps what was there and leaves no temporary file.
+TEST(CanvasExportTest, anUnwritableDestinationFailsSaysWhyAndKeepsTheOldFile)
 {
     ExportingCanvas canvas;
     canvas.drawArrow();
@@ -170,10 +181,12 @@ TEST(CanvasExportTest, anUnwritableDestinationFailsAndKeepsTheOldFile)
         const char *what;
         QString path;
         long sizeLimit;
+        VantleWriteFailure failure;
     };
-    for (const Case &each : {Case{"missing folder", canvas.folder.filePath("missing/x.png"), 0},
-                             Case{"below a regular file", canvas.folder.filePath("plain-file/x.png"), 0},
-                             Case{"past the size limit", existing, 64}}) {
+    for (const Case &each :
+         {Case{"missing folder", canvas.folder.filePath("missing/x.png"), 0, VantleWriteFailureFolderMissing},
+          Case{"below a regular file", canvas.folder.filePath("plain-file/x.png"), 0, VantleWriteFailureFolderMissing},
+          Case{"past the size limit", existing, 64, VantleWriteFailureDiskFull}}) {
         Outcome outcome;
         canvas.exportTo(each.path, outcome);
         {
@@ -183,6 +196,7 @@ TEST(CanvasExportTest, anUnwritableDestinationFailsAndKeepsTheOldFile)
             canvas.dispatcher.runAll();
         }
         EXPECT_EQ(outcome.ok, false) << each.what;
+        EXPECT_EQ(outcome.failure, each.failure) << each.what;
         EXPECT_EQ(filesIn(canvas.folder.path()), (QStringList{"kept.png", "plain-file"})) << each.what;
         EXPECT_EQ(readFile(existing), "old contents") << each.what;
     }

@@ -17,6 +17,8 @@ const QString results[] = {
     QStringLiteral("Auto-saved to Pictures/Screenshot 2026-12-17 at 19.55.02.png"),
     QStringLiteral("Already saved in Pictures as shot1.png"),
     QStringLiteral("Auto-save failed \u2014 check the folder in Settings"),
+    QStringLiteral("Auto-save failed \u2014 no permission to write to the folder; check it in Settings"),
+    QStringLiteral("Save failed \u2014 no permission to write to that folder"),
 };
 
 QFontMetricsF toastMetrics()

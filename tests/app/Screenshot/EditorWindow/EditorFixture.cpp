@@ -58,7 +58,7 @@ void EditorFixture::installFakeCanvas()
         return;
     }
     tools.requestExport = [this](const CapturedImage &capture, const QString &path, qint32 quality, bool lossless,
-                                 float scale, std::function<void(bool)> completion) {
+                                 float scale, ToolState::ExportFinished completion) {
         exports.push_back({capture.id, path, quality, lossless, scale, std::move(completion)});
     };
     tools.requestCopyImage = [this](const CapturedImage &, std::function<void(bool)> completion) {
@@ -68,13 +68,13 @@ void EditorFixture::installFakeCanvas()
     tools.markSaved = [this] { ++savedMarks; };
 }
 
-void EditorFixture::finishExport(bool ok)
+void EditorFixture::finishExport(bool ok, VantleWriteFailure failure)
 {
     for (ExportRequest &request : exports) {
         if (request.completion) {
             auto completion = std::move(request.completion);
             request.completion = nullptr;
-            completion(ok);
+            completion(ok, ok ? VantleWriteFailureNone : failure);
             return;
         }
     }

@@ -35,7 +35,7 @@ struct ExportRequest {
     qint32 quality = 0;
     bool lossless = false;
     float scale = 0;
-    std::function<void(bool)> completion;
+    ToolState::ExportFinished completion;
 };
 
 class EditorFixture {
@@ -49,8 +49,9 @@ public:
     CapturedImage publish(int width = 120, int height = 80, double scale = 1.0, bool sample = false);
     // Installs the fake canvas closures (again), as a canvas does for each capture.
     void installFakeCanvas();
-    // Answers the oldest export request still open.
-    void finishExport(bool ok);
+    // Answers the oldest export request still open; a failure with the reason given (by default one the engine
+    // could not name).
+    void finishExport(bool ok, VantleWriteFailure failure = VantleWriteFailureOther);
     QString status() const { return captureFixture.service.status(); }
 
     CaptureFixture captureFixture;

@@ -20,6 +20,7 @@
 #include "StatusToast.h"
 #include "TitlebarActionArea.h"
 #include "TestApplication.h"
+#include "Diagnostics.h"
 
 #include "platform/ManualClock.h"
 #include "platform/MemorySettingsStore.h"
@@ -242,6 +243,60 @@ TEST_F(EditorViewTest, aFailedOriginalIsNotCountedAsSavedAndTheNextSaveRetries)
     finishExport(true);
     view->save();
     EXPECT_EQ(status(), "Already saved in " + folderName() + " as Screenshot-2026-01-01-090304.png");
+}
+
+// A write that fails says why, in the status and in the log; a failure the engine could not name keeps the plain text.
+TEST_F(EditorViewTest, aFailedWriteSaysWhyAndIsLogged)
+{
+    struct Case {
+        VantleWriteFailure failure;
+        QString autoSaveStatus;
+        QString saveAsStatus;
+        QString logged;
+    };
+    const Case cases[] = {
+        {VantleWriteFailureDiskFull, "Auto-save failed — the disk is full", "Save failed — the disk is full",
+         "the disk is full"},
+        {VantleWriteFailureNoPermission,
+         "Auto-save failed — no permission to write to the folder; check it in Settings",
+         "Save failed — no permission to write to that folder", "no permission to write there"},
+        {VantleWriteFailureFolderMissing, "Auto-save failed — the folder is missing; check it in Settings",
+         "Save failed — the folder is missing", "the folder is missing"},
+        {VantleWriteFailureOther, "Auto-save failed — check the folder in Settings", "Save failed",
+         "rendering, encoding or writing the file failed"},
+    };
+    vantle::platform::MemoryLog diagnostics;
+    setDiagnosticLog(&diagnostics);
+    enableAutoSave();
+    view->show();
+    publish();
+    finishExport(true);
+    edits = true;
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.saveAsStatus.toStdString());
+        const int linesBefore = diagnostics.lines().size();
+        view->save();
+        finishExport(false, row.failure);
+        EXPECT_EQ(status(), row.autoSaveStatus);
+        ASSERT_EQ(diagnostics.lines().size(), linesBefore + 1);
+        EXPECT_TRUE(diagnostics.lines().last().startsWith("[save] auto-save could not write "));
+        EXPECT_TRUE(diagnostics.lines().last().contains(exports.back().path + ": "));
+        EXPECT_TRUE(exports.back().path.endsWith("/Screenshot-2026-01-01-090304-edited.png"));
+        EXPECT_TRUE(diagnostics.lines().last().contains(row.logged)) << diagnostics.lines().last().toStdString();
+
+        view->saveAs();
+        QFileDialog *panel = openedPanel();
+        ASSERT_NE(panel, nullptr);
+        static_cast<QDialog *>(panel)->accept();
+        finishExport(false, row.failure);
+        EXPECT_EQ(status(), row.saveAsStatus);
+        ASSERT_EQ(diagnostics.lines().size(), linesBefore + 2);
+        EXPECT_TRUE(diagnostics.lines().last().startsWith("[save] Save As could not write "));
+        EXPECT_TRUE(diagnostics.lines().last().contains(exports.back().path + ": "))
+            << diagnostics.lines().last().toStdString();
+        EXPECT_TRUE(diagnostics.lines().last().contains(row.logged)) << diagnostics.lines().last().toStdString();
+    }
+    setDiagnosticLog(nullptr);
 }
 
 // The same outcome twice in a row is still news: once the first toast has gone, the second brings it back, and

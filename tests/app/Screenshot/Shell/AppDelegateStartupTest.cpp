@@ -9,6 +9,8 @@
 #include "RecoveryModel.h"
 
 #include <QFile>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Claim = vantle::platform::SingleInstance::Claim;
 using Calls = std::vector<std::string>;
@@ -215,6 +217,74 @@ TEST_F(AppDelegateStartupTest, unreadableSettingsDoNotShowTheGuideAgainAndSaySo)
     EXPECT_TRUE(called("readyDue"));
     const QStringList said = log.lines().filter("[settings] the saved settings could not be read");
     EXPECT_EQ(said.size(), 1) << log.lines().join('\n').toStdString();
+}
+
+// The user is told once, at the start that reset them, whatever kind of launch; the reset toast stands in for the
+// running toast. A start with readable settings says nothing of them.
+TEST_F(AppDelegateStartupTest, settingsResetToTheDefaultsAreToldOnceAtThatStart)
+{
+    struct Case {
+        const char *name;
+        bool unreadable;
+        ShellCommandLine commandLine;
+        bool readyNoticeDue;
+        Calls notices;
+    };
+    const Case cases[] = {
+        {"ordinary launch", true, {}, false, {"settingsResetToast"}},
+        {"login launch", true, {{}, true}, false, {"settingsResetToast"}},
+        {"with the ready alert", true, {}, true, {"settingsResetToast", "readyAlert Ctrl+Shift+2"}},
+        {"readable settings", false, {}, false, {"toast Ctrl+Shift+2"}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        calls.clear();
+        completeOnboarding();
+        defaults.setStoredValuesUnreadable(row.unreadable);
+        readyNoticeDue = row.readyNoticeDue;
+        makeDelegate(row.commandLine).runStartup();
+        calls.clear();
+        runPosted();
+        EXPECT_EQ(calls, row.notices);
+        calls.clear();
+        runPosted();
+        EXPECT_TRUE(calls.empty()) << "said once";
+    }
+}
+
+// What a save killed in its middle left in the auto-save folder and the last Save As folder is removed at start,
+// off the main thread; a running writer's temporary file and every other file stay.
+TEST_F(AppDelegateStartupTest, theStartRemovesTemporariesOfSavesCutShortFromTheSaveFolders)
+{
+    completeOnboarding();
+    QTemporaryDir autoSaveFolder;
+    QTemporaryDir saveAsFolder;
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    int status = 0;
+    ASSERT_EQ(waitpid(ended, &status, 0), ended);
+    const QString gone = QStringLiteral(".Screenshot-2026-12-18-101500.png.%1.1.tmp").arg(ended);
+    const QString running = QStringLiteral(".Screenshot-2026-12-18-101501.png.%1.1.tmp").arg(getpid());
+    const QString notOurs = QStringLiteral("Screenshot.png.%1.1.tmp").arg(ended);
+    for (const QTemporaryDir *folder : {&autoSaveFolder, &saveAsFolder})
+        for (const QString &name : {gone, running, notOurs})
+            writeFile(folder->filePath(name), "screen content");
+    AppDelegate &shell = makeDelegate();
+    shell.settings().setAutoSaveDirectory(autoSaveFolder.path());
+    shell.settings().setLastSaveDirectory(saveAsFolder.path());
+
+    shell.runStartup();
+    EXPECT_TRUE(QFile::exists(autoSaveFolder.filePath(gone))) << "not on the main thread";
+    dispatcher.runUtilityTasks();
+
+    for (const QTemporaryDir *folder : {&autoSaveFolder, &saveAsFolder}) {
+        EXPECT_FALSE(QFile::exists(folder->filePath(gone)));
+        EXPECT_TRUE(QFile::exists(folder->filePath(running)));
+        EXPECT_TRUE(QFile::exists(folder->filePath(notOurs)));
+    }
+    EXPECT_EQ(log.lines().filter("[save] removed 1 temporary file(s) left in").size(), 2)
+        << log.lines().join('\n').toStdString();
 }
 
 TEST_F(AppDelegateStartupTest, theRecordOpenWhenARunEndedWithoutQuittingIsOfferedBack)
