@@ -168,6 +168,37 @@ TEST(ImageDecodeReduced, everyFormMatchesTheWholeDecodeReduced) {
   }
 }
 
+// An interlaced file is reduced from its seven passes without the full-size pixels: every shape, passes with no
+// rows or columns included, gives what the whole decode reduced after gives.
+TEST(ImageDecodeReduced, interlacedPassesOfEveryShapeMatchTheWholeDecodeReduced) {
+  ScratchFolder folder;
+  const struct {
+    int32_t width, height, side;
+  } shapes[] = {{2, 9, 4}, {9, 2, 4}, {3, 3, 1}, {13, 7, 5}, {64, 5, 16}, {5, 64, 16}, {97, 61, 10}, {40, 40, 19}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height) + " to " +
+                 std::to_string(shape.side));
+    const std::string path = folder.path("passes.png");
+    ASSERT_TRUE(write_interlaced_png(path, packed(testing::translucent_image(shape.width, shape.height))));
+    DecodedImage whole;
+    const auto pixels = decode_image_file(path.c_str(), &whole.width, &whole.height);
+    ASSERT_TRUE(pixels);
+    whole.pixels = *pixels;
+    const int32_t factor = BoxReducer::factor_for(whole.width, whole.height, shape.side);
+    ASSERT_GE(factor, 2);
+    const std::optional<DecodedImage> expected = box_reduce(whole, factor);
+    ASSERT_TRUE(expected);
+
+    int32_t width = 0;
+    int32_t height = 0;
+    const auto reduced = decode_image_file_reduced(path.c_str(), shape.side, &width, &height);
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(width, expected->width);
+    EXPECT_EQ(height, expected->height);
+    EXPECT_TRUE(*reduced == expected->pixels);
+  }
+}
+
 TEST(ImageDecodeReduced, damagedFilesAndANamedPipeAreRefused) {
   ScratchFolder folder;
   const TestImage screen = testing::screenshot_like_image(400, 300);
