@@ -15,6 +15,7 @@
 
 #include "annotation/image/image_decode.h"
 #include "annotation/image/image_encode.h"
+#include "annotation/image/interlaced_box_reducer.h"
 #include "annotation/image/png_codec.h"
 #include "test_images.h"
 
@@ -118,6 +119,24 @@ TEST(BoxReducer, outsideTheDecoderLimitsNothingIsMade) {
   EXPECT_FALSE(BoxReducer::create(40000, 10, 100));
   EXPECT_FALSE(BoxReducer::create(10, 10, 0));
   EXPECT_TRUE(BoxReducer::create(10, 10, 3));
+}
+
+TEST(InterlacedBoxReducer, onlyFactorsWhoseSumsFit32BitsAndSourcesWithinTheLimits) {
+  EXPECT_FALSE(InterlacedBoxReducer::create(100, 100, 1)) << "factor 1 is the whole picture";
+  EXPECT_FALSE(InterlacedBoxReducer::create(32767, 10, InterlacedBoxReducer::kMaxFactor + 1));
+  EXPECT_TRUE(InterlacedBoxReducer::create(32767, 10, InterlacedBoxReducer::kMaxFactor));
+  EXPECT_FALSE(InterlacedBoxReducer::create(40000, 10, 100));
+  // The largest block of full-intensity pixels still averages to full intensity.
+  std::optional<InterlacedBoxReducer> reducer =
+      InterlacedBoxReducer::create(InterlacedBoxReducer::kMaxFactor, InterlacedBoxReducer::kMaxFactor,
+                                   InterlacedBoxReducer::kMaxFactor);
+  ASSERT_TRUE(reducer);
+  const std::vector<uint8_t> white(size_t(InterlacedBoxReducer::kMaxFactor) * 4, 255);
+  for (int32_t y = 0; y < InterlacedBoxReducer::kMaxFactor; ++y)
+    reducer->add_pixels(white.data(), y, 0, 1, InterlacedBoxReducer::kMaxFactor);
+  const DecodedImage reduced = reducer->take();
+  ASSERT_EQ(reduced.width, 1);
+  EXPECT_EQ(reduced.pixels, std::vector<uint8_t>(4, 255));
 }
 
 // Every form gives exactly what the whole decode reduced after gives: the streamed rows lose and shift nothing.
