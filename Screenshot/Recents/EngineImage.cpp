@@ -24,6 +24,19 @@ QImage adoptPixels(uint8_t *pixels, int32_t width, int32_t height, int32_t strid
                   [](void *buffer) { vantle_free(buffer); }, pixels);
 }
 
+// A budgeted decode's answer: its pixels adopted, or the size declared by a picture too large.
+BudgetedImage budgetedResult(uint8_t *pixels, int32_t width, int32_t height, int32_t stride, int32_t result)
+{
+    BudgetedImage decoded;
+    if (result == VantleDecodeTooLarge) {
+        decoded.tooLarge = true;
+        decoded.declared = QSize(width, height);
+        return decoded;
+    }
+    decoded.image = adoptPixels(pixels, width, height, stride);
+    return decoded;
+}
+
 }
 
 QImage decodeImageFile(const QByteArray &path, std::optional<qint64> maxPixelBytes)
@@ -37,21 +50,25 @@ QImage decodeImageFile(const QByteArray &path, std::optional<qint64> maxPixelByt
     return adoptPixels(pixels, width, height, stride);
 }
 
-QImage decodeImageBytes(const QByteArray &bytes)
+BudgetedImage decodeImageFileBudgeted(const QByteArray &path, qint64 maxPixels, int side)
 {
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
-    uint8_t *pixels = vantle_image_decode_bytes(reinterpret_cast<const uint8_t *>(bytes.constData()),
-                                                size_t(bytes.size()), &width, &height, &stride);
-    return adoptPixels(pixels, width, height, stride);
+    int32_t result = VantleDecodeUnreadable;
+    uint8_t *pixels
+        = vantle_image_decode_file_budgeted(path.constData(), maxPixels, side, &width, &height, &stride, &result);
+    return budgetedResult(pixels, width, height, stride, result);
 }
 
-QImage decodeImageFileReduced(const QByteArray &path, int side)
+BudgetedImage decodeImageBytesBudgeted(const QByteArray &bytes, qint64 maxPixels)
 {
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
-    uint8_t *pixels = vantle_image_decode_file_reduced(path.constData(), side, &width, &height, &stride);
-    return adoptPixels(pixels, width, height, stride);
+    int32_t result = VantleDecodeUnreadable;
+    uint8_t *pixels = vantle_image_decode_bytes_budgeted(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                                         size_t(bytes.size()), maxPixels, &width, &height, &stride,
+                                                         &result);
+    return budgetedResult(pixels, width, height, stride, result);
 }

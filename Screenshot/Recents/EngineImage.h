@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <memory>
 #include <optional>
 
@@ -17,8 +18,17 @@ using EngineBuffer = std::unique_ptr<T, EngineBufferRelease>;
 // decoded, or when its pixels would take more than maxPixelBytes (refused before they are allocated). `path` is
 // the file name's bytes as the file system has them.
 QImage decodeImageFile(const QByteArray &path, std::optional<qint64> maxPixelBytes = std::nullopt);
-// The same from an image file's bytes held in memory.
-QImage decodeImageBytes(const QByteArray &bytes);
-// The same, shrunk for a preview by a whole factor that keeps the longer side at least `side` pixels: far less
-// time and memory than the full decode for a large capture.
-QImage decodeImageFileReduced(const QByteArray &path, int side);
+
+// A stored picture decoded within a budget of pixels, or why it was not.
+struct BudgetedImage {
+    QImage image;
+    // Its header declares more than the budget's pixels (the size in `declared`): refused before decoding.
+    bool tooLarge = false;
+    QSize declared;
+};
+// The file's image, or with side > 0 a preview of it shrunk by a whole factor that keeps the longer side at least
+// `side` pixels (far less time and memory than the full decode for a large capture), for a picture whose header
+// declares at most maxPixels pixels; for stored pictures whose kind bounds their size.
+BudgetedImage decodeImageFileBudgeted(const QByteArray &path, qint64 maxPixels, int side = 0);
+// The same from an image file's bytes held in memory, at full size.
+BudgetedImage decodeImageBytesBudgeted(const QByteArray &bytes, qint64 maxPixels);

@@ -274,7 +274,10 @@ std::optional<CapturedImage> RecentsStore::loadCapture(const QString &id)
     const std::optional<QString> path = recordFilePath(id, imageFile);
     if (!path)
         return std::nullopt;
-    QImage pixels = decodeImageFile(QFile::encodeName(*path));
+    BudgetedImage read = decodeImageFileBudgeted(QFile::encodeName(*path), capturePixelBudget);
+    if (read.tooLarge)
+        reportTooLarge(id, imageFile, read.declared, "a capture");
+    QImage pixels = std::move(read.image);
     if (pixels.isNull())
         return std::nullopt;
     dims.insert(id, pixels.size());

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,13 @@ public:
     // Thumbnails are at most this many pixels on their longer side; the memo keeps this many of them, encoded.
     static constexpr int thumbnailSide = 512;
     static constexpr int memoCapacity = 10;
+    // The most pixels a stored picture may declare before it is decoded; one that declares more is left as it is,
+    // not shown, and logged once. A "thumb.png" the program writes is at most thumbnailSide a side: twice that a
+    // side is allowed. A record's image is a screen capture or an opened file, and opening a file already holds
+    // it to the decoder's limit of 2^28 pixels (a gigabyte decoded), so that is the bound: every record the
+    // program wrote can be opened again.
+    static constexpr qint64 thumbnailPixelBudget = qint64(2 * thumbnailSide) * (2 * thumbnailSide);
+    static constexpr qint64 capturePixelBudget = qint64(1) << 28;
 
     // Opens nothing yet. The clock gives "now" for every record time, read on the calling thread; the
     // dispatcher carries thumbUpdated to the main thread. Both must outlive the store.
@@ -138,6 +146,8 @@ private:
     // image for a record that has its thumbnail or whose image cannot be read.
     std::vector<QImage> decodeForMissingThumbnails(const QStringList &ids);
     void replaceThumbnail(const QString &id, const QString &path);
+    // Logs, once a run for each record and file, that a stored picture declares more pixels than its kind can have.
+    void reportTooLarge(const QString &id, const char *name, QSize declared, const char *kind);
     // Keeps the encoded bytes of the record's "thumb.png", whose image is at most thumbnailSide.
     void memoize(const QByteArray &encoded, const QString &id);
     QByteArray memoized(const QString &id) const;
@@ -160,6 +170,8 @@ private:
     QHash<QString, QByteArray> sources;
     // The store's folder was found gone while running; said once.
     bool reportedRemovedFolder = false;
+    // The stored pictures found too large ("id/name"), each logged once.
+    QSet<QString> reportedTooLarge;
 
     // The backfill's decoders: a pool of its own, used only from the queue, whose tasks wait on nothing, so a
     // step that waits for them can never wait on a task that waits for the queue.

@@ -54,7 +54,7 @@ QByteArray RecentsStore::memoized(const QString &id) const
 QImage RecentsStore::cachedThumbnail(const QString &id) const
 {
     const QByteArray encoded = memoized(id);
-    return encoded.isEmpty() ? QImage() : decodeImageBytes(encoded);
+    return encoded.isEmpty() ? QImage() : decodeImageBytesBudgeted(encoded, thumbnailPixelBudget).image;
 }
 
 bool RecentsStore::hasCachedThumbnail(const QString &id) const
@@ -79,7 +79,10 @@ QImage RecentsStore::ensureThumbnail(const QString &id, const QImage &recorded)
     if (stored && !stored->isEmpty()) {
         if (QImage cached = cachedThumbnail(id); !cached.isNull())
             return cached;
-        const QImage decoded = decodeImageBytes(*stored);
+        const BudgetedImage read = decodeImageBytesBudgeted(*stored, thumbnailPixelBudget);
+        if (read.tooLarge)
+            reportTooLarge(id, thumbFile, read.declared, "a thumbnail");
+        const QImage &decoded = read.image;
         const QImage image = scaledToThumbnail(decoded);
         // A larger "thumb.png" (from a hand-edited record) is kept as the thumbnail it gives.
         const QByteArray encoded = image.size() == decoded.size() ? *stored : encodePNG(image);
@@ -87,7 +90,7 @@ QImage RecentsStore::ensureThumbnail(const QString &id, const QImage &recorded)
             memoize(encoded, id);
             return image;
         }
-        // An undecodable "thumb.png" (a hand-edited record) is made again like a missing one.
+        // An undecodable or too large "thumb.png" (a hand-edited record) is made again like a missing one.
     }
     return thumbnailFromImage(id, recorded);
 }
@@ -97,8 +100,15 @@ QImage RecentsStore::thumbnailFromImage(const QString &id, const QImage &recorde
     const std::optional<QString> path = recordFilePath(id, imageFile);
     if (!path || !QFile::exists(*path))
         return {};
-    const QImage image = scaledToThumbnail(
-        recorded.isNull() ? decodeImageFileReduced(QFile::encodeName(*path), thumbnailSide) : recorded);
+    QImage decoded = recorded;
+    if (decoded.isNull()) {
+        BudgetedImage read = decodeImageFileBudgeted(QFile::encodeName(*path), capturePixelBudget, thumbnailSide);
+        if (read.tooLarge)
+            reportTooLarge(id, imageFile, read.declared, "a capture");
+        decoded = std::move(read.image);
+    }
+    // Without one the menu shows its placeholder.
+    const QImage image = scaledToThumbnail(decoded);
     if (image.isNull())
         return {};
     const QByteArray png = encodePNG(image);
@@ -157,7 +167,8 @@ std::vector<QImage> RecentsStore::decodeForMissingThumbnails(const QStringList &
         if (!thumb || !image || QFile::exists(*thumb))
             continue;
         thumbnailDecoders.start([path = QFile::encodeName(*image), &into = decoded[size_t(index)]] {
-            into = decodeImageFileReduced(path, thumbnailSide);
+            // One too large is refused again, and logged, when its thumbnail is made from nothing.
+            into = decodeImageFileBudgeted(path, capturePixelBudget, thumbnailSide).image;
         });
     }
     thumbnailDecoders.waitForDone();
@@ -181,7 +192,7 @@ void RecentsStore::replaceThumbnail(const QString &id, const QString &path)
     elapsed.start();
     if (!imageExists(id) || !QFile::exists(path))
         return;
-    const QImage full = decodeImageFile(QFile::encodeName(path));
+    const QImage full = decodeImageFileBudgeted(QFile::encodeName(path), capturePixelBudget).image;
     if (full.isNull())
         return;
     const QImage thumbnail = scaledToThumbnail(full);
@@ -205,6 +216,19 @@ void RecentsStore::replaceThumbnail(const QString &id, const QString &path)
                   + sizeText(thumbnail) + separator
                   + (reused ? QStringLiteral("reused") : QStringLiteral("re-encoded")) + separator
                   + QString::asprintf("%.0f ms", double(elapsed.nsecsElapsed()) / 1e6));
+}
+
+void RecentsStore::reportTooLarge(const QString &id, const char *name, QSize declared, const char *kind)
+{
+    const QString key = id + QLatin1Char('/') + QLatin1String(name);
+    if (reportedTooLarge.contains(key))
+        return;
+    reportedTooLarge.insert(key);
+    logDiagnostic(QStringLiteral("[recents] ") + QLatin1String(name) + QStringLiteral(" of ") + id.left(8)
+                  + QStringLiteral(" declares ") + QString::number(declared.width())
+                  + QLatin1Char('x') + QString::number(declared.height())
+                  + QStringLiteral(" pixels, more than ") + QLatin1String(kind)
+                  + QStringLiteral(" can have: not decoded"));
 }
 
 void RecentsStore::memoize(const QByteArray &encoded, const QString &id)

@@ -72,7 +72,43 @@ uint8_t* decoded_copy(const char* path, int64_t max_pixel_bytes, int32_t* out_wi
   });
 }
 
+// A budgeted decode's pixels handed over and its result told; the declared size of a picture too large.
+uint8_t* hand_over_budgeted(const BudgetedDecode& decoded, int32_t* out_width, int32_t* out_height,
+                            int32_t* out_stride, int32_t* out_result) {
+  if (decoded.status == DecodeStatus::too_large) {
+    if (out_width) *out_width = decoded.width;
+    if (out_height) *out_height = decoded.height;
+    if (out_result) *out_result = VantleDecodeTooLarge;
+    return nullptr;
+  }
+  uint8_t* pixels = hand_over_pixels(decoded.pixels, decoded.width, decoded.height, out_width, out_height, out_stride);
+  if (out_result) *out_result = pixels ? VantleDecodeDecoded : VantleDecodeUnreadable;
+  return pixels;
+}
+
 }  // namespace
+
+extern "C" uint8_t* vantle_image_decode_file_budgeted(const char* path, int64_t max_pixels, int32_t side,
+                                                      int32_t* out_width, int32_t* out_height, int32_t* out_stride,
+                                                      int32_t* out_result) {
+  if (out_result) *out_result = VantleDecodeUnreadable;
+  if (!path) return nullptr;
+  return guarded<uint8_t*>(nullptr, [&] {
+    return hand_over_budgeted(decode_image_file_budgeted(path, max_pixels, side), out_width, out_height, out_stride,
+                              out_result);
+  });
+}
+
+extern "C" uint8_t* vantle_image_decode_bytes_budgeted(const uint8_t* bytes, size_t count, int64_t max_pixels,
+                                                       int32_t* out_width, int32_t* out_height, int32_t* out_stride,
+                                                       int32_t* out_result) {
+  if (out_result) *out_result = VantleDecodeUnreadable;
+  if (!bytes) return nullptr;
+  return guarded<uint8_t*>(nullptr, [&] {
+    return hand_over_budgeted(decode_image_bytes_budgeted(bytes, count, max_pixels), out_width, out_height,
+                              out_stride, out_result);
+  });
+}
 
 extern "C" uint8_t* vantle_image_decode_file(const char* path, int32_t* out_width, int32_t* out_height,
                                              int32_t* out_stride) {

@@ -23,6 +23,24 @@ uint8_t *vantle_image_decode_file(const char *path, int32_t *out_width, int32_t 
  * bytes can declare a picture larger than the memory that is left. */
 uint8_t *vantle_image_decode_file_within(const char *path, int64_t max_pixel_bytes, int32_t *out_width,
                                          int32_t *out_height, int32_t *out_stride);
+/* Why a decode within a pixel budget gave no pixels. */
+typedef enum VantleDecodeResult {
+  VantleDecodeDecoded = 0,
+  VantleDecodeUnreadable = 1, /* no such file, not a regular file, not an image, damaged or truncated */
+  VantleDecodeTooLarge = 2    /* the header declares more pixels than the budget, or over 32767 a side or 2^28
+                                 pixels: refused from the header, before any pixels are allocated */
+} VantleDecodeResult;
+/* The file's pixels as vantle_image_decode_file gives them, or with side > 0 its preview as
+ * vantle_image_decode_file_reduced makes it, for a picture of at most max_pixels pixels (width × height as its header
+ * declares them; a negative budget leaves only the decoder limits). The optional out_result receives a
+ * VantleDecodeResult; on VantleDecodeTooLarge the declared width and height are written (the stride is not). For
+ * stored pictures whose kind bounds their size, such as a thumbnail or a capture. */
+uint8_t *vantle_image_decode_file_budgeted(const char *path, int64_t max_pixels, int32_t side, int32_t *out_width,
+                                           int32_t *out_height, int32_t *out_stride, int32_t *out_result);
+/* The same from encoded bytes held in memory, at full size. */
+uint8_t *vantle_image_decode_bytes_budgeted(const uint8_t *bytes, size_t count, int64_t max_pixels,
+                                            int32_t *out_width, int32_t *out_height, int32_t *out_stride,
+                                            int32_t *out_result);
 /* The same from encoded bytes held in memory (count of them), the format told from the content. */
 uint8_t *vantle_image_decode_bytes(const uint8_t *bytes, size_t count, int32_t *out_width, int32_t *out_height,
                                    int32_t *out_stride);

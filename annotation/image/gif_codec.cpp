@@ -97,7 +97,8 @@ std::optional<DecodedImage> decode_gif(const uint8_t* data, size_t size) {
   // A file that declares no screen is shown at the size of its frame.
   const int64_t canvas_width = gif->SWidth > 0 ? gif->SWidth : int64_t{frame.Left} + frame.Width;
   const int64_t canvas_height = gif->SHeight > 0 ? gif->SHeight : int64_t{frame.Top} + frame.Height;
-  if (!image_size_allowed(frame.Width, frame.Height)) return std::nullopt;
+  // The frame's rows are decoded even where they fall outside the screen, so its size counts too.
+  if (!decoded_size_allowed(frame.Width, frame.Height)) return std::nullopt;
   std::optional<DecodedImage> decoded = allocate_decoded_image(canvas_width, canvas_height);
   if (!decoded) return std::nullopt;
 

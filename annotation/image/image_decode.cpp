@@ -2,8 +2,11 @@
 // another program shortens while we decode cannot fault the process.
 #include "annotation/image/image_decode.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 #include <fcntl.h>
@@ -68,6 +71,26 @@ std::optional<std::vector<uint8_t>> read_whole_file(const char* path) {
   return bytes;
 }
 
+// Decodes made whole only to be shrunk for a preview take turns.
+std::mutex whole_preview_decode_turn;
+
+int32_t clamped_side(int64_t side) { return static_cast<int32_t>(std::min<int64_t>(side, INT32_MAX)); }
+
+template <typename Decode>
+BudgetedDecode decode_within_budget(int64_t max_pixels, Decode decode) {
+  const DecodeBudget budget(max_pixels);
+  BudgetedDecode result;
+  result.pixels = decode(&result.width, &result.height);
+  if (result.pixels) {
+    result.status = DecodeStatus::decoded;
+  } else if (budget.exceeded()) {
+    result.status = DecodeStatus::too_large;
+    result.width = clamped_side(budget.declared_width());
+    result.height = clamped_side(budget.declared_height());
+  }
+  return result;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> decode_image_data(const uint8_t* data, size_t size, int32_t* out_width,
@@ -97,8 +120,20 @@ std::optional<std::vector<uint8_t>> decode_image_file(const char* path, int32_t*
 
 std::optional<std::vector<uint8_t>> decode_image_file_within(const char* path, int64_t max_pixel_bytes,
                                                              int32_t* out_width, int32_t* out_height) {
-  const DecodeBudget budget(max_pixel_bytes < 0 ? 0 : max_pixel_bytes);
+  const DecodeBudget budget(max_pixel_bytes < 0 ? 0 : max_pixel_bytes / 4);
   return decode_image_file(path, out_width, out_height);
+}
+
+BudgetedDecode decode_image_file_budgeted(const char* path, int64_t max_pixels, int32_t side) {
+  return decode_within_budget(max_pixels, [&](int32_t* width, int32_t* height) {
+    return side > 0 ? decode_image_file_reduced(path, side, width, height) : decode_image_file(path, width, height);
+  });
+}
+
+BudgetedDecode decode_image_bytes_budgeted(const void* bytes, size_t count, int64_t max_pixels) {
+  return decode_within_budget(max_pixels, [&](int32_t* width, int32_t* height) {
+    return decode_image_bytes(bytes, count, width, height);
+  });
 }
 
 std::optional<std::vector<uint8_t>> decode_image_bytes(const void* bytes, size_t count, int32_t* out_width,
@@ -117,8 +152,10 @@ std::optional<std::vector<uint8_t>> decode_image_file_reduced(const char* path, 
     std::optional<DecodedImage> image;
     if (starts_with(bytes->data(), bytes->size(), "\x89PNG\r\n\x1a\n"sv)) {
       image = decode_png_reduced(bytes->data(), bytes->size(), side);
-    } else if (std::optional<DecodedImage> whole = decode_by_content(bytes->data(), bytes->size())) {
-      image = box_reduce(*whole, BoxReducer::factor_for(whole->width, whole->height, side));
+    } else {
+      const std::lock_guard turn(whole_preview_decode_turn);
+      if (std::optional<DecodedImage> whole = decode_by_content(bytes->data(), bytes->size()))
+        image = box_reduce(*whole, BoxReducer::factor_for(whole->width, whole->height, side));
     }
     if (!image || image->width <= 0 || image->height <= 0) return std::nullopt;
     if (out_width != nullptr) *out_width = image->width;

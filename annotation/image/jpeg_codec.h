@@ -16,7 +16,8 @@ std::optional<std::vector<uint8_t>> encode_jpeg_bytes(const uint8_t* pixels, int
                                                       int32_t stride, int32_t quality);
 
 // Any warning of the decoder (a truncated or damaged file) fails the decode, so a partly grey image
-// is never reported as a success.
+// is never reported as a success. A CMYK or YCCK file is converted to colours without a profile, its ink read
+// as inverted when it carries an Adobe marker (as nearly all do) and as stored otherwise.
 std::optional<DecodedImage> decode_jpeg(const uint8_t* data, size_t size);
 
 }  // namespace vantle::annotation

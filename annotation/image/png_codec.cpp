@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include "annotation/image/box_reducer.h"
+#include "annotation/image/interlaced_box_reducer.h"
 #include "annotation/image/png_band_encoder.h"
 
 namespace vantle::annotation {
@@ -32,13 +33,17 @@ void read_from_memory(png_structp png, png_bytep target, png_size_t length) {
 }
 
 // Reads up to the pixels and sets the transforms that turn any PNG into straight BGRA, 8 bits a
-// channel, without gamma or colour-space conversion.
-bool read_png_header(png_structp png, png_infop info, PngReader& reader, int64_t& width, int64_t& height) {
+// channel, without gamma or colour-space conversion. A size outside the decoder limits or the decode budget
+// is refused here, before libpng allocates its rows. With combine_passes false the rows of an interlaced file
+// come pass by pass, each holding only that pass's pixels.
+bool read_png_header(png_structp png, png_infop info, PngReader& reader, int64_t& width, int64_t& height,
+                     bool combine_passes) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &reader, read_from_memory);
   png_read_info(png, info);
   width = png_get_image_width(png, info);
   height = png_get_image_height(png, info);
+  if (!decoded_size_allowed(width, height)) return false;
   const png_byte color_type = png_get_color_type(png, info);
   png_set_expand(png);
   png_set_scale_16(png);
@@ -46,7 +51,7 @@ bool read_png_header(png_structp png, png_infop info, PngReader& reader, int64_t
   png_set_bgr(png);
   if (!(color_type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
+  if (combine_passes) png_set_interlace_handling(png);
   png_read_update_info(png, info);
   return png_get_rowbytes(png, info) == static_cast<png_size_t>(width) * 4;
 }
@@ -81,6 +86,33 @@ bool reduce_png_rows(png_structp png, png_infop info, png_bytep row, BoxReducer&
   return true;
 }
 
+// The seven passes of an interlaced file, each row's pixels put where they belong in the full picture.
+void reduce_png_passes(png_structp png, png_bytep row, InterlacedBoxReducer& reducer, png_uint_32 width,
+                       png_uint_32 height) {
+  for (int pass = 0; pass < 7; ++pass) {
+    const png_uint_32 columns = PNG_PASS_COLS(width, pass);
+    const png_uint_32 rows = PNG_PASS_ROWS(height, pass);
+    // libpng skips a pass with no pixels.
+    if (columns == 0 || rows == 0) continue;
+    for (png_uint_32 pass_row = 0; pass_row < rows; ++pass_row) {
+      png_read_row(png, row, nullptr);
+      premultiply_bgra_row(row, static_cast<int32_t>(columns));
+      reducer.add_pixels(row, static_cast<int32_t>(PNG_ROW_FROM_PASS_ROW(pass_row, pass)),
+                         static_cast<int32_t>(PNG_PASS_START_COL(pass)), 1 << PNG_PASS_COL_SHIFT(pass),
+                         static_cast<int32_t>(columns));
+    }
+  }
+}
+
+// The same failure rule as read_png_rows.
+bool reduce_interlaced_png_rows(png_structp png, png_infop info, png_bytep row, InterlacedBoxReducer& reducer,
+                                png_uint_32 width, png_uint_32 height) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  reduce_png_passes(png, row, reducer, width, height);
+  png_read_end(png, info);
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> encode_png_bytes(const uint8_t* pixels, int32_t width, int32_t height,
@@ -98,7 +130,7 @@ std::optional<DecodedImage> decode_png(const uint8_t* data, size_t size) {
   std::vector<png_bytep> rows;
   int64_t width = 0;
   int64_t height = 0;
-  if (info != nullptr && read_png_header(png, info, reader, width, height)) {
+  if (info != nullptr && read_png_header(png, info, reader, width, height, true)) {
     decoded = allocate_decoded_image(width, height);
     if (decoded && !point_rows(*decoded, rows)) decoded.reset();
     if (decoded && !read_png_rows(png, info, rows.data())) decoded.reset();
@@ -115,32 +147,45 @@ std::optional<DecodedImage> decode_png_reduced(const uint8_t* data, size_t size,
   if (png == nullptr) return std::nullopt;
   png_infop info = png_create_info_struct(png);
   std::optional<BoxReducer> reducer;
+  std::optional<InterlacedBoxReducer> pass_reducer;
   std::vector<uint8_t> row;
-  bool interlaced = false;
+  bool whole = false;
   bool reduced = false;
   int64_t width = 0;
   int64_t height = 0;
-  if (info != nullptr && read_png_header(png, info, reader, width, height)) {
-    // An interlaced file delivers its rows in seven passes: it is decoded whole and reduced after.
-    interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-    if (!interlaced) {
-      reducer = BoxReducer::create(width, height, BoxReducer::factor_for(width, height, side));
-      try {
-        if (reducer) row.resize(static_cast<size_t>(width) * 4);
-      } catch (...) {
-        reducer.reset();
-      }
-      reduced = reducer && reduce_png_rows(png, info, row.data(), *reducer, static_cast<int32_t>(width));
+  if (info != nullptr && read_png_header(png, info, reader, width, height, false)) {
+    const int32_t factor = BoxReducer::factor_for(width, height, side);
+    if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+      reducer = BoxReducer::create(width, height, factor);
+    } else if (factor >= 2 && factor <= InterlacedBoxReducer::kMaxFactor) {
+      pass_reducer = InterlacedBoxReducer::create(width, height, factor);
+    } else {
+      // Nothing to gain from the passes: at factor 1 the result is the whole picture.
+      whole = true;
+    }
+    try {
+      if (reducer || pass_reducer) row.resize(static_cast<size_t>(width) * 4);
+    } catch (...) {
+      reducer.reset();
+      pass_reducer.reset();
+    }
+    if (reducer) {
+      reduced = reduce_png_rows(png, info, row.data(), *reducer, static_cast<int32_t>(width));
+    } else if (pass_reducer) {
+      reduced = reduce_interlaced_png_rows(png, info, row.data(), *pass_reducer, static_cast<png_uint_32>(width),
+                                           static_cast<png_uint_32>(height));
     }
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  if (interlaced) {
-    const std::optional<DecodedImage> whole = decode_png(data, size);
-    if (!whole) return std::nullopt;
-    return box_reduce(*whole, BoxReducer::factor_for(whole->width, whole->height, side));
+  if (whole) {
+    std::optional<DecodedImage> full = decode_png(data, size);
+    if (!full) return std::nullopt;
+    const int32_t factor = BoxReducer::factor_for(full->width, full->height, side);
+    if (factor == 1) return full;
+    return box_reduce(*full, factor);
   }
   if (!reduced) return std::nullopt;
-  return reducer->take();
+  return reducer ? reducer->take() : pass_reducer->take();
 }
 
 }  // namespace vantle::annotation

@@ -18,7 +18,8 @@ std::optional<std::vector<uint8_t>> encode_png_bytes(const uint8_t* pixels, int3
 std::optional<DecodedImage> decode_png(const uint8_t* data, size_t size);
 
 // The image reduced by BoxReducer::factor_for(…, side), each row folded in as it is decoded: the full-size
-// pixels are never held (but for an interlaced file).
+// pixels are never held, an interlaced file's passes included (but at factor 1, where the result is the full
+// picture, or beyond InterlacedBoxReducer::kMaxFactor).
 std::optional<DecodedImage> decode_png_reduced(const uint8_t* data, size_t size, int32_t side);
 
 }  // namespace vantle::annotation

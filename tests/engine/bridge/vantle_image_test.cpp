@@ -117,6 +117,67 @@ TEST_F(VantleImage, DecodingWithinABudgetRefusesALargerPicture) {
   EXPECT_EQ(vantle_image_decode_file_within(nullptr, 1 << 30, &width, &height, &stride), nullptr);
 }
 
+// A budget in pixels with a result that tells a picture too large for it (its declared size given) from one that
+// cannot be read; the file, its bytes and its preview alike.
+TEST_F(VantleImage, BudgetedDecodesTellTooLargeFromUnreadable) {
+  Capture capture(300, 200);
+  const std::string path = folder + "/stored.png";
+  ASSERT_TRUE(vantle_image_write_file(capture.pixels.data(), 300, 200, capture.stride, path.c_str()));
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::vector<uint8_t> encoded(1 << 20);
+  encoded.resize(std::fread(encoded.data(), 1, encoded.size(), file));
+  std::fclose(file);
+
+  const auto decode = [&](int64_t budget, int32_t side, bool from_bytes, int32_t* width, int32_t* height,
+                          int32_t* stride, int32_t* result) {
+    return from_bytes ? vantle_image_decode_bytes_budgeted(encoded.data(), encoded.size(), budget, width, height,
+                                                           stride, result)
+                      : vantle_image_decode_file_budgeted(path.c_str(), budget, side, width, height, stride, result);
+  };
+  const struct {
+    const char* name;
+    int32_t side;
+    bool from_bytes;
+    int32_t width, height;
+  } forms[] = {{"file", 0, false, 300, 200}, {"preview", 100, false, 100, 67}, {"bytes", 0, true, 300, 200}};
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    int32_t width = -7, height = -7, stride = -7, result = -7;
+    EXPECT_EQ(decode(300 * 200 - 1, form.side, form.from_bytes, &width, &height, &stride, &result), nullptr);
+    EXPECT_EQ(result, VantleDecodeTooLarge);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 200);
+    EXPECT_EQ(stride, -7);
+
+    uint8_t* pixels = decode(300 * 200, form.side, form.from_bytes, &width, &height, &stride, &result);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(result, VantleDecodeDecoded);
+    EXPECT_EQ(width, form.width);
+    EXPECT_EQ(height, form.height);
+    EXPECT_EQ(stride, form.width * 4);
+    vantle_free(pixels);
+    // Every out-parameter is optional.
+    pixels = decode(-1, form.side, form.from_bytes, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(pixels, nullptr);
+    vantle_free(pixels);
+  }
+
+  int32_t width = -7, result = -7;
+  EXPECT_EQ(vantle_image_decode_file_budgeted((folder + "/missing.png").c_str(), -1, 0, &width, nullptr, nullptr,
+                                              &result),
+            nullptr);
+  EXPECT_EQ(result, VantleDecodeUnreadable);
+  EXPECT_EQ(width, -7);
+  const uint8_t words[] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+  result = -7;
+  EXPECT_EQ(vantle_image_decode_bytes_budgeted(words, sizeof words, -1, &width, nullptr, nullptr, &result), nullptr);
+  EXPECT_EQ(result, VantleDecodeUnreadable);
+  result = -7;
+  EXPECT_EQ(vantle_image_decode_file_budgeted(nullptr, -1, 0, nullptr, nullptr, nullptr, &result), nullptr);
+  EXPECT_EQ(result, VantleDecodeUnreadable);
+}
+
 TEST_F(VantleImage, DecodingAMissingFileLeavesTheOutParametersAlone) {
   int32_t width = -7, height = -7, stride = -7;
   EXPECT_EQ(vantle_image_decode_file((folder + "/missing.png").c_str(), &width, &height, &stride), nullptr);

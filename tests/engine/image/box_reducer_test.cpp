@@ -15,6 +15,7 @@
 
 #include "annotation/image/image_decode.h"
 #include "annotation/image/image_encode.h"
+#include "annotation/image/interlaced_box_reducer.h"
 #include "annotation/image/png_codec.h"
 #include "test_images.h"
 
@@ -120,6 +121,24 @@ TEST(BoxReducer, outsideTheDecoderLimitsNothingIsMade) {
   EXPECT_TRUE(BoxReducer::create(10, 10, 3));
 }
 
+TEST(InterlacedBoxReducer, onlyFactorsWhoseSumsFit32BitsAndSourcesWithinTheLimits) {
+  EXPECT_FALSE(InterlacedBoxReducer::create(100, 100, 1)) << "factor 1 is the whole picture";
+  EXPECT_FALSE(InterlacedBoxReducer::create(32767, 10, InterlacedBoxReducer::kMaxFactor + 1));
+  EXPECT_TRUE(InterlacedBoxReducer::create(32767, 10, InterlacedBoxReducer::kMaxFactor));
+  EXPECT_FALSE(InterlacedBoxReducer::create(40000, 10, 100));
+  // The largest block of full-intensity pixels still averages to full intensity.
+  std::optional<InterlacedBoxReducer> reducer =
+      InterlacedBoxReducer::create(InterlacedBoxReducer::kMaxFactor, InterlacedBoxReducer::kMaxFactor,
+                                   InterlacedBoxReducer::kMaxFactor);
+  ASSERT_TRUE(reducer);
+  const std::vector<uint8_t> white(size_t(InterlacedBoxReducer::kMaxFactor) * 4, 255);
+  for (int32_t y = 0; y < InterlacedBoxReducer::kMaxFactor; ++y)
+    reducer->add_pixels(white.data(), y, 0, 1, InterlacedBoxReducer::kMaxFactor);
+  const DecodedImage reduced = reducer->take();
+  ASSERT_EQ(reduced.width, 1);
+  EXPECT_EQ(reduced.pixels, std::vector<uint8_t>(4, 255));
+}
+
 // Every form gives exactly what the whole decode reduced after gives: the streamed rows lose and shift nothing.
 TEST(ImageDecodeReduced, everyFormMatchesTheWholeDecodeReduced) {
   ScratchFolder folder;
@@ -164,6 +183,37 @@ TEST(ImageDecodeReduced, everyFormMatchesTheWholeDecodeReduced) {
     ASSERT_TRUE(reduced);
     EXPECT_EQ(width, row.width);
     EXPECT_EQ(height, row.height);
+    EXPECT_TRUE(*reduced == expected->pixels);
+  }
+}
+
+// An interlaced file is reduced from its seven passes without the full-size pixels: every shape, passes with no
+// rows or columns included, gives what the whole decode reduced after gives.
+TEST(ImageDecodeReduced, interlacedPassesOfEveryShapeMatchTheWholeDecodeReduced) {
+  ScratchFolder folder;
+  const struct {
+    int32_t width, height, side;
+  } shapes[] = {{2, 9, 4}, {9, 2, 4}, {3, 3, 1}, {13, 7, 5}, {64, 5, 16}, {5, 64, 16}, {97, 61, 10}, {40, 40, 19}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height) + " to " +
+                 std::to_string(shape.side));
+    const std::string path = folder.path("passes.png");
+    ASSERT_TRUE(write_interlaced_png(path, packed(testing::translucent_image(shape.width, shape.height))));
+    DecodedImage whole;
+    const auto pixels = decode_image_file(path.c_str(), &whole.width, &whole.height);
+    ASSERT_TRUE(pixels);
+    whole.pixels = *pixels;
+    const int32_t factor = BoxReducer::factor_for(whole.width, whole.height, shape.side);
+    ASSERT_GE(factor, 2);
+    const std::optional<DecodedImage> expected = box_reduce(whole, factor);
+    ASSERT_TRUE(expected);
+
+    int32_t width = 0;
+    int32_t height = 0;
+    const auto reduced = decode_image_file_reduced(path.c_str(), shape.side, &width, &height);
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(width, expected->width);
+    EXPECT_EQ(height, expected->height);
     EXPECT_TRUE(*reduced == expected->pixels);
   }
 }

@@ -35,6 +35,39 @@ QJsonObject metaOf(const QString &recordFolder)
     return QJsonDocument::fromJson(readFile(recordFolder + "/meta.json")).object();
 }
 
+QByteArray pngDeclaring(quint32 width, quint32 height)
+{
+    const auto bigEndian = [](QByteArray &out, quint32 value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char(value >> shift));
+    };
+    const auto crc = [](const QByteArray &bytes) {
+        quint32 value = 0xFFFFFFFFu;
+        for (const char byte : bytes) {
+            value ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                value = (value >> 1) ^ (0xEDB88320u & (0u - (value & 1u)));
+        }
+        return ~value;
+    };
+    const auto chunk = [&](QByteArray &out, const char *type, const QByteArray &data) {
+        bigEndian(out, quint32(data.size()));
+        const QByteArray typed = QByteArray(type) + data;
+        out.append(typed);
+        bigEndian(out, crc(typed));
+    };
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    bigEndian(header, width);
+    bigEndian(header, height);
+    header.append("\x08\x06\x00\x00\x00", 5);
+    chunk(png, "IHDR", header);
+    // A zlib stream of a few zero bytes: far from the picture's data.
+    chunk(png, "IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
+    chunk(png, "IEND", {});
+    return png;
+}
+
 void RecentsFixture::SetUp()
 {
     ensureApplication();

@@ -27,6 +27,9 @@ namespace recents_test {
 QImage patternImage(int width, int height);
 // A new capture of the pattern, as the capture service makes one.
 CapturedImage patternCapture(int width, int height);
+// The start of a PNG declaring width × height RGBA pixels, then its end: a few dozen bytes that a decoder which
+// believed them would answer with a gigabyte or more.
+QByteArray pngDeclaring(quint32 width, quint32 height);
 // The running marker's record, or an empty string.
 QString openRecordIn(const QString &recentsFolder);
 // The record's "meta.json" as an object.

@@ -275,6 +275,23 @@ TEST_F(RecentsStoreTest, handEditedRecordsLoadWhatTheyCan)
     EXPECT_FALSE(load("no-such-record"));
 }
 
+// A record's image that declares more pixels than a capture can have is refused from its header, before a
+// gigabyte is allocated for it: nothing opens, the file stays, and it is logged once however often it is asked for.
+TEST_F(RecentsStoreTest, aRecordImageLargerThanACaptureCanBeIsRefusedAndLoggedOnce)
+{
+    const QString id = recordPattern(16, 16);
+    const QByteArray huge = pngDeclaring(20000, 20000);
+    writeFile(recordFile(id, "image.png"), huge);
+    log.clear();
+
+    EXPECT_FALSE(load(id));
+    EXPECT_FALSE(load(id));
+    const QStringList lines = logLines("[recents] image.png of " + id.left(8));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("20000x20000")) << lines[0].toStdString();
+    EXPECT_EQ(readFile(recordFile(id, "image.png")), huge);
+}
+
 // The capture beside a damaged "meta.json" is the user's: it stays on disk, only the list leaves it out.
 TEST_F(RecentsStoreTest, recordWithBadMetadataIsKeptButNotListedAtTheNextStart)
 {

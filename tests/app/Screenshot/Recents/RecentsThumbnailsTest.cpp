@@ -296,6 +296,42 @@ TEST_F(RecentsThumbnailsTest, anOversizedThumbFileIsCachedReduced)
     EXPECT_EQ(readFile(recordFile(id, "thumb.png")), readFile(large)) << "the file is left as it is";
 }
 
+// A "thumb.png" that declares a 16000 × 16000 picture is refused from its header, logged once, and made again
+// from the record's image, as an undecodable one is: at once, not after decoding a gigabyte.
+TEST_F(RecentsThumbnailsTest, aThumbFileDeclaringAHugePictureIsMadeAgainFromTheImage)
+{
+    const QString id = recordPattern(30, 20);
+    writeFile(recordFile(id, "thumb.png"), pngDeclaring(16000, 16000));
+    store->clear(true);
+    log.clear();
+
+    EXPECT_EQ(store->thumbnail(id).size(), QSize(30, 20));
+    EXPECT_EQ(storedThumbSize(id), QSize(30, 20));
+    const QStringList refused = logLines("[recents] thumb.png of " + id.left(8));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].contains("16000x16000")) << refused[0].toStdString();
+}
+
+// When neither picture of a record fits what its kind can be, the menu gets no thumbnail (its row shows the
+// placeholder), each file is logged once however often the menu asks, and both files are left as they are.
+TEST_F(RecentsThumbnailsTest, aRecordWhosePicturesAreBothTooLargeGetsNoThumbnailAndOneLogLineEach)
+{
+    const QString id = recordPattern(30, 20);
+    const QByteArray thumb = pngDeclaring(16000, 16000);
+    const QByteArray image = pngDeclaring(20000, 20000);
+    writeFile(recordFile(id, "thumb.png"), thumb);
+    writeFile(recordFile(id, "image.png"), image);
+    store->clear(true);
+    log.clear();
+
+    for (int hover = 0; hover < 3; ++hover)
+        EXPECT_TRUE(store->thumbnail(id).isNull());
+    EXPECT_EQ(logLines("[recents] thumb.png of " + id.left(8)).size(), 1);
+    EXPECT_EQ(logLines("[recents] image.png of " + id.left(8)).size(), 1);
+    EXPECT_EQ(readFile(recordFile(id, "thumb.png")), thumb);
+    EXPECT_EQ(readFile(recordFile(id, "image.png")), image);
+}
+
 TEST_F(RecentsThumbnailsTest, slotForTheSignalAlreadyFindsTheImage)
 {
     QStringList foundWithImage;
