@@ -275,6 +275,13 @@ TEST_F(GuideCardsTest, choiceBoxesAndStepBadgesKeepTheirGapToWhatFollows)
         const QRect gap(ChoiceRow::indicatorSize + 1, 2, ChoiceRow::spacing - 2, row->height() - 4);
         EXPECT_EQ(choices.inkIn(choices.inView(row, gap)), 0);
         EXPECT_GT(choices.inkIn(choices.inView(row, row->indicatorRect())), 0);
+        // One choice of several: a round indicator, its corners empty, not a box to tick.
+        const QRect indicator = row->indicatorRect();
+        for (const QPoint &corner : {indicator.topLeft(), QPoint(indicator.right() - 1, indicator.top()),
+                                     QPoint(indicator.left(), indicator.bottom() - 1),
+                                     QPoint(indicator.right() - 1, indicator.bottom() - 1)})
+            EXPECT_EQ(choices.inkIn(choices.inView(row, QRect(corner, QSize(2, 2)))), 0);
+        EXPECT_GT(choices.inkIn(choices.inView(row, QRect(indicator.center().x() - 1, indicator.top(), 3, 2))), 0);
         EXPECT_GT(choices.inkIn(choices.inView(row, QRect(ChoiceRow::indicatorSize + ChoiceRow::spacing, 0, 60,
                                                           row->height()))),
                   0);
