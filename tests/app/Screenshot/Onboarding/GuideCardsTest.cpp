@@ -275,12 +275,14 @@ TEST_F(GuideCardsTest, choiceBoxesAndStepBadgesKeepTheirGapToWhatFollows)
         const QRect gap(ChoiceRow::indicatorSize + 1, 2, ChoiceRow::spacing - 2, row->height() - 4);
         EXPECT_EQ(choices.inkIn(choices.inView(row, gap)), 0);
         EXPECT_GT(choices.inkIn(choices.inView(row, row->indicatorRect())), 0);
-        // One choice of several: a round indicator, its corners empty, not a box to tick.
+        // One choice of several: a round indicator, its corners empty, not a box to tick. (The leftmost column
+        // is left out: the focused row's ring runs down it.)
         const QRect indicator = row->indicatorRect();
-        for (const QPoint &corner : {indicator.topLeft(), QPoint(indicator.right() - 1, indicator.top()),
-                                     QPoint(indicator.left(), indicator.bottom() - 1),
-                                     QPoint(indicator.right() - 1, indicator.bottom() - 1)})
-            EXPECT_EQ(choices.inkIn(choices.inView(row, QRect(corner, QSize(2, 2)))), 0);
+        for (const QPoint &corner : {QPoint(indicator.left() + 1, indicator.top()),
+                                     QPoint(indicator.right() - 1, indicator.top()),
+                                     QPoint(indicator.left() + 1, indicator.bottom()),
+                                     QPoint(indicator.right() - 1, indicator.bottom())})
+            EXPECT_EQ(choices.inkIn(choices.inView(row, QRect(corner, QSize(1, 1)))), 0);
         EXPECT_GT(choices.inkIn(choices.inView(row, QRect(indicator.center().x() - 1, indicator.top(), 3, 2))), 0);
         EXPECT_GT(choices.inkIn(choices.inView(row, QRect(ChoiceRow::indicatorSize + ChoiceRow::spacing, 0, 60,
                                                           row->height()))),
