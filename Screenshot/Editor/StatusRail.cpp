@@ -1,6 +1,7 @@
 // The rail's controls and readouts, rebuilt from the canvas readout whenever it announces a change.
 #include "StatusRail.h"
 
+#include "BPFont.h"
 #include "BlueprintEnvironment.h"
 #include "BPRule.h"
 #include "CanvasReadout.h"
@@ -9,7 +10,6 @@
 #include "SymbolImage.h"
 #include "ToolState.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,12 +20,11 @@
 
 namespace {
 
+// In the kit's sizes, as the size readout beside it: a Qt point size here drew the rail a third larger, and a
+// four-digit pointer position overran its column.
 QFont monospaced(double size, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(size);
-    font.setWeight(weight);
-    return font;
+    return BPFont::system(size, weight, true);
 }
 
 QLabel *railLabel(const QString &text, double size, QFont::Weight weight, QPalette::ColorRole role)

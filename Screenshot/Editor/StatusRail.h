@@ -72,6 +72,8 @@ public:
     QString sizeText() const;
     QString scaleLabelText() const;
     QString pointerText() const;
+    // The x and y values of the pointer readout, each in a column of its own width.
+    std::array<QLabel *, 2> pointerValues() const { return {xValue, yValue}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

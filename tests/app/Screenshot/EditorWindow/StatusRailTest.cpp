@@ -1,5 +1,6 @@
 // The status rail as the user sees it: the exact-size menu ticks Fit or the one stop the zoom is at, and moves
-// the tick when the zoom changes while it is open; the size group is not drawn without an image.
+// the tick when the zoom changes while it is open; the size group is not drawn without an image; the pointer
+// readout keeps its columns at any number of digits.
 #include "BlueprintEnvironment.h"
 #include "CanvasReadout.h"
 #include "Popover.h"
@@ -12,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,4 +175,23 @@ TEST_F(StatusRailTest, theKeyHintsAreDrawnWholeBesideTheTick)
     }
     EXPECT_EQ(inkBeforeTheTick(QStringLiteral("stop25"), 60), 0) << "a row without a hint draws nothing there";
     EXPECT_EQ(tickedRows(), QStringList{QStringLiteral("stop100")});
+}
+
+TEST_F(StatusRailTest, thePointerReadoutKeepsItsColumnsAndEveryDigitFromOneToFiveDigits)
+{
+    readout.setImage(QSizeF(20000, 20000), 1);
+    std::optional<int> width;
+    for (const double coordinate : {9.0, 920.0, 1120.0, 19999.0}) {
+        SCOPED_TRACE(coordinate);
+        readout.setCursor(QPointF(coordinate, coordinate));
+        QCoreApplication::processEvents();
+        for (QLabel *value : rail.pointerValues()) {
+            ASSERT_EQ(value->text(), QString::number(int(coordinate)));
+            // The number fits its column whole, so it never runs into the axis letter before it.
+            EXPECT_LE(QFontMetricsF(value->font()).horizontalAdvance(value->text()), value->width());
+            if (!width)
+                width = value->width();
+            EXPECT_EQ(value->width(), *width) << "the readout keeps its width";
+        }
+    }
 }
