@@ -14,6 +14,7 @@
 #include <optional>
 
 class CanvasReadout;
+struct BlueprintPalette;
 
 class QLabel;
 class Readout;
@@ -80,6 +81,7 @@ protected:
 
 private:
     void refresh();
+    QColor pointerInk(const BlueprintPalette &bp) const;
     // Moves the ticks of the exact-size menu's rows to the zoom the readout holds now.
     void tickStops();
     QWidget *makeStopsMenu();

@@ -1,6 +1,6 @@
 // The status rail as the user sees it: the exact-size menu ticks Fit or the one stop the zoom is at, and moves
 // the tick when the zoom changes while it is open; the size group is not drawn without an image; the pointer
-// readout keeps its columns at any number of digits.
+// readout keeps its columns at any number of digits; its words read in the dark palette on a light desktop.
 #include "BlueprintEnvironment.h"
 #include "CanvasReadout.h"
 #include "Popover.h"
@@ -12,9 +12,13 @@
 #include "platform/MemorySettingsStore.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,4 +198,46 @@ TEST_F(StatusRailTest, thePointerReadoutKeepsItsColumnsAndEveryDigitFromOneToFiv
             EXPECT_EQ(value->width(), *width) << "the readout keeps its width";
         }
     }
+}
+
+// On a light desktop with the dark palette, the rail's words are in the kit's colours, readable on its bar;
+// the desktop's own placeholder colour is nearly the bar's.
+TEST_F(StatusRailTest, theRailsWordsReadOnTheDarkBarOfALightDesktop)
+{
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    BlueprintEnvironment::setPalette(&rail, BlueprintPalette::dark());
+    readout.setImage(QSizeF(2880, 1800), 2);
+    for (const std::optional<QPointF> cursor : {std::optional<QPointF>(QPointF(1120, 920)), std::optional<QPointF>()}) {
+        SCOPED_TRACE(cursor ? "pointer on the canvas" : "pointer off the canvas");
+        readout.setCursor(cursor);
+        QCoreApplication::processEvents();
+        const QImage picture = rail.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor bar = BlueprintPalette::dark().bar.toQColor();
+        const auto luminance = [](const QColor &colour) {
+            const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+            return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+        };
+        const auto contrast = [&](const QColor &one, const QColor &other) {
+            const double a = luminance(one);
+            const double b = luminance(other);
+            return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        };
+        int words = 0;
+        for (const QLabel *label : rail.findChildren<QLabel *>()) {
+            // The middle dots between groups are dividers, drawn faint on purpose.
+            if (!label->isVisible() || label->text().isEmpty() || label->text() == QStringLiteral("·"))
+                continue;
+            SCOPED_TRACE(label->text().toStdString());
+            ++words;
+            const QRect area = QRect(label->mapTo(&rail, QPoint()), label->size()).intersected(picture.rect());
+            double best = 1;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    best = std::max(best, contrast(picture.pixelColor(x, y), bar));
+            EXPECT_GE(best, 4.5);
+        }
+        EXPECT_GE(words, 5) << "x, y, their values and the scale";
+    }
+    QApplication::setPalette(saved);
 }
