@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -54,7 +55,9 @@ TEST(FileDialogFrameTest, theDialogHasATitleItsSentenceAboveAndColumnsShownWhole
     EXPECT_TRUE(message->isVisible());
     EXPECT_LT(messagePlace.bottom(), listPlace.top()) << "the sentence is above the list";
 
-    // Every cell's text fits its column, and the columns fit the list without scrolling sideways.
+    // Every cell's text fits its column (with the margin the style keeps on each side of a cell's text), and the
+    // columns fit the list without scrolling sideways.
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
     QHeaderView *header = list->header();
     int total = 0;
     for (int column = 0; column < header->count(); ++column) {
@@ -65,7 +68,7 @@ TEST(FileDialogFrameTest, theDialogHasATitleItsSentenceAboveAndColumnsShownWhole
             const QString text = cell.data().toString();
             // The name column also holds the file's icon.
             const int room = header->sectionSize(column) - (column == 0 ? list->iconSize().width() + 8 : 0);
-            EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + 8, room) << text.toStdString();
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + margins, room) << text.toStdString();
         }
         total += header->sectionSize(column);
     }

@@ -41,7 +41,9 @@ TEST_F(EditorWindowKeysTest, eachFormOfTheZoomKeysStepsToTheRailsNextStop)
     const ZoomKey keys[] = {
         {"Ctrl+-", Qt::Key_Minus, ctrl, 75},
         {"Ctrl with the keypad's -", Qt::Key_Minus, ctrl | Qt::KeypadModifier, 75},
-        {"Ctrl++ (Ctrl+Shift+= on a US keyboard)", Qt::Key_Plus, ctrl | Qt::ShiftModifier, 150},
+        // Ctrl++ where + is a key of its own; Ctrl+Shift+= of a US keyboard is the desktop's to map to it, and is
+        // pressed in the end-to-end test.
+        {"Ctrl++", Qt::Key_Plus, ctrl, 150},
         {"Ctrl+=", Qt::Key_Equal, ctrl, 150},
         {"Ctrl with the keypad's +", Qt::Key_Plus, ctrl | Qt::KeypadModifier, 150},
     };

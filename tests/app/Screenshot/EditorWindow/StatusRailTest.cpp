@@ -169,11 +169,13 @@ TEST_F(StatusRailTest, theKeyHintsAreDrawnWholeBesideTheTick)
     readout.setZoom(1.0, 0.5);
     rail.toggleStops();
     ASSERT_NE(menuRow(QStringLiteral("stop100")), nullptr);
-    // The hint starts 60 points in; "Shift+0" in words runs well past the 40 points a glyph like ⇧0 needed, and
-    // the tick keeps its own room after it.
+    // The hint starts 60 points in; "Shift+0" in words runs past the 40 points a glyph like ⇧0 needed, and the
+    // tick keeps its own room after it.
     for (const QString &name : {QStringLiteral("fit"), QStringLiteral("stop100")}) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_GT(inkBeforeTheTick(name, 100), 10) << "the end of the hint is drawn";
+        // The rows are as wide as the widest hint needs: its last character lies in the last columns before the
+        // tick's room.
+        EXPECT_GT(inkBeforeTheTick(name, menuRow(name)->width() - 29 - 6), 3) << "the end of the hint is drawn";
         EXPECT_GE(menuRow(name)->width(), 118);
         EXPECT_EQ(menuRow(name)->width(), menuRow(QStringLiteral("stop25"))->width()) << "the rows share one width";
     }
@@ -187,6 +189,7 @@ TEST_F(StatusRailTest, thePointerReadoutKeepsItsColumnsAndEveryDigitFromOneToFiv
     std::optional<int> width;
     for (const double coordinate : {9.0, 920.0, 1120.0, 19999.0}) {
         SCOPED_TRACE(coordinate);
+        clock.advance(std::chrono::seconds(1));
         readout.setCursor(QPointF(coordinate, coordinate));
         QCoreApplication::processEvents();
         for (QLabel *value : rail.pointerValues()) {
@@ -210,6 +213,7 @@ TEST_F(StatusRailTest, theRailsWordsReadOnTheDarkBarOfALightDesktop)
     readout.setImage(QSizeF(2880, 1800), 2);
     for (const std::optional<QPointF> cursor : {std::optional<QPointF>(QPointF(1120, 920)), std::optional<QPointF>()}) {
         SCOPED_TRACE(cursor ? "pointer on the canvas" : "pointer off the canvas");
+        clock.advance(std::chrono::seconds(1));
         readout.setCursor(cursor);
         QCoreApplication::processEvents();
         const QImage picture = rail.grab().toImage().convertToFormat(QImage::Format_ARGB32);
