@@ -216,7 +216,9 @@ StatusRail::StatusRail(CanvasReadout &readout, ToolState &tools, std::function<v
         if (value == yValue)
             pointerRow->addWidget(separator());
         pointerRow->addWidget(railLabel(QString::fromLatin1(axis), 10, QFont::DemiBold, railSecondaryInk));
-        value->setFixedWidth(34);
+        // 34 points, or what five digits need in the font at hand (an image past 9999 pixels).
+        value->setFixedWidth(std::max(34, int(std::ceil(QFontMetricsF(value->font()).horizontalAdvance(
+                                               QStringLiteral("00000"))))));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         pointerRow->addWidget(value);
     }
