@@ -4,7 +4,8 @@
 // inside the box are CanvasTextInput.cpp's). The key equivalents (Ctrl shortcuts, the clipboard keys and Super
 // letters) are taken by an application event filter for the canvas's window before the window's own actions, also
 // while another widget of the window has the focus.
-// Named keys go by Qt's key, the main row's 1 and 0 by their position (any layout), letters by the layout.
+// Named keys go by Qt's key, the main row's 1 and 0 by their position (any layout), letters by the layout; with
+// Ctrl the keypad's 1 and 0 zoom as the main row's do.
 #include "CanvasView.h"
 
 #include "ControlKeyCommand.h"
@@ -46,6 +47,20 @@ std::optional<quint32> mainRowDigit(const QKeyEvent &event)
     const auto key = vantle::platform::VirtualKeyCodes::fromX11Keycode(event.nativeScanCode());
     if (key == mainRowOne || key == mainRowZero)
         return key;
+    return std::nullopt;
+}
+
+// The main row's 1 or 0, or the keypad's while it types digits (as the main row's position).
+std::optional<quint32> zoomKeyDigit(const QKeyEvent &event)
+{
+    if (const auto digit = mainRowDigit(event))
+        return digit;
+    if (event.modifiers().testFlag(Qt::KeypadModifier)) {
+        if (event.key() == Qt::Key_1)
+            return mainRowOne;
+        if (event.key() == Qt::Key_0)
+            return mainRowZero;
+    }
     return std::nullopt;
 }
 
@@ -354,7 +369,7 @@ std::function<void()> CanvasView::keyEquivalent(const QKeyEvent &event)
         return {};
     const QPointer<CanvasView> view(this);
     if (flags == Qt::ControlModifier) {
-        if (const auto digit = mainRowDigit(event)) {
+        if (const auto digit = zoomKeyDigit(event)) {
             if (*digit == mainRowOne)
                 return [view] { view->zoomToActualSize(); };
             return [view] { view->zoomToFit(); };

@@ -21,6 +21,8 @@ namespace {
 // The dialog's top sits this far below the parent window's top, level with the editor's canvas.
 constexpr int belowParentTop = 56;
 constexpr int besideParent = 8;
+// Below the title bar and the editor's top bar, where the dialog has to lie over the window.
+constexpr int overParentTop = 120;
 
 // A dialog the link held when the application was already gone: see the destructor.
 QColorDialog *dialogLeftAtExit = nullptr;
@@ -210,10 +212,19 @@ void ColorPanelLink::closeWithParent()
 
 QPoint ColorPanelLink::placement(const QSize &size, const QRect &parentFrame, const QRect &screenArea)
 {
-    int x = parentFrame.x() + parentFrame.width() + besideParent;
-    if (x + size.width() > screenArea.x() + screenArea.width())
-        x = parentFrame.x() - besideParent - size.width();
-    return keptOnScreen(QRect(QPoint(x, parentFrame.y() + belowParentTop), size), screenArea);
+    const int right = parentFrame.x() + parentFrame.width() + besideParent;
+    const int left = parentFrame.x() - besideParent - size.width();
+    const int roomRight = screenArea.x() + screenArea.width() - (parentFrame.x() + parentFrame.width());
+    const int roomLeft = parentFrame.x() - screenArea.x();
+    if (right + size.width() <= screenArea.x() + screenArea.width())
+        return keptOnScreen(QRect(QPoint(right, parentFrame.y() + belowParentTop), size), screenArea);
+    if (left >= screenArea.x())
+        return keptOnScreen(QRect(QPoint(left, parentFrame.y() + belowParentTop), size), screenArea);
+    // No room beside a window as wide as the screen: the dialog goes as far out as the screen lets it on the
+    // roomier side (the right on a tie), and below the window's top bar, whose colour chip, tools and Save and
+    // Copy it would otherwise cover.
+    const int x = roomRight >= roomLeft ? right : left;
+    return keptOnScreen(QRect(QPoint(x, parentFrame.y() + overParentTop), size), screenArea);
 }
 
 QPoint ColorPanelLink::keptOnScreen(const QRect &frame, const QRect &screenArea)

@@ -196,7 +196,8 @@ public:
     // Asks for an image file in a window-modal-free file dialog and calls back once with the chosen path, or
     // nothing on cancel. The dialog deletes itself when it closes.
     static void presentOpenPanel(std::function<void(std::optional<QString>)> completion, QWidget *parent = nullptr);
-    static constexpr const char *openPanelTitle = "Choose an image to annotate.";
+    static constexpr const char *openPanelTitle = "Open Image";
+    static constexpr const char *openPanelMessage = "Choose an image to annotate.";
     // The open dialog's filters: "All images" with every readable type first (chosen when the dialog opens),
     // then one filter per type, WebP only where the system knows its type.
     static QStringList openPanelNameFilters();

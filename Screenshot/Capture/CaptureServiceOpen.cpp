@@ -3,6 +3,7 @@
 #include "CaptureService.h"
 
 #include "EngineImage.h"
+#include "FileDialogFrame.h"
 
 #include "platform/AvailableMemory.h"
 #include "platform/TaskDispatcher.h"
@@ -100,7 +101,8 @@ QStringList CaptureService::openPanelNameFilters()
 
 void CaptureService::presentOpenPanel(std::function<void(std::optional<QString>)> completion, QWidget *parent)
 {
-    auto *dialog = new QFileDialog(parent, QString::fromLatin1(openPanelTitle));
+    auto *dialog = new QFileDialog(parent);
+    FileDialogFrame::apply(*dialog, QString::fromLatin1(openPanelTitle), QString::fromLatin1(openPanelMessage));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

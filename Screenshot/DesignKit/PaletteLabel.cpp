@@ -9,6 +9,8 @@ PaletteLabel::PaletteLabel(const QString &text, const QFont &font, Colour colour
     setTextFormat(Qt::PlainText);
     setWordWrap(wraps);
     setFont(font);
+    // The colour goes into WindowText; inside a button a label would otherwise draw in ButtonText.
+    setForegroundRole(QPalette::WindowText);
 }
 
 QColor PaletteLabel::colour() const

@@ -1,6 +1,6 @@
 // The window around the editor view, its two save keys, and the keys a Linux window answers to besides those the
-// editor names: Ctrl+W closes it (through the unsaved-changes guard, as its close button does) and Ctrl++ zooms
-// in a step, as the rail's zoom-in does.
+// editor names: Ctrl+W closes it (through the unsaved-changes guard, as its close button does), Ctrl++ zooms in a
+// step and Ctrl+- out a step, as the rail's zoom buttons do.
 #include "EditorWindow.h"
 
 #include "BlueprintThemed.h"
@@ -66,5 +66,9 @@ void EditorWindow::addConventionalKeys()
     zoomInAction->setShortcuts(withPlatformKeys(
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, QKeySequence::ZoomIn));
     connect(zoomInAction, &QAction::triggered, view->statusRail(), &StatusRail::zoomIn);
-    addActions({closeAction, zoomInAction});
+    zoomOutAction = new QAction(this);
+    // Ctrl+- on either keyboard: a keypad key that no shortcut names is matched as the main keyboard's.
+    zoomOutAction->setShortcuts(withPlatformKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, QKeySequence::ZoomOut));
+    connect(zoomOutAction, &QAction::triggered, view->statusRail(), &StatusRail::zoomOut);
+    addActions({closeAction, zoomInAction, zoomOutAction});
 }

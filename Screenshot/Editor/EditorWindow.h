@@ -1,6 +1,6 @@
 // The editor window: the editor view in a window titled as the editor, at least 820 × 480 (wider when the view
 // needs it), in the kit's chrome colour. Until the application's menu binds Save and Save As, the window carries
-// Ctrl+S and Ctrl+Shift+S itself; it always carries Ctrl+W (close) and Ctrl++ (zoom in).
+// Ctrl+S and Ctrl+Shift+S itself; it always carries Ctrl+W (close), Ctrl++ (zoom in) and Ctrl+- (zoom out).
 #pragma once
 
 #include "EditorView.h"
@@ -23,6 +23,7 @@ public:
     EditorView &editor() const { return *view; }
     QAction *closeWindowAction() const { return closeAction; }
     QAction *zoomInWindowAction() const { return zoomInAction; }
+    QAction *zoomOutWindowAction() const { return zoomOutAction; }
 
 private:
     void addConventionalKeys();
@@ -30,6 +31,7 @@ private:
     EditorView *view;
     QAction *closeAction = nullptr;
     QAction *zoomInAction = nullptr;
+    QAction *zoomOutAction = nullptr;
     QShortcut *saveShortcut;
     QShortcut *saveAsShortcut;
 };

@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +73,7 @@ FontPicker::FontPicker(ToolState &tools, QStringList families, bool allInstalled
     scroll->setWidget(list);
     column->addWidget(scroll);
 
+    field->installEventFilter(this);
     connect(field, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (this->searchChanged)
             this->searchChanged(text);
@@ -86,6 +89,48 @@ void FontPicker::changeEvent(QEvent *event)
     if (event->type() == QEvent::ParentChange)
         applyLook();
     QWidget::changeEvent(event);
+}
+
+bool FontPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != field || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const int rowCount = int(shownRows.size());
+    switch (key->key()) {
+    case Qt::Key_Down:
+        if (rowCount > 0)
+            highlight(std::min(highlighted + 1, rowCount - 1));
+        return true;
+    case Qt::Key_Up:
+        if (rowCount > 0)
+            highlight(std::max(highlighted - 1, 0));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (rowCount > 0)
+            choose(shown.at(std::max(highlighted, 0)));
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void FontPicker::highlight(int row)
+{
+    highlighted = row;
+    for (int index = 0; index < int(shownRows.size()); ++index)
+        shownRows[size_t(index)]->setHighlighted(index == row);
+    if (row >= 0 && row < int(shownRows.size()))
+        scroll->ensureWidgetVisible(shownRows[size_t(row)], 0, 0);
+}
+
+void FontPicker::choose(const QString &family)
+{
+    if (tools.applyFontFamily)
+        tools.applyFontFamily(family);
+    if (close)
+        close();
 }
 
 void FontPicker::applyLook()
@@ -115,6 +160,7 @@ void FontPicker::rebuild(const QString &search)
     for (PickerRow *row : shownRows)
         delete row;
     shownRows.clear();
+    highlighted = -1;
     while (QLayoutItem *item = listLayout->takeAt(0))
         delete item;
     shown = FontFamilies::matching(families, search);
@@ -153,11 +199,6 @@ PickerRow *FontPicker::makeRow(const QString &family)
                          painter.fontMetrics().elidedText(name, Qt::ElideRight, int(rect.width())));
     }, list);
     row->setCurrent(family == tools.fontFamily());
-    connect(row, &QAbstractButton::clicked, this, [this, family] {
-        if (tools.applyFontFamily)
-            tools.applyFontFamily(family);
-        if (close)
-            close();
-    });
+    connect(row, &QAbstractButton::clicked, this, [this, family] { choose(family); });
     return row;
 }

@@ -1,6 +1,7 @@
 // The font well's popover: a search field over a scrolling list of families, each drawn in its own face, the
 // current one checked. Picking one applies it and closes the popover. A search that keeps no family says so,
-// and from the curated list says where every installed family can be listed.
+// and from the curated list says where every installed family can be listed. From the search field, Down and Up
+// pick out a row and Return chooses it (the first row when none is picked out).
 #pragma once
 
 #include <QStringList>
@@ -30,16 +31,21 @@ public:
     QStringList shownFamilies() const { return shown; }
     // What the list says in place of rows when the search keeps none; hidden otherwise.
     QLabel *noMatchNotice() const { return notice; }
+    // The row Down and Up have picked out, or -1.
+    int highlightedRow() const { return highlighted; }
 
     static QString noMatchText(const QString &search, bool allInstalled);
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyLook();
     void rebuild(const QString &search);
     PickerRow *makeRow(const QString &family);
+    void highlight(int row);
+    void choose(const QString &family);
 
     ToolState &tools;
     QStringList families;
@@ -53,4 +59,5 @@ private:
     QLabel *notice;
     std::vector<PickerRow *> shownRows;
     QStringList shown;
+    int highlighted = -1;
 };

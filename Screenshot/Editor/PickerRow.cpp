@@ -29,11 +29,19 @@ void PickerRow::setCurrent(bool newCurrent)
     update();
 }
 
+void PickerRow::setHighlighted(bool newHighlighted)
+{
+    if (highlighted == newHighlighted)
+        return;
+    highlighted = newHighlighted;
+    update();
+}
+
 void PickerRow::paintCell(QPainter &painter)
 {
     const BlueprintPalette &bp = blueprint();
     const QRectF row(rect());
-    if (isHovering())
+    if (isHovering() || highlighted)
         painter.fillRect(row, bp.txt.withOpacity(bp.choose(0.08, 0.06)));
     const QRectF content = row.adjusted(horizontalPadding, 0, -(horizontalPadding + check + 6), 0);
     paintContent(painter, content);

@@ -1,5 +1,5 @@
 // One row of a list popover (a font, a size, an alignment, a redaction style): its content, a check mark at the
-// trailing edge on the current row, and a light wash under the pointer.
+// trailing edge on the current row, and a light wash under the pointer or while the keyboard has it picked out.
 #pragma once
 
 #include "ToolbarCell.h"
@@ -17,6 +17,9 @@ public:
 
     void setCurrent(bool current);
     bool isCurrent() const { return current; }
+    // Picked out from the keyboard: Return would choose it.
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return highlighted; }
     QSize sizeHint() const override { return rowSize; }
 
 protected:
@@ -26,4 +29,5 @@ private:
     QSize rowSize;
     ContentPainter paintContent;
     bool current = false;
+    bool highlighted = false;
 };

@@ -20,6 +20,8 @@ constexpr double symbolSize = 11.5;
 constexpr double spacing = 5;
 constexpr double padding = 10;
 constexpr double badgeSize = 9;
+constexpr double unsavedDotSize = 6;
+constexpr double unsavedDotRing = 1.5;
 
 const BPPrimaryButtonStyle &primaryStyle()
 {
@@ -99,6 +101,20 @@ QSize OutputButton::sizeHint() const
     return {int(std::ceil(width)), SaveCopyButtons::height};
 }
 
+QRectF OutputButton::symbolRect() const
+{
+    return {padding, height() / 2.0 - symbolSize / 2, symbolSize, symbolSize};
+}
+
+// The ring's top trailing corner on the symbol's, then 4 right and 3.5 up: it overlaps the symbol's corner and
+// stays inside the button.
+QRectF OutputButton::dotRingRect() const
+{
+    const double size = unsavedDotSize + 2 * unsavedDotRing;
+    const QRectF symbolRect = this->symbolRect();
+    return {symbolRect.right() - size + 4, symbolRect.top() - 3.5, size, size};
+}
+
 void OutputButton::paintEvent(QPaintEvent *)
 {
     const BlueprintPalette &bp = BlueprintEnvironment::palette(this);
@@ -110,15 +126,15 @@ void OutputButton::paintEvent(QPaintEvent *)
     const QColor ink = style.labelColor(bp, isDown());
     double x = padding;
     const double middle = height() / 2.0;
-    const QRectF symbolRect(x, middle - symbolSize / 2, symbolSize, symbolSize);
+    const QRectF symbolRect = this->symbolRect();
     SymbolImage::paint(painter, symbol, symbolRect, ink);
     if (dot) {
-        const QRectF dotRect(symbolRect.right() - 3 + 4, symbolRect.top() - 3 - 3.5, 6, 6);
+        const QRectF ring = dotRingRect();
         painter.setPen(Qt::NoPen);
         painter.setBrush(bp.acc.toQColor());
-        painter.drawEllipse(dotRect.adjusted(-1.5, -1.5, 1.5, 1.5));
+        painter.drawEllipse(ring);
         painter.setBrush(bp.accInk.toQColor());
-        painter.drawEllipse(dotRect);
+        painter.drawEllipse(ring.adjusted(unsavedDotRing, unsavedDotRing, -unsavedDotRing, -unsavedDotRing));
     }
     x = symbolRect.right() + spacing;
     painter.setPen(ink);

@@ -25,6 +25,8 @@ public:
     QString keyHint() const { return hint; }
     bool hasBadge() const { return badge; }
     bool hasDot() const { return dot; }
+    // Where the unsaved-edits dot is drawn, its ring included.
+    QRectF dotRingRect() const;
     void pulse();
     int pulseCount() const;
 
@@ -35,6 +37,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRectF symbolRect() const;
+
     QString symbol;
     QString word;
     QString hint;

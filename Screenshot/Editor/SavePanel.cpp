@@ -1,6 +1,7 @@
 // The name field is the dialog's own line edit; its text is read and rewritten when the format changes.
 #include "SavePanel.h"
 
+#include "FileDialogFrame.h"
 #include "SavePanelFormats.h"
 
 #include <QDir>
@@ -19,14 +20,13 @@ QLineEdit *nameField(const QFileDialog &panel)
 QFileDialog *SavePanel::create(const QString &folder, const QString &name, QWidget *window)
 {
     auto *panel = new QFileDialog(window);
+    FileDialogFrame::apply(*panel, QStringLiteral("Save As"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setOption(QFileDialog::HideNameFilterDetails);
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);
     panel->setNameFilters(SavePanelFormats::nameFilters());
     panel->setLabelText(QFileDialog::FileType, QStringLiteral("Format:"));
-    panel->setMinimumSize(640, 420);
     panel->setDirectory(folder);
     panel->selectNameFilter(SavePanelFormats::nameFilters().value(SavePanelFormats::initialRow(name)));
     panel->selectFile(QDir(folder).filePath(name));

@@ -1,15 +1,16 @@
 // The rail's controls and readouts, rebuilt from the canvas readout whenever it announces a change.
 #include "StatusRail.h"
 
+#include "BPFont.h"
 #include "BlueprintEnvironment.h"
 #include "BPRule.h"
 #include "CanvasReadout.h"
+#include "PaletteLabel.h"
 #include "Popover.h"
 #include "Readout.h"
 #include "SymbolImage.h"
 #include "ToolState.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,25 +21,29 @@
 
 namespace {
 
+// In the kit's sizes, as the size readout beside it: a Qt point size here drew the rail a third larger, and a
+// four-digit pointer position overran its column.
 QFont monospaced(double size, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(size);
-    font.setWeight(weight);
-    return font;
+    return BPFont::system(size, weight, true);
 }
 
-QLabel *railLabel(const QString &text, double size, QFont::Weight weight, QPalette::ColorRole role)
+// The rail's words in the kit's colours, not the desktop's roles: a desktop's placeholder colour can be as dark
+// as the dark palette's bar.
+QLabel *railLabel(const QString &text, double size, QFont::Weight weight, PaletteLabel::Colour colour)
 {
-    auto *label = new QLabel(text);
-    label->setFont(monospaced(size, weight));
-    label->setForegroundRole(role);
-    return label;
+    return new PaletteLabel(text, monospaced(size, weight), std::move(colour), false);
+}
+
+QColor railSecondaryInk(const BlueprintPalette &bp)
+{
+    return bp.txt2.toQColor();
 }
 
 QLabel *separator()
 {
-    return railLabel(QStringLiteral("·"), 10, QFont::Normal, QPalette::PlaceholderText);
+    return railLabel(QStringLiteral("·"), 10, QFont::Normal,
+                     [](const BlueprintPalette &bp) { return bp.txt2.withOpacity(0.6); });
 }
 
 // One row of the exact-size menu: the label, its key hint and a tick. The rail moves the tick while the menu
@@ -161,9 +166,9 @@ StatusRail::StatusRail(CanvasReadout &readout, ToolState &tools, std::function<v
     , size(new QWidget)
     , sizeReadout(new Readout(QString(), QStringLiteral("px"), 11))
     , scaleGroup(new QWidget)
-    , scaleLabel(railLabel(QString(), 11, QFont::Normal, QPalette::PlaceholderText))
-    , xValue(railLabel(QString(), 11, QFont::Normal, QPalette::WindowText))
-    , yValue(railLabel(QString(), 11, QFont::Normal, QPalette::WindowText))
+    , scaleLabel(railLabel(QString(), 11, QFont::Normal, railSecondaryInk))
+    , xValue(railLabel(QString(), 11, QFont::Normal, [this](const BlueprintPalette &bp) { return pointerInk(bp); }))
+    , yValue(railLabel(QString(), 11, QFont::Normal, [this](const BlueprintPalette &bp) { return pointerInk(bp); }))
 {
     setFixedHeight(height);
     fitControl->setToolTip(QStringLiteral("Fit the whole image in the window (Shift+1)"));
@@ -210,8 +215,10 @@ StatusRail::StatusRail(CanvasReadout &readout, ToolState &tools, std::function<v
     for (auto [axis, value] : {std::pair{"x", xValue}, std::pair{"y", yValue}}) {
         if (value == yValue)
             pointerRow->addWidget(separator());
-        pointerRow->addWidget(railLabel(QString::fromLatin1(axis), 10, QFont::DemiBold, QPalette::PlaceholderText));
-        value->setFixedWidth(34);
+        pointerRow->addWidget(railLabel(QString::fromLatin1(axis), 10, QFont::DemiBold, railSecondaryInk));
+        // 34 points, or what five digits need in the font at hand (an image past 9999 pixels).
+        value->setFixedWidth(std::max(34, int(std::ceil(QFontMetricsF(value->font()).horizontalAdvance(
+                                               QStringLiteral("00000"))))));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         pointerRow->addWidget(value);
     }
@@ -311,8 +318,6 @@ void StatusRail::refresh()
     const auto cursor = readout.cursor();
     xValue->setText(axisText(cursor ? std::optional<int>(cursor->x()) : std::nullopt));
     yValue->setText(axisText(cursor ? std::optional<int>(cursor->y()) : std::nullopt));
-    for (QLabel *value : {xValue, yValue})
-        value->setForegroundRole(cursor ? QPalette::WindowText : QPalette::PlaceholderText);
     tickStops();
     update();
 }
@@ -380,6 +385,12 @@ void StatusRail::toggleStops()
         menu->deleteLater();
     menu = new Popover(percent, makeStopsMenu(), Popover::Side::Above);
     menu->open();
+}
+
+// A number in the primary text colour; the dashes of a pointer off the canvas in the secondary one.
+QColor StatusRail::pointerInk(const BlueprintPalette &bp) const
+{
+    return (readout.cursor() ? bp.txt : bp.txt2).toQColor();
 }
 
 void StatusRail::paintEvent(QPaintEvent *)

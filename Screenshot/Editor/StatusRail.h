@@ -14,6 +14,7 @@
 #include <optional>
 
 class CanvasReadout;
+struct BlueprintPalette;
 
 class QLabel;
 class Readout;
@@ -72,12 +73,15 @@ public:
     QString sizeText() const;
     QString scaleLabelText() const;
     QString pointerText() const;
+    // The x and y values of the pointer readout, each in a column of its own width.
+    std::array<QLabel *, 2> pointerValues() const { return {xValue, yValue}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void refresh();
+    QColor pointerInk(const BlueprintPalette &bp) const;
     // Moves the ticks of the exact-size menu's rows to the zoom the readout holds now.
     void tickStops();
     QWidget *makeStopsMenu();

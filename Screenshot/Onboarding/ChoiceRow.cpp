@@ -4,7 +4,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 ChoiceRow::ChoiceRow(std::function<void()> action, QWidget *parent)
@@ -60,15 +59,16 @@ void ChoiceRow::paintEvent(QPaintEvent *)
     const BlueprintPalette &bp = BlueprintEnvironment::palette(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(indicatorRect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    // A round indicator: the rows of a list are one choice among several, not boxes to tick each.
+    const QRectF ring = QRectF(indicatorRect()).adjusted(0.75, 0.75, -0.75, -0.75);
     if (selectedState) {
-        QPainterPath fill;
-        fill.addRoundedRect(QRectF(indicatorRect()).adjusted(3, 3, -3, -3), 1, 1);
-        painter.fillPath(fill, bp.acc.toQColor());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(bp.acc.toQColor());
+        painter.drawEllipse(QRectF(indicatorRect()).adjusted(3, 3, -3, -3));
     }
     painter.setPen(QPen(selectedState ? bp.acc.toQColor() : bp.txt2.toQColor(), 1.5));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box, 2, 2);
+    painter.drawEllipse(ring);
     if (hasFocus()) {
         painter.setPen(QPen(bp.acc.toQColor(), 1, Qt::DotLine));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);

@@ -1,4 +1,4 @@
-// One choice in the guide's lists: a square indicator (filled in the accent colour when selected) beside the
+// One choice in the guide's lists: a round indicator (a dot in the accent colour when selected) beside the
 // choice's content. The whole row, gaps included, is one button: a click or Space anywhere runs its action, and
 // it draws a focus ring while it has the keyboard focus.
 #pragma once

@@ -158,6 +158,9 @@ void OnboardingModel::enter(OnboardingStep step)
         return;
     case OnboardingStep::Shortcut:
         readShortcutSwitch();
+        // A pass kept from an earlier visit stands only while the shortcut is still switched on.
+        if (!shortcutEnabled() && test().kind == ShortcutTestState::Kind::Passed)
+            setTest(ShortcutTestState::idle());
         if (closures.setTestSink) {
             QPointer<OnboardingModel> weak(this);
             closures.setTestSink([weak] { return weak && weak->consumeTestPress(); });
@@ -183,7 +186,9 @@ void OnboardingModel::leave(OnboardingStep step, bool forward)
         cancelListenTimeout();
         if (closures.setTestSink)
             closures.setTestSink({});
-        setTest(ShortcutTestState::idle());
+        // A test that passed stays passed: coming back to the step, the user need not prove the shortcut again.
+        if (test().kind != ShortcutTestState::Kind::Passed)
+            setTest(ShortcutTestState::idle());
         setRecorderArmed(false);
         return;
     case OnboardingStep::LaunchAtLogin:

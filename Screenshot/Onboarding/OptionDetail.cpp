@@ -9,6 +9,9 @@ OptionDetail::OptionDetail(const QString &text, QWidget *parent)
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setFont(BPFont::system(12));
+    // Inside a choice row (a button) a label would draw in the desktop's button text colour, which the palette
+    // below does not set: black on the dark chrome.
+    setForegroundRole(QPalette::WindowText);
 }
 
 void OptionDetail::paintEvent(QPaintEvent *event)

@@ -93,6 +93,14 @@ ShortcutCard::ShortcutCard(OnboardingModel &guide, QWidget *parent)
     connect(&guide, &OnboardingModel::bindingChanged, this, &ShortcutCard::showBinding);
     connect(&guide, &OnboardingModel::registeredChanged, this, &ShortcutCard::showBinding);
     connect(&guide, &OnboardingModel::testChanged, this, &ShortcutCard::showReady);
+    // A passed test leaves the strip without a control: the focus goes where Return now goes.
+    connect(strip, &TestStrip::focusHandedOn, this, [this](Qt::FocusReason reason) {
+        showReady();
+        if (next->isEnabled())
+            next->setFocus(reason);
+        else
+            setFocus(reason);
+    });
     connect(&guide, &OnboardingModel::choiceChanged, this, &ShortcutCard::showReady);
 
     auto *rows = new QVBoxLayout;

@@ -13,6 +13,7 @@
 #include "Spinner.h"
 #include "TintedSymbol.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -250,8 +251,41 @@ void TestStrip::showTest()
         break;
     }
     showIdle();
-    for (int index = 0; index < 4; ++index)
-        panels[index]->setVisible(index == int(shown));
+    // The new panel shows and takes the focus before the old one hides, so that hiding does not pass the focus
+    // down the tab chain to whatever comes next (the footer's Back).
+    QWidget *focused = QApplication::focusWidget();
+    const bool hadFocus = focused && isAncestorOf(focused);
+    panels[int(shown)]->setVisible(true);
+    if (hadFocus && !panels[int(shown)]->isAncestorOf(focused)) {
+        const auto *button = qobject_cast<const BPButton *>(focused);
+        const Qt::FocusReason reason =
+            button && button->showsFocusRing() ? Qt::TabFocusReason : Qt::OtherFocusReason;
+        if (QWidget *control = focusTarget(shown))
+            control->setFocus(reason);
+        else
+            emit focusHandedOn(reason);
+    }
+    for (int index = 0; index < 4; ++index) {
+        if (index != int(shown))
+            panels[index]->setVisible(false);
+    }
+}
+
+QWidget *TestStrip::focusTarget(Panel which) const
+{
+    switch (which) {
+    case Panel::Idle:
+        if (test->isEnabled())
+            return test;
+        return model && !model->shortcutEnabled() ? turnOn : nullptr;
+    case Panel::Listening:
+        return didNothing;
+    case Panel::Failed:
+        return tryAgain;
+    case Panel::Passed:
+        break;
+    }
+    return nullptr;
 }
 
 void TestStrip::showIdle()

@@ -1,7 +1,8 @@
 // Under the shortcut card's choices: proves that the chosen capture shortcut reaches the program. One of four
 // panels by the model's test (idle with "Test it", listening, passed, failed with the reason and its remedy),
 // and under it the desktop's refusal of a recorded combination, or the clash with another shortcut. The
-// listening, its time-out and the hand-over of the press are the model's; the strip only follows.
+// listening, its time-out and the hand-over of the press are the model's; the strip only follows. When the panel
+// that had the keyboard focus goes, the focus moves to the new panel's control, or is handed on to the card.
 #pragma once
 
 #include "BlueprintPalette.h"
@@ -56,12 +57,19 @@ public:
     // The refusal or clash line; hidden while there is none.
     PaletteLabel *refusalLine() const { return refusal; }
 
+signals:
+    // The panel that had the keyboard focus went, and the one shown now has no control to take it. The reason
+    // keeps the focus ring on when the focus came by the keyboard.
+    void focusHandedOn(Qt::FocusReason reason);
+
 private:
     QWidget *idlePanel();
     QWidget *listeningPanel();
     QWidget *passedPanel();
     QWidget *failurePanel();
     void showTest();
+    // The control of a panel that takes the focus when the panel comes while the strip has it.
+    QWidget *focusTarget(Panel which) const;
     void showIdle();
     void showKeys();
     void showRefusal();

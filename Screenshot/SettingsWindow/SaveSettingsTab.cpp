@@ -4,6 +4,7 @@
 #include "BPSwitch.h"
 #include "BlueprintPalette.h"
 #include "Diagnostics.h"
+#include "FileDialogFrame.h"
 #include "RecentsStore.h"
 #include "RecoveryModel.h"
 #include "SettingsBindings.h"
@@ -26,7 +27,8 @@ namespace {
 
 void openFolderDialog(QWidget *parent, const QString &start, std::function<void(const QString &)> done)
 {
-    auto *dialog = new QFileDialog(parent, SaveSettingsTab::tr("Captures will be saved here automatically."), start);
+    auto *dialog = new QFileDialog(parent, QString(), start);
+    FileDialogFrame::apply(*dialog, SaveSettingsTab::folderDialogTitle(), SaveSettingsTab::folderDialogMessage());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);

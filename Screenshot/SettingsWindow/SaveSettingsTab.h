@@ -31,6 +31,9 @@ public:
     // The window a folder chooser sits on: ours when it is shown, else the first visible window, else none.
     static QWidget *chooserParent(QWidget *preferred);
     static QString notClearedText();
+    // The auto-save folder dialog's title and the sentence it shows.
+    static QString folderDialogTitle() { return tr("Choose Auto-Save Folder"); }
+    static QString folderDialogMessage() { return tr("Captures will be saved here automatically."); }
 
     BPSwitch *autoSaveSwitch() const { return autoSave; }
     QWidget *autoSaveGroup() const { return group; }

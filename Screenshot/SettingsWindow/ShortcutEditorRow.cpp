@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 ShortcutEditorRow::ShortcutEditorRow(ShortcutEditor &editor, vantle::platform::SettingsOpener &opener,
                                      std::function<void()> willRecord, QWidget *parent)
@@ -81,6 +82,20 @@ ShortcutEditorRow::ShortcutEditorRow(ShortcutEditor &editor, vantle::platform::S
     update();
 }
 
+int ShortcutEditorRow::naturalCapsWidth() const
+{
+    return caps ? caps->sizeHint().width() : 0;
+}
+
+void ShortcutEditorRow::setCapsScale(double scale)
+{
+    if (scale == capsScale)
+        return;
+    capsScale = scale;
+    if (caps)
+        caps->setFixedWidth(std::min(comboWidth, int(std::floor(caps->sizeHint().width() * capsScale))));
+}
+
 void ShortcutEditorRow::toggleRecording()
 {
     if (!editor.recording() && willRecord)
@@ -108,11 +123,12 @@ void ShortcutEditorRow::update()
     delete caps;
     caps = new BPKeyCombo(editor.registered().keycaps(), on, capsFrame);
     // Key names are words here, so four of them outgrow the column; they are drawn smaller rather than cut.
-    caps->setFixedWidth(std::min(comboWidth, caps->sizeHint().width()));
+    caps->setFixedWidth(std::min(comboWidth, int(std::floor(caps->sizeHint().width() * capsScale))));
     auto *fade = new QGraphicsOpacityEffect(caps);
     fade->setOpacity(on ? 1.0 : 0.55);
     caps->setGraphicsEffect(fade);
     capsFrame->layout()->addWidget(caps);
+    emit capsChanged();
 
     change->setText(recording ? tr("Cancel") : tr("Change"));
     change->setEnabled(on);

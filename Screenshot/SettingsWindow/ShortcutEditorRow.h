@@ -35,6 +35,13 @@ public:
     BPButton *testButton() const { return test; }
     BPButton *resetLink() const { return reset; }
     RowStatus *status() const { return statusLine; }
+    // The key caps' width at their full size, and the size all rows draw them at (1 is full): rows whose words
+    // outgrow the column draw smaller, and the tab has every row draw at the smallest, so the caps match.
+    int naturalCapsWidth() const;
+    void setCapsScale(double scale);
+
+signals:
+    void capsChanged();
 
 private:
     void update();
@@ -47,6 +54,7 @@ private:
     HotKeyRecorderField *field;
     QWidget *capsFrame;
     BPKeyCombo *caps = nullptr;
+    double capsScale = 1;
     BPButton *change;
     BPButton *test;
     BPButton *reset;

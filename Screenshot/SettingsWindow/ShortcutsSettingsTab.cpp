@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <QVBoxLayout>
+#include <algorithm>
 
 ShortcutsSettingsTab::ShortcutsSettingsTab(const SettingsServices &services, QWidget *parent)
     : QWidget(parent)
@@ -31,7 +32,10 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(const SettingsServices &services, QWi
         rows[static_cast<size_t>(slot)] =
             new ShortcutEditorRow(editor(slot), services.opener, std::move(stopOthers));
         pane->add(rows[static_cast<size_t>(slot)]);
+        connect(rows[static_cast<size_t>(slot)], &ShortcutEditorRow::capsChanged, this,
+                &ShortcutsSettingsTab::matchCapSizes);
     }
+    matchCapSizes();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pane);
@@ -47,6 +51,20 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(const SettingsServices &services, QWi
         for (ShortcutEditor *each : editors)
             each->setFrontmost(false);
     });
+}
+
+// Every row's caps at the size of the row that needs the most shrinking.
+void ShortcutsSettingsTab::matchCapSizes()
+{
+    double scale = 1;
+    for (const ShortcutEditorRow *row : rows) {
+        if (row && row->naturalCapsWidth() > 0)
+            scale = std::min(scale, double(ShortcutEditorRow::comboWidth) / row->naturalCapsWidth());
+    }
+    for (ShortcutEditorRow *row : rows) {
+        if (row)
+            row->setCapsScale(scale);
+    }
 }
 
 ShortcutsSettingsTab::~ShortcutsSettingsTab()

@@ -37,6 +37,7 @@ protected:
 private:
     ShortcutEditor::Hooks hooks() const;
     void followActivation();
+    void matchCapSizes();
 
     SettingsServices services;
     std::array<ShortcutEditor *, 3> editors{};

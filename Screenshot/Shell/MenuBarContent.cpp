@@ -30,9 +30,12 @@ QIcon menuIcon(const QString &name, const BlueprintPalette &palette)
     return QIcon(QPixmap::fromImage(image));
 }
 
+// Every row has the same padding, so plain and highlighted rows are laid out alike: with a rule for the
+// highlighted row alone, the widest shortcut ran to the menu's right edge.
 QString styleSheet(const BlueprintPalette &palette)
 {
-    return QStringLiteral("QMenu::item:selected:enabled { background: %1; color: %2; border-radius: 4px; }")
+    return QStringLiteral("QMenu::item { padding: 4px 20px 4px 8px; }"
+                          "QMenu::item:selected:enabled { background: %1; color: %2; border-radius: 4px; }")
         .arg(palette.acc.toQColor().name(QColor::HexArgb), palette.accInk.toQColor().name(QColor::HexArgb));
 }
 

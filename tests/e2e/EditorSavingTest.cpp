@@ -7,7 +7,7 @@
 // was; a failed auto-save says so each time, also when the words are the same, and an unusable auto-save folder
 // says why Save As comes up. The editor's keys: the tool letters reach the canvas while the first-run coach is up
 // (which leaves nothing of its slide behind) and after a click on "Fit", Return dismisses the coach, Ctrl++ zooms
-// in and Ctrl+W closes the editor. A double click on a text box, with the arrow or the text tool, on its glyphs or
+// in and Ctrl+- out (also from the keypad) and Ctrl+W closes the editor. A double click on a text box, with the arrow or the text tool, on its glyphs or
 // between them, opens it for typing.
 #include "ProgramSession.h"
 
@@ -643,22 +643,33 @@ TEST_F(EditorKeysTest, afterAClickOnFitTheToolKeysStillReachTheCanvas)
     EXPECT_TRUE(drawEllipseByKey(editor)) << "the ellipse key did not reach the canvas after Fit\n" << scenes();
 }
 
-TEST_F(EditorKeysTest, ctrlPlusZoomsInByEachOfItsKeysAndCtrlWClosesTheEditor)
+TEST_F(EditorKeysTest, ctrlPlusAndCtrlMinusZoomByEachOfTheirKeysAndCtrlWClosesTheEditor)
 {
     const xcb_window_t editor = captureWhite(200, 150);
     int width = shownCaptureWidth(editor);
     ASSERT_NEAR(width, 200, 4) << "a small capture shows at its own size";
-    const std::vector<std::vector<unsigned>> zoomKeys = {
-        {XK_Control_L, XK_Shift_L, XK_equal},  // Ctrl++ on a US keyboard
-        {XK_Control_L, XK_KP_Add},             // the keypad's +
-        {XK_Control_L, XK_equal},              // the same key without Shift
+    struct ZoomKey {
+        std::vector<unsigned> keys;
+        bool in;
     };
-    for (const auto &keys : zoomKeys) {
+    const std::vector<ZoomKey> zoomKeys = {
+        {{XK_Control_L, XK_Shift_L, XK_equal}, true},  // Ctrl++ on a US keyboard
+        {{XK_Control_L, XK_KP_Add}, true},             // the keypad's +
+        {{XK_Control_L, XK_equal}, true},              // the same key without Shift
+        {{XK_Control_L, XK_minus}, false},             // Ctrl+-
+        {{XK_Control_L, XK_KP_Subtract}, false},       // the keypad's -
+    };
+    for (const ZoomKey &zoom : zoomKeys) {
         const int before = width;
-        probe().pressKeys(keys);
-        ASSERT_TRUE(probe().waitUntil([&] { return capturedImageOnScreen(editor).width > before * 5 / 4; },
-                                      ProgramSession::deadline))
-            << "no zoom in after the key " << keys.back() << "; the capture is " << before << " px wide";
+        probe().pressKeys(zoom.keys);
+        ASSERT_TRUE(probe().waitUntil(
+            [&] {
+                const int now = capturedImageOnScreen(editor).width;
+                return zoom.in ? now > before * 5 / 4 : now < before * 4 / 5;
+            },
+            ProgramSession::deadline))
+            << "no zoom " << (zoom.in ? "in" : "out") << " after the key " << zoom.keys.back() << "; the capture is "
+            << before << " px wide";
         width = shownCaptureWidth(editor);
     }
 

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string editorTitle = "Vantle Screenshot";
-const std::string panelTitle = "Choose an image to annotate.";
+const std::string panelTitle = "Open Image";
 constexpr uint32_t fixtureColour = 0x2a7fd4;
 const QSize fixtureSize(480, 320);
 

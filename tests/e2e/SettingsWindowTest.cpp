@@ -22,7 +22,7 @@ namespace {
 
 const std::string settingsTitle = "Vantle Screenshot Settings";
 const std::string overlayTitle = "Region Selection";
-const std::string folderChooserTitle = "Captures will be saved here automatically.";
+const std::string folderChooserTitle = "Choose Auto-Save Folder";
 // The bare desktop behind every window.
 constexpr uint32_t desktopColour = 0x000000;
 

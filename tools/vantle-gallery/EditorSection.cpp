@@ -2,6 +2,8 @@
 #include "EditorSection.h"
 
 #include "AppSettings.h"
+#include "BlueprintThemed.h"
+#include "BlueprintWindowChrome.h"
 #include "CanvasReadout.h"
 #include "CropApplyBar.h"
 #include "CropBarState.h"
@@ -29,7 +31,9 @@ EditorSection::EditorSection(const QString &caption)
     , readout(std::make_unique<CanvasReadout>(*clock))
     , cropBar(std::make_unique<CropBarState>())
 {
-    setAutoFillBackground(true);
+    // Themed as the editor window is, so each half draws in its own palette on its own chrome.
+    BlueprintThemed::apply(this);
+    BlueprintWindowChrome::install(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);

@@ -2,9 +2,11 @@
 // canvas backdrop and the editor toolbar with its popovers into one picture, under Qt's offscreen platform, so a review can see the kit at a glance.
 // vantle-gallery --guide OUT.png: every state of the first-run guide's cards instead.
 #include "BlueprintPalette.h"
+#include "CaptureNotices.h"
 #include "EditorSection.h"
 #include "GalleryColumn.h"
 #include "GuideSheet.h"
+#include "HotKeySlot.h"
 #include "ToastCard.h"
 #include "ToolbarSection.h"
 
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,9 +60,9 @@ QImage toolbarImage(bool dark, const QString &caption)
 // The canvas backdrop: the gradient from pb1 to pb2 with minor and major grid lines, and a toast card on it.
 QImage backdropImage(const BlueprintPalette &bp, int width)
 {
-    ToastCard card("Vantle Screenshot is running.",
-                   "Press Ctrl+Shift+2 to capture an area, or open the menu from its icon in the system tray.", bp,
-                   {}, true);
+    // The program's own words, with its default area shortcut.
+    ToastCard card(CaptureNotices::runningTitle,
+                   CaptureNotices::runningDetail(HotKeySlots::defaultBinding(HotKeySlot::Area).text()), bp, {}, true);
     const QImage cardImage = card.grab().toImage();
     const int height = cardImage.height() + 80;
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -108,23 +111,28 @@ int main(int argc, char **argv)
     const QImage darkEditor = sectionImage<EditorSection>(true, "Editor window, dark palette");
     const QImage lightEditor = sectionImage<EditorSection>(false, "Editor window, light palette");
 
-    const int toolbarTop = std::max(dark.height(), light.height()) + darkBackdrop.height();
-    const int editorTop = toolbarTop + std::max(darkToolbar.height(), lightToolbar.height());
-    QImage gallery(std::max({dark.width() + light.width(), darkToolbar.width() + lightToolbar.width(),
-                             darkEditor.width() + lightEditor.width()}),
-                   editorTop + std::max(darkEditor.height(), lightEditor.height()),
-                   QImage::Format_ARGB32_Premultiplied);
-    gallery.fill(Qt::black);
+    // Each palette's half of the sheet lies on that palette's chrome, so sections of unequal size leave no
+    // holes of another colour between them.
+    const std::vector<std::pair<QImage, QImage>> rows = {
+        {dark, light}, {darkBackdrop, lightBackdrop}, {darkToolbar, lightToolbar}, {darkEditor, lightEditor}};
+    int leftWidth = 0;
+    int rightWidth = 0;
+    int height = 0;
+    for (const auto &[left, right] : rows) {
+        leftWidth = std::max(leftWidth, left.width());
+        rightWidth = std::max(rightWidth, right.width());
+        height += std::max(left.height(), right.height());
+    }
+    QImage gallery(leftWidth + rightWidth, height, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&gallery);
-    painter.drawImage(0, 0, dark);
-    painter.drawImage(dark.width(), 0, light);
-    const int backdropTop = std::max(dark.height(), light.height());
-    painter.drawImage(0, backdropTop, darkBackdrop);
-    painter.drawImage(dark.width(), backdropTop, lightBackdrop);
-    painter.drawImage(0, toolbarTop, darkToolbar);
-    painter.drawImage(darkToolbar.width(), toolbarTop, lightToolbar);
-    painter.drawImage(0, editorTop, darkEditor);
-    painter.drawImage(darkEditor.width(), editorTop, lightEditor);
+    painter.fillRect(0, 0, leftWidth, height, BlueprintPalette::dark().chrome.toQColor());
+    painter.fillRect(leftWidth, 0, rightWidth, height, BlueprintPalette::light().chrome.toQColor());
+    int top = 0;
+    for (const auto &[left, right] : rows) {
+        painter.drawImage(0, top, left);
+        painter.drawImage(leftWidth, top, right);
+        top += std::max(left.height(), right.height());
+    }
     painter.end();
 
     if (!gallery.save(QString::fromLocal8Bit(argv[1]), "PNG")) {

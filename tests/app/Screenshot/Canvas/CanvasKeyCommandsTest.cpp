@@ -157,7 +157,7 @@ TEST(CanvasKeyCommandsTest, returnAppliesTheCropOnlyWhileCropping)
     EXPECT_TRUE(bed.view().hasFocus());
 }
 
-TEST(CanvasKeyCommandsTest, zoomKeysGoByPositionWhateverTheLayoutTypes)
+TEST(CanvasKeyCommandsTest, zoomKeysGoByPositionWhateverTheLayoutTypesAndOnTheKeypadByWhatTheyType)
 {
     struct ZoomCase {
         const char *name;
@@ -171,6 +171,9 @@ TEST(CanvasKeyCommandsTest, zoomKeysGoByPositionWhateverTheLayoutTypes)
         {"Ctrl+1 types '1'", Qt::Key_1, Ctrl, CanvasInputBed::scanOne, true},
         {"Shift+1 types '!'", Qt::Key_Exclam, Shift, CanvasInputBed::scanOne, false},
         {"Ctrl+0 types '0'", Qt::Key_0, Ctrl, CanvasInputBed::scanZero, false},
+        // The keypad's digits (X11 key codes 87 and 90) with Num Lock on: what they type counts.
+        {"Ctrl with the keypad's 1", Qt::Key_1, Ctrl | Qt::KeypadModifier, 87, true},
+        {"Ctrl with the keypad's 0", Qt::Key_0, Ctrl | Qt::KeypadModifier, 90, false},
     };
     CanvasInputBed bed(1.0, QSize(1600, 1200));
     for (const ZoomCase &row : cases) {

@@ -187,7 +187,12 @@ TEST_F(ColorPanelLinkTest, placementBesideTheParent)
         {"to the right, top 56 below the parent's", QRect(100, 100, 800, 600), QPoint(908, 156)},
         {"near the right edge: to the left", QRect(1000, 100, 800, 600), QPoint(492, 156)},
         {"kept on the screen at the bottom", QRect(100, 900, 800, 600), QPoint(908, 680)},
-        {"kept on the screen at the left", QRect(200, 100, 1700, 600), QPoint(0, 156)},
+        {"no room beside: over the roomier left side, below the top bar", QRect(200, 100, 1700, 600),
+         QPoint(0, 220)},
+        {"no room beside, more on the right: at the screen's right edge", QRect(10, 100, 1800, 600),
+         QPoint(1420, 220)},
+        {"as wide as the screen: at its right edge, below the top bar", QRect(0, 50, 1920, 1000),
+         QPoint(1420, 170)},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

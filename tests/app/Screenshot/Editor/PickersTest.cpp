@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -255,6 +256,54 @@ TEST_F(PickersTest, fontPickerChecksTheCurrentFamilyAndKeepsTheSearch)
     picker = open<FontPicker>(&control);
     for (PickerRow *row : picker->rows())
         EXPECT_FALSE(row->isCurrent());
+    control.picker().close();
+}
+
+TEST_F(PickersTest, aFontSearchResultIsChosenFromTheKeyboard)
+{
+    FontControl control(tools, recording.settings);
+    // "n" keeps several curated families: "Helvetica Neue", "Avenir Next", "Times New Roman", ...
+    struct Keys {
+        const char *name;
+        std::vector<Qt::Key> keys;
+        int chosen; // index among the rows the search keeps
+    };
+    const Keys cases[] = {
+        {"Return alone chooses the first result", {Qt::Key_Return}, 0},
+        {"Down then Return chooses the first", {Qt::Key_Down, Qt::Key_Return}, 0},
+        {"Down twice then the keypad's Enter chooses the second", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter}, 1},
+        {"Up stops at the first", {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}, 0},
+    };
+    for (const Keys &row : cases) {
+        SCOPED_TRACE(row.name);
+        recording.fontFamilies.clear();
+        auto *picker = open<FontPicker>(&control);
+        ASSERT_NE(picker, nullptr);
+        picker->searchField()->setText(QStringLiteral("n"));
+        const QStringList kept = picker->shownFamilies();
+        ASSERT_GE(kept.size(), 2);
+        for (size_t index = 0; index + 1 < row.keys.size(); ++index)
+            QTest::keyClick(picker->searchField(), row.keys[index]);
+        if (row.keys.size() > 1) {
+            const int picked = picker->highlightedRow();
+            ASSERT_GE(picked, 0);
+            for (int index = 0; index < int(picker->rows().size()); ++index)
+                EXPECT_EQ(picker->rows()[size_t(index)]->isHighlighted(), index == picked);
+        }
+        QTest::keyClick(picker->searchField(), row.keys.back());
+        EXPECT_EQ(recording.fontFamilies, std::vector<QString>{kept.at(row.chosen)});
+        EXPECT_FALSE(control.isPickerOpen());
+    }
+
+    // A search that keeps nothing chooses nothing.
+    recording.fontFamilies.clear();
+    auto *picker = open<FontPicker>(&control);
+    ASSERT_NE(picker, nullptr);
+    picker->searchField()->setText(QStringLiteral("zzz"));
+    QTest::keyClick(picker->searchField(), Qt::Key_Down);
+    QTest::keyClick(picker->searchField(), Qt::Key_Return);
+    EXPECT_TRUE(recording.fontFamilies.empty());
+    EXPECT_TRUE(control.isPickerOpen());
     control.picker().close();
 }
 

@@ -1,7 +1,8 @@
 // The guide's card chrome and its last card offscreen: the heading's icon on the title line whatever the
 // subtitle's length and the card's state, the gaps beside choice boxes and step badges, footers of one height
 // with a link or a large button, and the first-capture card for each state of access and of the shortcut's
-// switch, with what each of its buttons does.
+// switch, with what each of its buttons does; every text of the cards with choices readable in the dark palette
+// on a light desktop.
 #include "GuideFixture.h"
 
 #include "BPLinkButtonStyle.h"
@@ -17,8 +18,12 @@
 
 #include "platform/SettingsStore.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <utility>
@@ -275,6 +280,15 @@ TEST_F(GuideCardsTest, choiceBoxesAndStepBadgesKeepTheirGapToWhatFollows)
         const QRect gap(ChoiceRow::indicatorSize + 1, 2, ChoiceRow::spacing - 2, row->height() - 4);
         EXPECT_EQ(choices.inkIn(choices.inView(row, gap)), 0);
         EXPECT_GT(choices.inkIn(choices.inView(row, row->indicatorRect())), 0);
+        // One choice of several: a round indicator, its corners empty, not a box to tick. (The leftmost column
+        // is left out: the focused row's ring runs down it.)
+        const QRect indicator = row->indicatorRect();
+        for (const QPoint &corner : {QPoint(indicator.left() + 1, indicator.top()),
+                                     QPoint(indicator.right() - 1, indicator.top()),
+                                     QPoint(indicator.left() + 1, indicator.bottom()),
+                                     QPoint(indicator.right() - 1, indicator.bottom())})
+            EXPECT_EQ(choices.inkIn(choices.inView(row, QRect(corner, QSize(1, 1)))), 0);
+        EXPECT_GT(choices.inkIn(choices.inView(row, QRect(indicator.center().x() - 1, indicator.top(), 3, 2))), 0);
         EXPECT_GT(choices.inkIn(choices.inView(row, QRect(ChoiceRow::indicatorSize + ChoiceRow::spacing, 0, 60,
                                                           row->height()))),
                   0);
@@ -292,4 +306,66 @@ TEST_F(GuideCardsTest, choiceBoxesAndStepBadgesKeepTheirGapToWhatFollows)
         EXPECT_EQ(steps.inkIn(steps.inView(step, gap)), 0) << step->badgeRect().top();
         EXPECT_GT(steps.inkIn(steps.inView(step, step->badgeRect())), 0);
     }
+}
+
+namespace {
+
+double relativeLuminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrastRatio(const QColor &one, const QColor &other)
+{
+    const double a = relativeLuminance(one);
+    const double b = relativeLuminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+}
+
+// A desktop in its light colours with the guide in the dark palette: every line of words on the cards with
+// choices reads at least as well as the kit's secondary text on its chrome (its strongest pixel against the
+// chrome), also where a label sits in a choice row, which is a button.
+TEST_F(GuideCardsTest, everyTextOfTheChoiceCardsReadsOnTheDarkChromeOfALightDesktop)
+{
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    const BlueprintPalette &bp = BlueprintPalette::dark();
+    const QColor chrome = bp.chrome.toQColor();
+    const double least = std::min(4.5, contrastRatio(bp.txt2.toQColor(), chrome));
+    for (const Step step : {Step::Shortcut, Step::LaunchAtLogin}) {
+        SCOPED_TRACE(OnboardingSteps::rawName(step).toStdString());
+        permission.setAccess(true);
+        const auto model = makeModel(fullGuide(), step);
+        OnboardingView view(*model);
+        BlueprintEnvironment::setPalette(&view, bp);
+        view.setAutoFillBackground(true);
+        QPalette background = view.palette();
+        background.setColor(QPalette::Window, chrome);
+        view.setPalette(background);
+        view.resize(OnboardingWindow::contentWidth, OnboardingWindow::contentHeight);
+        view.show();
+        QCoreApplication::processEvents();
+        const QImage picture = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int labels = 0;
+        for (const QLabel *label : view.findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().trimmed().isEmpty())
+                continue;
+            SCOPED_TRACE(label->text().toStdString());
+            ++labels;
+            const QRect area = QRect(label->mapTo(&view, QPoint()), label->size()).intersected(picture.rect());
+            double best = 1;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    best = std::max(best, contrastRatio(picture.pixelColor(x, y), chrome));
+            EXPECT_GE(best, least);
+        }
+        EXPECT_GE(labels, 3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QApplication::setPalette(saved);
 }

@@ -1,6 +1,7 @@
 // The guide on the keyboard and in motion, offscreen: each card gives the focus to its first control and Tab
 // runs top to bottom with the footer last; Space presses the focused row or link, and a link reached by Tab
-// draws its focus ring; a change of card cross-fades and the dots ease to the new step.
+// draws its focus ring; the focus follows the shortcut test to Continue; a change of card cross-fades and the
+// dots ease to the new step.
 #include "GuideFixture.h"
 
 #include "BPButton.h"
@@ -100,6 +101,61 @@ TEST_F(GuideKeyboardTest, spacePressesTheFocusedRowAndATabbedLinkShowsItsRing)
     EXPECT_TRUE(back->showsFocusRing());
     QTest::keyClick(back, Qt::Key_Space);
     EXPECT_EQ(model->step(), Step::Shortcut);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(GuideKeyboardTest, theFocusFollowsTheShortcutTestToContinueAndAPassOutlivesBackAndForth)
+{
+    const auto model = makeModel(fullGuide(), Step::Shortcut);
+    model->enter(Step::Shortcut);
+    OnboardingView view(*model);
+    showView(view);
+    // Tab to "Test it" and press it: the strip listens, and the focus stays in it with its ring.
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("Test it"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(model->test(), ShortcutTestState::listening());
+    EXPECT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("It did nothing"));
+
+    ASSERT_TRUE(sink && sink()) << "the shortcut's press passes the test";
+    auto *focused = qobject_cast<BPButton *>(QApplication::focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->text(), QStringLiteral("Continue")) << "the focus is where Return goes, not on Back";
+    EXPECT_TRUE(focused->showsFocusRing());
+    EXPECT_EQ(view.defaultButton(), focused);
+
+    QTest::keyClick(focused, Qt::Key_Return);
+    ASSERT_EQ(model->step(), Step::LaunchAtLogin);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    model->back();
+    ASSERT_EQ(model->step(), Step::Shortcut);
+    EXPECT_EQ(model->test(), ShortcutTestState::passed());
+    EXPECT_EQ(nameOf(view.defaultButton()), QStringLiteral("Continue")) << "the pass is remembered";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(model->step(), Step::LaunchAtLogin);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(GuideKeyboardTest, aTestStartedWithTheMouseDoesNotLeaveTheFocusOnBack)
+{
+    const auto model = makeModel(fullGuide(), Step::Shortcut);
+    model->enter(Step::Shortcut);
+    OnboardingView view(*model);
+    showView(view);
+    BPButton *test = nullptr;
+    for (BPButton *button : view.findChildren<BPButton *>()) {
+        if (button->text() == QStringLiteral("Test it"))
+            test = button;
+    }
+    ASSERT_NE(test, nullptr);
+    QTest::mouseClick(test, Qt::LeftButton);
+    ASSERT_EQ(model->test(), ShortcutTestState::listening());
+    ASSERT_TRUE(sink && sink());
+    const auto *focused = qobject_cast<const BPButton *>(QApplication::focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->text(), QStringLiteral("Continue"));
+    EXPECT_FALSE(focused->showsFocusRing()) << "no ring where the mouse led";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

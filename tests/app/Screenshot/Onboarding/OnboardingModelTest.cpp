@@ -182,6 +182,30 @@ TEST_F(OnboardingModelTest, aPressBeforeTheTestPassesItAndALaterPressGoesOn)
     EXPECT_FALSE(sink()) << "a passed test lets the press through";
 }
 
+TEST_F(OnboardingModelTest, aPassedTestIsKeptAcrossBackAndForthButNotWhenTheShortcutWasSwitchedOff)
+{
+    const auto model = makeModel(fullGuide(), Step::Shortcut);
+    model->enter(Step::Shortcut);
+    ASSERT_TRUE(sink());
+    ASSERT_TRUE(model->shortcutReady());
+    for (const bool forward : {false, true}) {
+        SCOPED_TRACE(forward ? "on to launch at login and back" : "back to the permission step and on");
+        forward ? model->next() : model->back();
+        EXPECT_EQ(model->test(), ShortcutTestState::passed());
+        forward ? model->back() : model->next();
+        ASSERT_EQ(model->step(), Step::Shortcut);
+        EXPECT_EQ(model->test(), ShortcutTestState::passed());
+        EXPECT_TRUE(model->shortcutReady()) << "Continue is ready without a second test";
+    }
+
+    // Switched off in Settings meanwhile, the shortcut has to be tested again.
+    model->next();
+    defaults.setBoolean("hotkey.captureArea.enabled", false);
+    model->back();
+    EXPECT_EQ(model->test(), ShortcutTestState::idle());
+    EXPECT_FALSE(model->shortcutReady());
+}
+
 TEST_F(OnboardingModelTest, theTestFailsAtTwelveSecondsWithTheExplanation)
 {
     const auto model = makeModel(fullGuide(), Step::Shortcut);

@@ -237,9 +237,14 @@ TEST_F(ShortcutCardTest, returnTestsFirstAndContinuesOnceThePressArrived)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     model->back();
+    EXPECT_EQ(model->test().kind, ShortcutTestState::Kind::Passed) << "coming back keeps the pass";
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(model->step(), Step::LaunchAtLogin) << "Return continues without a second test";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    model->back();
     ShortcutCard *card = cardOf(view);
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(model->test().kind, ShortcutTestState::Kind::Idle) << "leaving the step reset the test";
     card->skipRow()->click();
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(model->step(), Step::LaunchAtLogin) << "Skip opens Continue at once";

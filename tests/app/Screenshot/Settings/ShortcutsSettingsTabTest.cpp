@@ -54,7 +54,7 @@ TEST_F(ShortcutsSettingsTabTest, opensWithTheThreeDefaultsSwitchedOnAndNoStatus)
     }
 }
 
-TEST_F(ShortcutsSettingsTabTest, everyRowsKeyCapsFitTheirColumn)
+TEST_F(ShortcutsSettingsTabTest, everyRowsKeyCapsFitTheirColumnAtOneSize)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (const HotKeySlot slot : HotKeySlots::all) {
@@ -65,6 +65,17 @@ TEST_F(ShortcutsSettingsTabTest, everyRowsKeyCapsFitTheirColumn)
     }
     // Four words are wider than the column: the timed row's caps take all of it.
     EXPECT_EQ(row(HotKeySlot::Timed).keyCaps()->width(), ShortcutEditorRow::comboWidth);
+    // ... and the other rows' caps are drawn at the same size, not larger.
+    const auto scaleOf = [&](HotKeySlot slot) {
+        const BPKeyCombo *caps = row(slot).keyCaps();
+        return double(caps->width()) / caps->sizeHint().width();
+    };
+    const double timed = scaleOf(HotKeySlot::Timed);
+    ASSERT_LT(timed, 1.0);
+    for (const HotKeySlot slot : {HotKeySlot::Area, HotKeySlot::Window}) {
+        SCOPED_TRACE(HotKeySlots::title(slot).toStdString());
+        EXPECT_NEAR(scaleOf(slot), timed, 0.01);
+    }
 }
 
 TEST_F(ShortcutsSettingsTabTest, theButtonWithTheKeyboardFocusDrawsARingAlongItsEdge)

@@ -222,3 +222,42 @@ TEST_F(RecentCapturesMenuTest, rowsKeepWhatTheyDrawAndTheNextOpeningShowsWhatCha
     EXPECT_EQ(thumbnailColour(row(large)), qRgb(30, 200, 30));
     EXPECT_EQ(thumbnailColour(row(first)), qRgb(200, 30, 30));
 }
+
+// The tray menu's shortcut column keeps a margin from the menu's right edge, on a plain row and a highlighted
+// one: the widest shortcut, the timed capture's Ctrl+Alt+Shift+2, once touched it.
+TEST_F(RecentCapturesMenuTest, theWidestShortcutKeepsAMarginFromTheMenusEdge)
+{
+    QMenu &menu = content->menu();
+    emit menu.aboutToShow();
+    QAction *timed = nullptr;
+    for (QAction *action : menu.actions()) {
+        if (action->text().endsWith(QStringLiteral("\tCtrl+Alt+Shift+2")))
+            timed = action;
+    }
+    ASSERT_NE(timed, nullptr);
+    menu.adjustSize();
+    menu.show();
+    for (const bool highlighted : {false, true}) {
+        SCOPED_TRACE(highlighted ? "highlighted" : "plain");
+        menu.setActiveAction(highlighted ? timed : nullptr);
+        QCoreApplication::processEvents();
+        const QImage picture = menu.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRect row = menu.actionGeometry(timed);
+        // The row's own fill beside its shortcut, a pixel in from the row's end.
+        const QColor fill = picture.pixelColor(row.right() - 1, row.top() + 2);
+        int lastInk = -1;
+        for (int x = row.left(); x < row.right(); ++x) {
+            for (int y = row.top() + 3; y < row.bottom() - 2; ++y) {
+                const QColor pixel = picture.pixelColor(x, y);
+                if (std::abs(pixel.red() - fill.red()) + std::abs(pixel.green() - fill.green())
+                        + std::abs(pixel.blue() - fill.blue())
+                    > 90)
+                    lastInk = x;
+            }
+        }
+        ASSERT_GE(lastInk, 0) << "the shortcut was not drawn";
+        EXPECT_GE(picture.width() - 1 - lastInk, 8) << "the shortcut ends " << picture.width() - 1 - lastInk
+                                                    << " px from the menu's edge";
+    }
+    menu.hide();
+}
