@@ -83,6 +83,8 @@ AppDelegate::AppDelegate(const ShellServices &platformServices, ShellHooks shell
                                           QCoreApplication::applicationName(),
                                           WindowPickerController::picker(services.clock, *services.dialogs));
     connect(captureService.get(), &CaptureService::isCapturingChanged, this, &AppDelegate::noteCaptureDisabled);
+    connect(recentsStore.get(), &RecentsStore::recordNotKept, this,
+            [this] { hooks.showToast(RecentsStore::notKeptTitle, RecentsStore::notKeptDetail); });
     connect(captureService.get(), &CaptureService::capturedChanged, this, [this] {
         if (captureService->captured())
             hooks.showEditor(*captureService->captured());
@@ -133,6 +135,10 @@ void AppDelegate::completeHooks()
     fill(hooks.showRunningToast, [this](const std::optional<QString> &shortcut) {
         if (services.toast != nullptr)
             services.toast->showToast(CaptureNotices::runningTitle, CaptureNotices::runningDetail(shortcut));
+    });
+    fill(hooks.showToast, [this](const QString &title, const QString &detail) {
+        if (services.toast != nullptr)
+            services.toast->showToast(title, detail);
     });
     fill(hooks.showCaptureFailedAlert, [this](std::function<void()> closed) {
         CaptureNotices::showCaptureFailedAlert(
