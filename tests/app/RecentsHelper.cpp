@@ -55,7 +55,11 @@ QString sceneWithShapes(int count)
 {
     QString shapes;
     for (int index = 0; index < count; ++index)
-        shapes += QString("%1{\"kind\":\"rect\",\"x\":%2}").arg(index == 0 ? "" : ",").arg(index);
+        shapes += QString("%1{\"color\":\"#FF0000FF\",\"h\":4,\"id\":%2,\"kind\":\"rect\",\"stroke_width\":2,"
+                          "\"w\":4,\"x\":%3,\"y\":0}")
+                      .arg(index == 0 ? "" : ",")
+                      .arg(index + 1)
+                      .arg(index);
     return "{\"format_version\":1,\"shapes\":[" + shapes + "]}";
 }
 

@@ -48,7 +48,9 @@ protected:
     }
 };
 
-const QString sceneWithShape = R"({"format_version":1,"shapes":[{"kind":"arrow","x":1}]})";
+// Scenes as the editor writes them: a shape needs every member of its kind to be read back.
+const QString sceneWithShape = R"({"format_version":1,"shapes":[)"
+                               R"({"color":"#FF0000FF","h":4,"id":1,"kind":"rect","stroke_width":2,"w":4,"x":1,"y":1}]})";
 const QString sceneWithoutShapes = R"({"format_version":1,"shapes":[]})";
 
 }
