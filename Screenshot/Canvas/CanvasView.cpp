@@ -25,9 +25,6 @@
 
 namespace {
 
-// Cairo's image surfaces stop here; the renderer refuses larger images.
-constexpr qint64 largestSide = 32767;
-
 bool fitsInt32(qint64 value)
 {
     return value >= 0 && value <= std::numeric_limits<qint32>::max();
@@ -127,7 +124,7 @@ bool CanvasView::acceptsCapture(const CapturedImage &capture)
         services.log.write(QStringLiteral("[canvas] capture has no pixels"));
         return false;
     }
-    if (width > largestSide || height > largestSide || !fitsInt32(capture.stride())
+    if (width > CapturedImage::largestSide || height > CapturedImage::largestSide || !fitsInt32(capture.stride())
         || capture.stride() < 4 * width) {
         services.log.write(QStringLiteral("[canvas] capture too large: %1×%2").arg(width).arg(height));
         return false;

@@ -251,6 +251,9 @@ void EditorView::captureChanged()
     shownCaptureID = id;
     if (current && isVisible())
         autoSaveOriginal(*current);
+    // Once a capture: what of its record could not be restored, such as annotations that could not be read.
+    if (current && current->restoreNotice)
+        showStatus(*current->restoreNotice);
     if (id)
         presentation.bringToFront([] {});
 }

@@ -4,10 +4,13 @@
 
 #include "Diagnostics.h"
 #include "EngineImage.h"
+#include "Sources/Bridge/VantleAnnotationBridge.h"
 #include "Sources/Bridge/VantleRecordStore.h"
 #include "platform/Clock.h"
+#include "platform/TaskDispatcher.h"
 #include "platform/XdgPaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -186,10 +189,15 @@ void RecentsStore::writeNewRecord(const QString &id, const QImage &capturePixels
     if (!written) {
         // Without its image the record could never be reopened: list nothing rather than a record that fails.
         logDiagnostic(QStringLiteral("[recents] image not written for ") + shortID(id));
+        noteRecordWrite(id, false);
         return;
     }
     dims.insert(id, pixels.size());
-    vantle_store_put_record(handle, key.constData(), now, now, false, storedAppJSON(id, false).constData());
+    const bool put =
+        vantle_store_put_record(handle, key.constData(), now, now, false, storedAppJSON(id, false).constData());
+    if (!put)
+        logDiagnostic(QStringLiteral("[recents] metadata not written for ") + shortID(id));
+    noteRecordWrite(id, put);
     vantle_store_set_open_record(handle, key.constData());
     ensureThumbnail(id, pixels);
 }
@@ -223,11 +231,16 @@ void RecentsStore::writeScene(const QString &id, const QByteArray &scene, bool h
     }
     if (!imageSize.isEmpty())
         dims.insert(id, imageSize);
-    if (!writeRecordFile(id, sceneFile, scene))
+    // A scene that could not be read and not be set aside is the only copy of those annotations.
+    const bool sceneWritten = keptScenes.contains(id) || writeRecordFile(id, sceneFile, scene);
+    if (!sceneWritten)
         logDiagnostic(QStringLiteral("[recents] scene not written for ") + shortID(id));
     // put_record keeps an existing record's creation time, so this only makes it modified now and unsaved.
-    vantle_store_put_record(handle, id.toUtf8().constData(), now, now, false,
-                            storedAppJSON(id, hasAnnotations).constData());
+    const bool put = vantle_store_put_record(handle, id.toUtf8().constData(), now, now, false,
+                                             storedAppJSON(id, hasAnnotations).constData());
+    if (!put)
+        logDiagnostic(QStringLiteral("[recents] metadata not written for ") + shortID(id));
+    noteRecordWrite(id, sceneWritten && put);
     ensureThumbnail(id);
 }
 
@@ -286,8 +299,7 @@ std::optional<CapturedImage> RecentsStore::loadCapture(const QString &id)
     // The caller waits in queue().sync, so reading its clock here cannot race with it.
     capture.takenAt = clock.currentDateTime();
     capture.recoveryRecordID = id;
-    if (const std::optional<QByteArray> scene = readRecordFile(id, sceneFile); scene && isValidUtf8(*scene))
-        capture.recoverySceneJSON = QString::fromUtf8(*scene);
+    capture.recoverySceneJSON = readableScene(id, capture.image().size(), capture);
     const std::optional<QString> source = sourcePath(id);
     if (source) {
         sources.insert(id, QFile::encodeName(*source));
@@ -296,6 +308,60 @@ std::optional<CapturedImage> RecentsStore::loadCapture(const QString &id)
         sources.remove(id);
     }
     return capture;
+}
+
+// The scene is read here as the editor will read it, so that one the editor would drop is known before any
+// save of the record can replace it.
+std::optional<QString> RecentsStore::readableScene(const QString &id, QSize imageSize, CapturedImage &capture)
+{
+    const std::optional<QString> path = recordFilePath(id, sceneFile);
+    if (!path || !QFileInfo(*path).exists())
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = readRecordFile(id, sceneFile);
+    // A NUL would end the text the editor reads early, and a save would then drop what follows it.
+    if (bytes && isValidUtf8(*bytes) && !bytes->contains('\0')) {
+        VantleDoc document = vantle_doc_create(float(imageSize.width()), float(imageSize.height()));
+        const bool readable = document != nullptr && vantle_doc_load_scene_json(document, bytes->constData());
+        vantle_doc_destroy(document);
+        if (readable)
+            return QString::fromUtf8(*bytes);
+    }
+    const EngineBuffer<char> aside(vantle_store_set_aside_file(handle, id.toUtf8().constData(), sceneFile));
+    if (aside) {
+        const QString name = QString::fromUtf8(aside.get());
+        logDiagnostic(QStringLiteral("[recents] scene of ") + shortID(id)
+                      + QStringLiteral(" cannot be read; set aside as ") + QFileInfo(*path).dir().filePath(name));
+        capture.restoreNotice = unreadableSceneNotice(name);
+    } else {
+        keptScenes.insert(id);
+        logDiagnostic(QStringLiteral("[recents] scene of ") + shortID(id)
+                      + QStringLiteral(" cannot be read and cannot be set aside; kept as it is at ") + *path
+                      + QStringLiteral(", and this record's scene is no longer written"));
+        capture.restoreNotice = unreadableSceneNotice(std::nullopt);
+    }
+    return std::nullopt;
+}
+
+QString RecentsStore::unreadableSceneNotice(const std::optional<QString> &name)
+{
+    if (name)
+        return QStringLiteral("Annotations couldn't be read — kept aside as ") + *name;
+    return QStringLiteral("Annotations couldn't be read — kept as they were; new ones aren't kept in Recent Captures");
+}
+
+void RecentsStore::noteRecordWrite(const QString &id, bool written)
+{
+    if (written) {
+        notKept.remove(id);
+        return;
+    }
+    if (notKept.contains(id))
+        return;
+    notKept.insert(id);
+    dispatcher.postToMain([store = QPointer<RecentsStore>(this), id] {
+        if (store)
+            emit store->recordNotKept(id);
+    });
 }
 
 QByteArray RecentsStore::storedAppJSON(const QString &id, bool hasAnnotations) const
@@ -409,8 +475,14 @@ RecentsStore::AppInfo RecentsStore::appInfo(const QJsonObject &app)
 {
     AppInfo info;
     info.hasAnnotations = app.value(QStringLiteral("has_annotations")).toBool(false);
-    info.width = app.value(QStringLiteral("width")).toInteger(0);
-    info.height = app.value(QStringLiteral("height")).toInteger(0);
+    // A hand-edited size no capture can have reads as no size at all, both sides together.
+    const qint64 width = app.value(QStringLiteral("width")).toInteger(0);
+    const qint64 height = app.value(QStringLiteral("height")).toInteger(0);
+    const auto possible = [](qint64 side) { return side >= 1 && side <= CapturedImage::largestSide; };
+    if (possible(width) && possible(height)) {
+        info.width = width;
+        info.height = height;
+    }
     const QJsonValue source = app.value(QStringLiteral("source_path"));
     if (source.isString())
         info.sourcePath = source.toString();

@@ -39,13 +39,22 @@ class RecentsStore final : public QObject, public RecentsSink {
 
 public:
     // What the application keeps in a record's "app" object, read back leniently: a missing or mistyped
-    // member reads as false, 0 or no path.
+    // member reads as false, 0 or no path, and a size no capture can have as 0 × 0.
     struct AppInfo {
         bool hasAnnotations = false;
         qint64 width = 0;
         qint64 height = 0;
         std::optional<QString> sourcePath;
     };
+
+    // What the user is told, once each time it starts happening, when a capture's record cannot be written.
+    static inline const QString notKeptTitle = QStringLiteral("This capture can't be kept in Recent Captures");
+    static inline const QString notKeptDetail =
+        QStringLiteral("The disk may be full. Until space is freed, unsaved work in this capture can't be recovered "
+                       "after a crash: save it to keep it.");
+    // The status shown with a record whose scene could not be read: its file was set aside under `name`, or
+    // (no name) it could not be moved and stays as it is.
+    static QString unreadableSceneNotice(const std::optional<QString> &name);
 
     // Thumbnails are at most this many pixels on their longer side; the memo keeps this many of them, encoded.
     static constexpr int thumbnailSide = 512;
@@ -91,7 +100,9 @@ public:
     // Waits for the queue.
     QList<RecentCapture> recentCaptures(int limit);
     // The record as a new capture that remembers its record, scene and source file; none when its image
-    // cannot be read. Runs on the queue only: callers wrap it in queue().sync.
+    // cannot be read. A scene that is there but cannot be read is never written over: its file is set aside
+    // beside the record (or, when it cannot be moved, the record's scene is no longer written), and the capture
+    // carries the notice that says so. Runs on the queue only: callers wrap it in queue().sync.
     std::optional<CapturedImage> loadCapture(const QString &id);
 
     // The record's thumbnail; on a memo miss it waits for the queue to make or read it, so it must not be
@@ -119,6 +130,9 @@ public:
 signals:
     // A record's thumbnail changed in the memo; delivered on the main thread after the memo holds it.
     void thumbUpdated(const QString &id);
+    // A write of the record failed, so it may not be listed and its unsaved work cannot be recovered after a
+    // crash; sent on the main thread once, and again only after a later write of the record succeeded.
+    void recordNotKept(const QString &id);
 
 private:
     // A record's picture, as the store writes and reads it.
@@ -130,6 +144,9 @@ private:
     void writeScene(const QString &id, const QByteArray &scene, bool hasAnnotations, QSize imageSize, qint64 now);
     bool imageExists(const QString &id) const;
     void reportRemovedFolder(const QString &id);
+    // Notes whether the record's writes went through, telling the user when they start to fail.
+    void noteRecordWrite(const QString &id, bool written);
+    std::optional<QString> readableScene(const QString &id, QSize imageSize, CapturedImage &capture);
     std::optional<QString> recordFilePath(const QString &id, const char *name) const;
     std::optional<QByteArray> readRecordFile(const QString &id, const char *name) const;
     bool writeRecordFile(const QString &id, const char *name, const QByteArray &bytes) const;
@@ -172,6 +189,10 @@ private:
     bool reportedRemovedFolder = false;
     // The stored pictures found too large ("id/name"), each logged once.
     QSet<QString> reportedTooLarge;
+    // Records whose last write failed and whose user was told so.
+    QSet<QString> notKept;
+    // Records whose unreadable scene could not be set aside: their scene file is never written.
+    QSet<QString> keptScenes;
 
     // The backfill's decoders: a pool of its own, used only from the queue, whose tasks wait on nothing, so a
     // step that waits for them can never wait on a task that waits for the queue.

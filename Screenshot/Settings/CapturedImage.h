@@ -25,6 +25,9 @@ struct CaptureTimings {
 
 class CapturedImage {
 public:
+    // The largest side a capture can have, in pixels: the renderer's surfaces stop there.
+    static constexpr qint64 largestSide = 32767;
+
     CapturedImage() = default;
     // A new picture with a fresh id, taken now.
     CapturedImage(QImage image, double scale)
@@ -46,6 +49,8 @@ public:
     bool isSample = false;
     std::optional<QString> recoveryRecordID;
     std::optional<QString> recoverySceneJSON;
+    // Said to the user when the capture is shown: something of the record it came from could not be restored.
+    std::optional<QString> restoreNotice;
     std::optional<QUrl> sourceURL;
 
     const QImage &image() const { return pixels; }

@@ -91,6 +91,8 @@ AppDelegate::AppDelegate(const ShellServices &platformServices, ShellHooks shell
                                           QCoreApplication::applicationName(),
                                           WindowPickerController::picker(services.clock, *services.dialogs));
     connect(captureService.get(), &CaptureService::isCapturingChanged, this, &AppDelegate::noteCaptureDisabled);
+    connect(recentsStore.get(), &RecentsStore::recordNotKept, this,
+            [this] { hooks.showToast(RecentsStore::notKeptTitle, RecentsStore::notKeptDetail); });
     connect(captureService.get(), &CaptureService::capturedChanged, this, [this] {
         if (captureService->captured())
             hooks.showEditor(*captureService->captured());
@@ -142,9 +144,9 @@ void AppDelegate::completeHooks()
         if (services.toast != nullptr)
             services.toast->showToast(CaptureNotices::runningTitle, CaptureNotices::runningDetail(shortcut));
     });
-    fill(hooks.showSettingsResetToast, [this] {
+    fill(hooks.showToast, [this](const QString &title, const QString &detail) {
         if (services.toast != nullptr)
-            services.toast->showToast(settingsResetTitle, settingsResetDetail);
+            services.toast->showToast(title, detail);
     });
     fill(hooks.showCaptureFailedAlert, [this](std::function<void()> closed) {
         CaptureNotices::showCaptureFailedAlert(
@@ -372,7 +374,7 @@ void AppDelegate::postNotices()
     if (settingsReset)
         services.dispatcher.postToMain([weak] {
             if (weak)
-                weak->hooks.showSettingsResetToast();
+                weak->hooks.showToast(settingsResetTitle, settingsResetDetail);
         });
     const std::optional<QString> label = areaShortcutLabel();
     if (hooks.readyNoticeDue(hasAccess())) {

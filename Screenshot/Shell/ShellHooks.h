@@ -40,9 +40,9 @@ struct ShellHooks {
     std::function<bool(bool hasAccess)> readyNoticeDue;
     std::function<void(const std::optional<QString> &shortcut)> showReadyAlert;
     std::function<void(const std::optional<QString> &shortcut)> showRunningToast;
-    // Settings that could not be read were replaced by the defaults.
-    std::function<void()> showSettingsResetToast;
     std::function<void(std::function<void()> closed)> showCaptureFailedAlert;
+    // A card under the tray icon, for news that does not ask for an answer.
+    std::function<void(const QString &title, const QString &detail)> showToast;
 
     // Captures.
     using Capture = std::function<void(Trigger, std::function<void(Outcome)>)>;

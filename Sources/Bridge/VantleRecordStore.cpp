@@ -57,6 +57,13 @@ extern "C" bool vantle_store_ensure_record_dir(VantleRecordStore store, const ch
   return guarded(false, [&] { return store->store.ensure_record_dir(id); });
 }
 
+extern "C" char* vantle_store_set_aside_file(VantleRecordStore store, const char* id, const char* name) {
+  return guarded<char*>(nullptr, [&]() -> char* {
+    const auto aside = store->store.set_aside_record_file(id, name);
+    return aside ? copy_to_buffer(*aside) : nullptr;
+  });
+}
+
 extern "C" char* vantle_store_record_file_path(VantleRecordStore store, const char* id, const char* name) {
   return guarded<char*>(nullptr, [&]() -> char* {
     const auto path = store->store.record_file_path(id, name);

@@ -22,9 +22,12 @@ VantleRecordStore vantle_store_open(const char *folder, int64_t now_ms, int32_t 
 /* Releases the handle; the running marker stays, as for a crash. */
 void vantle_store_close(VantleRecordStore store);
 
+/* Record ids are the text of a UUID (8-4-4-4-12 hexadecimal digits): no record, folder or file is made, read or
+ * listed under another id, and the store never removes a folder of another name. */
 /* True when the record's folder exists afterwards. */
 bool vantle_store_ensure_record_dir(VantleRecordStore store, const char *id);
-/* The path of a file in the record's folder; null when id or name is not a single path component. */
+/* The path of a file in the record's folder; null when id is not a record id or name not a single path
+ * component. */
 char *vantle_store_record_file_path(VantleRecordStore store, const char *id, const char *name);
 /* Creates the record's folder, then replaces the file atomically; false leaves the old file as it was. */
 bool vantle_store_write_file(VantleRecordStore store, const char *id, const char *name, const uint8_t *bytes,
@@ -37,6 +40,11 @@ bool vantle_store_write_png(VantleRecordStore store, const char *id, const char 
 /* The whole file, its length through out_len (optional); null when it cannot be read. An empty file gives a
  * one-byte buffer and the length 0. */
 uint8_t *vantle_store_read_file(VantleRecordStore store, const char *id, const char *name, size_t *out_len);
+
+/* Renames a record file that cannot be read beside itself, to a name that says so and that no file has
+ * ("scene.json" becomes "scene.unreadable.json", or "scene.unreadable-2.json" and so on), so that the next write of
+ * the file keeps its bytes. The new name (owned), or null when the file is not there or could not be moved. */
+char *vantle_store_set_aside_file(VantleRecordStore store, const char *id, const char *name);
 
 /* Writes the record's "meta.json" (its folder must exist); a record put before keeps its first creation time.
  * app_json is the application's metadata object; null or anything but an object stores {}. */

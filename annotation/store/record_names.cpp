@@ -47,6 +47,18 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
+bool is_record_id(std::string_view name) {
+  constexpr size_t kLength = 36;
+  if (name.size() != kLength) return false;
+  for (size_t index = 0; index < kLength; ++index) {
+    const char c = name[index];
+    const bool hyphen_place = index == 8 || index == 13 || index == 18 || index == 23;
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (hyphen_place ? c != '-' : !hex) return false;
+  }
+  return true;
+}
+
 bool is_single_path_component(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;

@@ -13,4 +13,9 @@ bool is_valid_utf8(std::string_view text);
 // names something inside that folder and nothing else.
 bool is_single_path_component(std::string_view name);
 
+// The form of every record id, and so of every record folder's name: the text of a UUID, 32 hexadecimal digits
+// (either case) in groups of 8, 4, 4, 4 and 12 joined by '-'. The store makes and removes folders of this form
+// only, so that nothing else that lies in its root (or in a folder the root links to) is ever taken for a record.
+bool is_record_id(std::string_view name);
+
 }  // namespace vantle::annotation

@@ -2,8 +2,10 @@
 #include "annotation/store/record_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "annotation/store/atomic_write.h"
@@ -39,16 +41,39 @@ void make_record_folder_private(const fs::path& folder) {
   for (const fs::directory_entry& entry : list_directory(folder)) make_private(entry.path());
 }
 
+// A name as one log line can hold it: a control character would break the line and shows as '?', and so does
+// every byte of a name that is not UTF-8 above ASCII.
+std::string printable_name(std::string name) {
+  const bool utf8 = is_valid_utf8(name);
+  const auto unprintable = [utf8](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || (!utf8 && byte >= 0x80);
+  };
+  std::replace_if(name.begin(), name.end(), unprintable, '?');
+  return name;
+}
+
 // One line a record and open, on standard error where the application's log collects it, naming the folder so
-// that the user can find the capture. A control character in the name would break the line: it shows as '?'.
-void log_unlisted_record(std::string name, FileReadStatus meta_status) {
-  const auto is_control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
-  std::replace_if(name.begin(), name.end(), is_control, '?');
+// that the user can find the capture.
+void log_unlisted_record(const std::string& name, FileReadStatus meta_status) {
   const char* reason = "does not read as a record of this version";
   if (meta_status == FileReadStatus::failed) reason = "cannot be read";
   if (meta_status == FileReadStatus::absent) reason = "is not a regular file";
-  std::fprintf(stderr, "vantle store: record %s kept as it is and not listed: its meta.json %s\n", name.c_str(),
-               reason);
+  std::fprintf(stderr, "vantle store: record %s kept as it is and not listed: its meta.json %s\n",
+               printable_name(name).c_str(), reason);
+}
+
+// Whatever else lies in the root is someone else's: one line a thing and open says it was seen and left alone.
+void log_left_alone(const fs::path& root, const fs::directory_entry& entry) {
+  const char* what = is_folder(entry) ? "folder" : "entry";
+  std::fprintf(stderr, "vantle store: %s %s in %s left alone: it is not a record folder of this store\n", what,
+               printable_name(entry.path().filename().string()).c_str(), printable_name(root.string()).c_str());
+}
+
+// A record folder is a real folder (never a link) whose name has the record form: the only kind of folder the
+// store makes, tightens or removes.
+bool is_record_folder(const fs::directory_entry& entry) {
+  return is_folder(entry) && is_record_id(entry.path().filename().string());
 }
 
 }  // namespace
@@ -56,6 +81,7 @@ void log_unlisted_record(std::string name, FileReadStatus meta_status) {
 std::optional<RecordStore> RecordStore::open(const fs::path& root, int64_t now_unix_ms, int32_t maximum_records) {
   if (!ensure_directory(root)) return std::nullopt;
   // A store made by an older version, or under a looser umask, is tightened here; load_records does its folders.
+  // A root that is a link is not: make_private never follows one, so the folder it leads to keeps its mode.
   make_private(root);
   RecordStore store;
   store.root_ = root;
@@ -67,22 +93,27 @@ std::optional<RecordStore> RecordStore::open(const fs::path& root, int64_t now_u
   return store;
 }
 
-// Only a capture abandoned before its first put leaves a folder with no "meta.json" at all, and only such a
-// folder is removed. A "meta.json" that is there but does not read as a record (damaged, or written by a newer
+// Only a capture abandoned before its first put leaves a record folder with no "meta.json" at all, and only such
+// a folder is removed. A "meta.json" that is there but does not read as a record (damaged, or written by a newer
 // version) is the one way back to the capture beside it: the folder is kept as it is, unlisted and so never
-// pruned, and said once in the log. So is a folder whose name is not UTF-8, which could never be listed.
-// The temporary files of writes cut short by a killed process (screen content) go first.
+// pruned, and said once in the log. Anything that is not a record folder (a file, a link, a folder of another
+// name, one whose name is not even UTF-8) is not the store's: it is logged and left exactly as it is, its mode
+// included. The root may be a link to a folder the user keeps other things in. The temporary files of the
+// store's own writes cut short by a killed process (screen content) go first.
 void RecordStore::load_records() {
   remove_abandoned_temporaries(root_);
   for (const fs::directory_entry& entry : list_directory(root_)) {
-    if (!is_folder(entry)) {
+    const std::string name = entry.path().filename().string();
+    if (name == kRunningLockName && !is_folder(entry)) {
       make_private(entry.path());
+      continue;
+    }
+    if (!is_record_folder(entry)) {
+      log_left_alone(root_, entry);
       continue;
     }
     remove_abandoned_temporaries(entry.path());
     make_record_folder_private(entry.path());
-    const std::string name = entry.path().filename().string();
-    if (!is_valid_utf8(name)) continue;
     const fs::path meta_path = entry.path() / kMetaFileName;
     const FileRead meta = read_file(meta_path);
     if (meta.status == FileReadStatus::absent && !path_exists(meta_path)) {
@@ -171,8 +202,9 @@ void RecordStore::clear(bool keep_open) {
     open_record_id_.clear();
     write_running_lock();
   }
+  // Record folders only, listed or not: what else lies in the root was logged at open and stays.
   for (const fs::directory_entry& entry : list_directory(root_)) {
-    if (!is_folder(entry)) continue;
+    if (!is_record_folder(entry)) continue;
     if (open_record_id_.empty() || entry.path().filename().string() != open_record_id_) {
       remove_record_folder(entry.path());
     }
@@ -237,8 +269,27 @@ std::optional<std::vector<uint8_t>> RecordStore::read_record_file(const std::str
   return read_file_bytes(*path);
 }
 
+std::optional<std::string> RecordStore::set_aside_record_file(const std::string& id, const std::string& name) const {
+  const auto path = record_file_path(id, name);
+  if (!path) return std::nullopt;
+  const std::string stem = path->stem().string();
+  const std::string extension = path->extension().string();
+  constexpr int kMostTries = 100;
+  for (int number = 1; number <= kMostTries; ++number) {
+    const std::string aside =
+        stem + ".unreadable" + (number == 1 ? std::string() : "-" + std::to_string(number)) + extension;
+    // RENAME_NOREPLACE: a file set aside before, or anything else of that name, is never written over.
+    if (::renameat2(AT_FDCWD, path->c_str(), AT_FDCWD, (path->parent_path() / aside).c_str(), RENAME_NOREPLACE) ==
+        0) {
+      return aside;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 std::optional<fs::path> RecordStore::record_dir(const std::string& id) const {
-  if (!is_single_path_component(id)) return std::nullopt;
+  if (!is_record_id(id)) return std::nullopt;
   return root_ / id;
 }
 

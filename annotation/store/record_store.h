@@ -19,9 +19,12 @@ class RecordStore {
   static constexpr int32_t kDefaultMaximumRecords = 10;
 
   // Loads the records under root (creating it when needed), notes a lock left by a previous run and writes
-  // this run's own. The root and every record folder become 0700 and their files 0600. A folder without a
-  // "meta.json" is removed; one whose "meta.json" cannot be read as a record is kept and left unlisted. None
-  // when root cannot be created.
+  // this run's own. Record folders are the folders whose name has the record form (is_record_id); the store
+  // makes, tightens, prunes and clears only those and its own "running.lock", and logs and leaves alone
+  // anything else in the root. A root that is a symbolic link is followed, by every operation alike, and the
+  // folder it leads to keeps its own mode; a plain root becomes 0700. Every record folder becomes 0700 and its
+  // files 0600. A record folder without a "meta.json" is removed; one whose "meta.json" cannot be read as a
+  // record is kept and left unlisted. None when root cannot be created.
   static std::optional<RecordStore> open(const std::filesystem::path& root, int64_t now_unix_ms,
                                          int32_t maximum_records);
 
@@ -41,11 +44,17 @@ class RecordStore {
   std::vector<CaptureRecord> list_records() const;
   std::optional<CaptureRecord> find_record(const std::string& id) const;
 
-  // The record file functions refuse an id or a file name that is not a single path component.
+  // The record file functions refuse an id that does not have the record form, and a file name that is not a
+  // single path component.
   bool ensure_record_dir(const std::string& id) const;
   std::optional<std::filesystem::path> record_file_path(const std::string& id, const std::string& name) const;
   bool write_record_file(const std::string& id, const std::string& name, std::span<const uint8_t> bytes) const;
   std::optional<std::vector<uint8_t>> read_record_file(const std::string& id, const std::string& name) const;
+  // Moves a record file that cannot be read out of the way of the next write, so its bytes are kept: it is
+  // renamed beside itself to a name that says so ("scene.json" to "scene.unreadable.json", or
+  // "scene.unreadable-2.json" and so on when that is taken), never over another file. The new name, or none when
+  // the file is not there or could not be moved.
+  std::optional<std::string> set_aside_record_file(const std::string& id, const std::string& name) const;
 
   const std::filesystem::path& root() const { return root_; }
   int32_t max_records() const { return max_records_; }

@@ -55,8 +55,12 @@ QString sceneWithShapes(int count)
 {
     QString shapes;
     for (int index = 0; index < count; ++index)
-        shapes += QString("%1{\"kind\":\"rect\",\"x\":%2}").arg(index == 0 ? "" : ",").arg(index);
-    return "{\"shapes\":[" + shapes + "]}";
+        shapes += QString("%1{\"color\":\"#FF0000FF\",\"h\":4,\"id\":%2,\"kind\":\"rect\",\"stroke_width\":2,"
+                          "\"w\":4,\"x\":%3,\"y\":0}")
+                      .arg(index == 0 ? "" : ",")
+                      .arg(index + 1)
+                      .arg(index);
+    return "{\"format_version\":1,\"shapes\":[" + shapes + "]}";
 }
 
 }
@@ -103,9 +107,28 @@ int main(int argc, char **argv)
             }
         }
     } else if (mode == "full-disk") {
+        QObject::connect(&store, &RecentsStore::recordNotKept, [](const QString &id) { say("told " + id); });
         const QString small = recordNew(store, filledImage(16, 16, false));
         const QString large = recordNew(store, filledImage(400, 400, true));
+        // Scenes that do not fit: the user is told once, however many fail.
+        const QString tooLarge = sceneWithShapes(4000);
+        for (int save = 0; save < 3; ++save)
+            store.saveScene(small, tooLarge);
         store.queue().sync([] {});
+        dispatcher.runMainTasks();
+        // Space is freed, a scene is written, and then the disk fills again: that is news again.
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t full = limit.rlim_cur;
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        store.saveScene(small, sceneWithShapes(1));
+        store.queue().sync([] {});
+        limit.rlim_cur = full;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        store.saveScene(small, tooLarge);
+        store.queue().sync([] {});
+        dispatcher.runMainTasks();
         for (const QString &line : log.lines())
             say("log " + line);
         say("small " + small);

@@ -57,5 +57,26 @@ TEST(RecordNamesTest, SinglePathComponent) {
   }
 }
 
+TEST(RecordNamesTest, RecordIdHasTheFormOfAUuid) {
+  const struct {
+    std::string name;
+    bool valid;
+  } cases[] = {
+      {"0C5E2B1A-3D4F-4A6B-8C9D-0E1F2A3B4C5D", true},    // as the application makes them
+      {"0c5e2b1a-3d4f-4a6b-8c9d-0e1f2a3b4c5d", true},    // lower case
+      {"0C5E2B1A-3D4F-4A6B-8C9D-0E1F2A3B4C5", false},    // one digit short
+      {"0C5E2B1A-3D4F-4A6B-8C9D-0E1F2A3B4C5DD", false},  // one digit too many
+      {"0C5E2B1A3-D4F-4A6B-8C9D-0E1F2A3B4C5D", false},   // a hyphen out of place
+      {"0C5E2B1A-3D4F-4A6B-8C9D-0E1F2A3B4C5G", false},   // not a hexadecimal digit
+      {"{0C5E2B1A-3D4F-4A6B-8C9D-0E1F2A3B4C}", false},   // braces
+      {"thesis", false},                                 // a folder of the user's
+      {"", false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(is_record_id(row.name), row.valid);
+  }
+}
+
 }  // namespace
 }  // namespace vantle::annotation

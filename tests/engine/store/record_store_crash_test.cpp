@@ -51,22 +51,24 @@ struct Versions {
 // The open record is changed earlier than the others, so only the lock can make it the candidate.
 int write_until_killed(int progress) {
   const Versions versions;
+  const std::string open_id = record_id(kOpenRecord);
+  const char* open_record = open_id.c_str();
   VantleRecordStore store = vantle_store_open(kStoreFolder, 1000, kLimit);
-  if (store == nullptr || !versions.write(store, kOpenRecord, 0) ||
-      !vantle_store_put_record(store, kOpenRecord, 0, 0, false, nullptr)) {
+  if (store == nullptr || !versions.write(store, open_id, 0) ||
+      !vantle_store_put_record(store, open_record, 0, 0, false, nullptr)) {
     return 2;
   }
-  vantle_store_set_open_record(store, kOpenRecord);
+  vantle_store_set_open_record(store, open_record);
   for (int round = 1; round < 100000; ++round) {
-    const std::string id = "record-" + std::to_string(round);
+    const std::string id = record_id("record-" + std::to_string(round));
     const std::string app = R"({"round":)" + std::to_string(round) + "}";
     if (!versions.write(store, id, round) ||
         !vantle_store_put_record(store, id.c_str(), round, 10000 + round, round % 3 == 0, app.c_str()) ||
-        !versions.write(store, kOpenRecord, round) ||
-        !vantle_store_put_record(store, kOpenRecord, 0, round, false, nullptr)) {
+        !versions.write(store, open_id, round) ||
+        !vantle_store_put_record(store, open_record, 0, round, false, nullptr)) {
       return 3;
     }
-    vantle_store_set_open_record(store, kOpenRecord);
+    vantle_store_set_open_record(store, open_record);
     const char tick = 1;
     if (write(progress, &tick, 1) != 1) return 4;
   }
@@ -118,7 +120,7 @@ class RecordStoreCrashTest : public RecordStoreFixture {
         }
       }
     }
-    EXPECT_EQ(running_lock()["open_record_id"], kOpenRecord);
+    EXPECT_EQ(running_lock()["open_record_id"], record_id(kOpenRecord));
   }
 
   static void expect_complete_image(const fs::path& path) {
@@ -157,7 +159,7 @@ TEST_F(RecordStoreCrashTest, AKilledWriterLeavesCompleteFilesAndItsOpenRecordIsO
     EXPECT_NE(std::find(ids.begin(), ids.end(), kOpenRecord), ids.end());
     for (const auto& id : ids) {
       SCOPED_TRACE(id);
-      expect_complete_image(root() / id / "image.png");
+      expect_complete_image(folder(id) / "image.png");
     }
     // The next start after a clean exit offers nothing.
     vantle_store_remove_running_lock(store_);

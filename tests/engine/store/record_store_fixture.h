@@ -34,10 +34,12 @@ class RecordStoreFixture : public testing::Test {
     store_ = nullptr;
   }
 
-  // A record as the application makes one: its folder and image first, then the record itself.
-  void add(const std::string& id, int64_t created, int64_t modified = -1, bool saved = false,
+  // A record as the application makes one: its folder and image first, then the record itself. Records are
+  // named by label (record_id).
+  void add(const std::string& label, int64_t created, int64_t modified = -1, bool saved = false,
            const char* app_json = nullptr) {
-    const std::string image = "image of " + id;
+    const std::string id = record_id(label);
+    const std::string image = "image of " + label;
     ASSERT_TRUE(vantle_store_write_file(store_, id.c_str(), "image.png",
                                         reinterpret_cast<const uint8_t*>(image.data()), image.size()));
     ASSERT_TRUE(vantle_store_put_record(store_, id.c_str(), created, modified < 0 ? created : modified, saved,
@@ -53,30 +55,36 @@ class RecordStoreFixture : public testing::Test {
     return records;
   }
 
+  // The labels of the listed records, newest first.
   std::vector<std::string> listed_ids() {
     std::vector<std::string> ids;
-    for (const auto& record : listed()) ids.push_back(record.at("id").get<std::string>());
+    for (const auto& record : listed()) ids.push_back(record_label(record.at("id").get<std::string>()));
     return ids;
   }
 
+  // The label of the record offered after a crash (an id not made by record_id as it is).
   std::optional<std::string> candidate() {
     char buffer[64] = {};
     if (!vantle_store_get_recovery_candidate(store_, buffer, sizeof buffer)) return std::nullopt;
-    return std::string(buffer);
+    return record_label(buffer);
   }
 
-  // The record folders on disk, sorted.
+  void set_open(const std::string& label) { vantle_store_set_open_record(store_, record_id(label).c_str()); }
+
+  // The folders on disk, sorted, record folders by their label.
   std::vector<std::string> record_folders() const {
     std::vector<std::string> folders;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(root(), error)) {
-      if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+      if (entry.is_directory()) folders.push_back(record_label(entry.path().filename().string()));
     }
     std::sort(folders.begin(), folders.end());
     return folders;
   }
 
   std::filesystem::path root() const { return home_.store_root(); }
+  // The folder of the record with that label.
+  std::filesystem::path folder(const std::string& label) const { return root() / record_id(label); }
   nlohmann::json running_lock() const {
     return nlohmann::json::parse(read_text(root() / "running.lock"), nullptr, false);
   }

@@ -18,8 +18,10 @@ class EngineRecordStoreTest : public testing::Test {
   test::TemporaryHome home_;
   fs::path root_ = home_.base() / "recents";
 
-  // A record with its folder, as the application makes one.
-  static void put(RecordStore& store, const std::string& id, int64_t created, int64_t modified, bool saved = false) {
+  // A record with its folder, as the application makes one; named by label (test::record_id).
+  static void put(RecordStore& store, const std::string& label, int64_t created, int64_t modified,
+                  bool saved = false) {
+    const std::string id = test::record_id(label);
     ASSERT_TRUE(store.ensure_record_dir(id));
     CaptureRecord record;
     record.created_unix_ms = created;
@@ -35,19 +37,20 @@ TEST_F(EngineRecordStoreTest, OpenLearnsHowThePreviousRunEnded) {
   EXPECT_FALSE(first->crashed());
   EXPECT_EQ(first->max_records(), RecordStore::kDefaultMaximumRecords);
   EXPECT_EQ(first->started_unix_ms(), 100);
+  const std::string r = test::record_id("r");
   put(*first, "r", 1, 1);
-  first->set_open_record("r");
-  EXPECT_EQ(first->open_record_id(), "r");
+  first->set_open_record(r);
+  EXPECT_EQ(first->open_record_id(), r);
   const auto lock = parse_running_lock(test::read_text(root_ / "running.lock"));
   ASSERT_TRUE(lock.has_value());
   EXPECT_EQ(lock->pid, getpid());
-  EXPECT_EQ(lock->open_record_id, "r");
+  EXPECT_EQ(lock->open_record_id, r);
   EXPECT_EQ(lock->started_unix_ms, 100);
 
   auto second = RecordStore::open(root_, 200, 3);
   ASSERT_TRUE(second.has_value());
   EXPECT_TRUE(second->crashed());
-  EXPECT_EQ(second->previous_open_id(), "r");
+  EXPECT_EQ(second->previous_open_id(), r);
   EXPECT_EQ(second->open_record_id(), "");
   EXPECT_EQ(second->max_records(), 3);
   second->remove_running_lock();
@@ -90,14 +93,14 @@ TEST_F(EngineRecordStoreTest, FindRecordGivesACopy) {
   auto store = RecordStore::open(root_, 100, 0);
   ASSERT_TRUE(store.has_value());
   put(*store, "r", 5, 6, true);
-  const auto found = store->find_record("r");
+  const auto found = store->find_record(test::record_id("r"));
   ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(found->id, "r");
+  EXPECT_EQ(found->id, test::record_id("r"));
   EXPECT_EQ(found->created_unix_ms, 5);
   EXPECT_EQ(found->last_modified_unix_ms, 6);
   EXPECT_TRUE(found->saved);
   EXPECT_EQ(found->app_json, "{}");
-  EXPECT_FALSE(store->find_record("other").has_value());
+  EXPECT_FALSE(store->find_record(test::record_id("other")).has_value());
 }
 
 TEST_F(EngineRecordStoreTest, OnEqualChangeTimesTheRecordListedFirstIsOffered) {
@@ -108,7 +111,7 @@ TEST_F(EngineRecordStoreTest, OnEqualChangeTimesTheRecordListedFirstIsOffered) {
   put(*store, "first", 1, 50);
   put(*store, "second", 2, 50);
   put(*store, "saved-later", 3, 90, true);
-  EXPECT_EQ(store->recovery_candidate(), "first");
+  EXPECT_EQ(store->recovery_candidate(), test::record_id("first"));
 }
 
 TEST_F(EngineRecordStoreTest, OpenFailsWhenTheRootCannotBeMade) {
@@ -120,14 +123,15 @@ TEST_F(EngineRecordStoreTest, AFailedPutChangesNothingInMemory) {
   auto store = RecordStore::open(root_, 100, 0);
   ASSERT_TRUE(store.has_value());
   put(*store, "r", 5, 6);
-  fs::remove_all(root_ / "r");
-  test::write_text(root_ / "r", "a file where the folder was");
+  const std::string r = test::record_id("r");
+  fs::remove_all(root_ / r);
+  test::write_text(root_ / r, "a file where the folder was");
   CaptureRecord changed;
   changed.last_modified_unix_ms = 99;
   changed.saved = true;
-  EXPECT_FALSE(store->put_record("r", changed));
-  EXPECT_FALSE(store->mark_saved("r", 99));
-  const auto found = store->find_record("r");
+  EXPECT_FALSE(store->put_record(r, changed));
+  EXPECT_FALSE(store->mark_saved(r, 99));
+  const auto found = store->find_record(r);
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->last_modified_unix_ms, 6);
   EXPECT_FALSE(found->saved);

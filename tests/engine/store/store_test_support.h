@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantle::test {
@@ -86,10 +88,50 @@ inline std::vector<std::string> entry_names(const std::filesystem::path& folder)
   return names;
 }
 
+// A record id, in the UUID form the store takes, that spells a label of at most 16 bytes in hexadecimal, so a test
+// names its records by label; ids sort as their labels do. The empty label gives the empty id ("no record"), and a
+// label that is a record id already stands for itself.
+inline std::string record_id(std::string_view label) {
+  if (label.empty()) return {};
+  if (label.size() == 36 && label[8] == '-' && label[13] == '-' && label[18] == '-' && label[23] == '-') {
+    return std::string(label);
+  }
+  if (label.size() > 16) std::abort();
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (const char c : label) {
+    hex += kDigits[static_cast<unsigned char>(c) >> 4];
+    hex += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  hex.resize(32, '0');
+  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
+         hex.substr(20);
+}
+
+// The label of an id made by record_id; any other name as it is.
+inline std::string record_label(const std::string& name) {
+  std::string hex;
+  for (const char c : name) {
+    if (c == '-') continue;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return name;
+    hex += c;
+  }
+  if (name.size() != 36 || hex.size() != 32) return name;
+  std::string label;
+  for (size_t at = 0; at < hex.size(); at += 2) {
+    const int byte = std::stoi(hex.substr(at, 2), nullptr, 16);
+    if (byte == 0) break;
+    if (byte < 0x20 || byte > 0x7E) return name;
+    label += static_cast<char>(byte);
+  }
+  return record_id(label) == name ? label : name;
+}
+
 // The atomic writer's temporary form: "." + target name + "." + process id + "." + counter + ".tmp".
 inline bool is_temporary_name(const std::string& name) {
   return name.size() > 5 && name.front() == '.' && name.ends_with(".tmp");
 }
+
 
 // Runs body in a forked child and returns its exit code, or -1 when it did not exit normally. The child
 // leaves with _exit, so nothing of the test process runs twice.

@@ -166,6 +166,19 @@ TEST_F(EditorViewTest, aRestoredRecordWithAnnotationsIsAutoSavedAsAnEditedCopy)
     }
 }
 
+// A record reopened without what could not be restored of it says so as it is shown.
+TEST_F(EditorViewTest, aRestoredCaptureSaysWhatCouldNotBeRestored)
+{
+    view->show();
+    QImage pixels(120, 80, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(QColor(40, 90, 160));
+    CapturedImage restored(pixels, 1.0);
+    restored.recoveryRecordID = QStringLiteral("5B0C4A9E-0000-4000-8000-000000000002");
+    restored.restoreNotice = QStringLiteral("Annotations couldn't be read — kept aside as scene.unreadable.json");
+    captureFixture.service.setCaptured(restored);
+    EXPECT_EQ(status(), *restored.restoreNotice);
+}
+
 TEST_F(EditorViewTest, autoSaveWritesTheFormatsExtensionLosslessFlagAndScale)
 {
     const struct {

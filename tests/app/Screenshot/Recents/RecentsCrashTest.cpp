@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 using namespace recents_test;
 
@@ -148,6 +149,9 @@ TEST_F(RecentsCrashTest, captureThatCannotBeWrittenIsNotListedAndIsLogged)
     expectCleanExit();
 
     EXPECT_TRUE(output.contains("log [recents] image not written for " + large.left(8)))
+        << output.join(" | ").toStdString();
+    EXPECT_EQ(output.filter(QRegularExpression("^told ")),
+              (QStringList{"told " + large, "told " + small, "told " + small}))
         << output.join(" | ").toStdString();
     EXPECT_EQ(store->open(), std::nullopt);
     QStringList listed;

@@ -48,8 +48,10 @@ protected:
     }
 };
 
-const QString sceneWithShape = R"({"shapes":[{"kind":"arrow","x":1}]})";
-const QString sceneWithoutShapes = R"({"shapes":[]})";
+// Scenes as the editor writes them: a shape needs every member of its kind to be read back.
+const QString sceneWithShape = R"({"format_version":1,"shapes":[)"
+                               R"({"color":"#FF0000FF","h":4,"id":1,"kind":"rect","stroke_width":2,"w":4,"x":1,"y":1}]})";
+const QString sceneWithoutShapes = R"({"format_version":1,"shapes":[]})";
 
 }
 
@@ -290,6 +292,133 @@ TEST_F(RecentsStoreTest, aRecordImageLargerThanACaptureCanBeIsRefusedAndLoggedOn
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("20000x20000")) << lines[0].toStdString();
     EXPECT_EQ(readFile(recordFile(id, "image.png")), huge);
+}
+
+// A scene this version cannot read (a newer version's, a torn one, not even text) is the only copy of those
+// annotations: the record opens without them and says so, and the first edit's scene is written beside them.
+TEST_F(RecentsStoreTest, aSceneThatCannotBeReadIsSetAsideAndTheFirstEditKeepsItsBytes)
+{
+    const struct {
+        const char *what;
+        QByteArray scene;
+    } cases[] = {
+        {"a newer version", R"({"format_version":2,"shapes":[{"kind":"rect","id":1}]})"},
+        {"cut short", R"({"format_version":1,"shapes":[{"kind":"ar)"},
+        {"not UTF-8", "{\"text\":\"\xff\xfe\"}"},
+        {"empty", ""},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        const QString id = recordPattern(16, 16);
+        writeFile(recordFile(id, "scene.json"), row.scene);
+        reopenStore();
+        ASSERT_EQ(store->open(), std::nullopt);
+
+        const std::optional<CapturedImage> loaded = load(id);
+        ASSERT_TRUE(loaded);
+        EXPECT_FALSE(loaded->recoverySceneJSON);
+        EXPECT_EQ(loaded->restoreNotice, RecentsStore::unreadableSceneNotice(QStringLiteral("scene.unreadable.json")));
+        EXPECT_EQ(readFile(recordFile(id, "scene.unreadable.json")), row.scene);
+        EXPECT_EQ(logLines("[recents] scene of " + id.left(8) + " cannot be read; set aside as ").size(), 1);
+
+        store->saveScene(id, sceneWithShape);
+        drain();
+        EXPECT_EQ(readFile(recordFile(id, "scene.json")), sceneWithShape.toUtf8());
+        EXPECT_EQ(readFile(recordFile(id, "scene.unreadable.json")), row.scene);
+        EXPECT_EQ(load(id)->recoverySceneJSON, sceneWithShape);
+    }
+}
+
+// When even moving the unreadable scene aside fails, it stays where it is and the record's scene is never written
+// again in this run; the user is told that new annotations are not kept.
+TEST_F(RecentsStoreTest, aSceneThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    const QString id = recordPattern(16, 16);
+    const QByteArray newer = R"({"format_version":2,"shapes":[]})";
+    writeFile(recordFile(id, "scene.json"), newer);
+    // Every name the scene could be set aside under is taken.
+    writeFile(recordFile(id, "scene.unreadable.json"), "taken");
+    for (int number = 2; number <= 100; ++number)
+        writeFile(recordFile(id, QString("scene.unreadable-%1.json").arg(number)), "taken");
+
+    const std::optional<CapturedImage> loaded = load(id);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->recoverySceneJSON);
+    EXPECT_EQ(loaded->restoreNotice, RecentsStore::unreadableSceneNotice(std::nullopt));
+    store->saveScene(id, sceneWithShape);
+    drain();
+    EXPECT_EQ(readFile(recordFile(id, "scene.json")), newer);
+    EXPECT_EQ(readFile(recordFile(id, "scene.unreadable.json")), "taken");
+    EXPECT_TRUE(listed(id).edited) << "the record itself is still kept";
+}
+
+// The list shows a size only when a capture could have it; a hand-edited one (or a damaged one) shows none.
+TEST_F(RecentsStoreTest, aSizeNoCaptureCanHaveReadsAsNoSize)
+{
+    const struct {
+        qint64 width, height;
+        qint64 readWidth, readHeight;
+    } cases[] = {
+        {1440, 900, 1440, 900},
+        {CapturedImage::largestSide, 1, CapturedImage::largestSide, 1},
+        {2147483647, 2147483647, 0, 0},
+        {CapturedImage::largestSide + 1, 10, 0, 0},
+        {10, -5, 0, 0},
+        {0, 10, 0, 0},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(QString("%1 x %2").arg(row.width).arg(row.height).toStdString());
+        const RecentsStore::AppInfo info =
+            RecentsStore::appInfo(QJsonObject{{"width", row.width}, {"height", row.height}});
+        EXPECT_EQ(info.width, row.readWidth);
+        EXPECT_EQ(info.height, row.readHeight);
+    }
+
+    const QString id = recordPattern(16, 16);
+    QJsonObject meta = metaOf(recordFolder(id));
+    meta.insert("app", QJsonObject{{"has_annotations", false}, {"width", 2147483647}, {"height", 2147483647}});
+    writeFile(recordFile(id, "meta.json"), QJsonDocument(meta).toJson());
+    reopenStore();
+    ASSERT_EQ(store->open(), std::nullopt);
+    EXPECT_EQ(listed(id).width, 0);
+    EXPECT_EQ(listed(id).height, 0);
+}
+
+// The folder of recent captures made a link to a folder of the user's: the store works in it, and a start,
+// captures past the limit, and clearing leave everything of theirs as it was, permissions included.
+TEST_F(RecentsStoreTest, aRecentsFolderLinkedToTheUsersFolderChangesNothingOfTheirs)
+{
+    store.reset();
+    ASSERT_TRUE(QDir(recentsFolder()).removeRecursively());
+    const QString work = dataHome.path() + "/work";
+    ASSERT_TRUE(QDir().mkpath(work + "/thesis"));
+    writeFile(work + "/thesis/chapter1.txt", "chapter one");
+    writeFile(work + "/notes.txt", "notes");
+    ASSERT_TRUE(QFile::setPermissions(work + "/notes.txt", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                                | QFile::ReadOther));
+    ASSERT_TRUE(QFile::link(work, recentsFolder()));
+    store = std::make_unique<RecentsStore>(clock, dispatcher);
+    ASSERT_EQ(store->open(), std::nullopt);
+
+    QStringList ids;
+    for (int capture = 0; capture < 12; ++capture) {
+        clock.advance(std::chrono::seconds(1));
+        ids.prepend(recordPattern(8, 8));
+    }
+    EXPECT_EQ(listedIDs(), ids.mid(0, 10));
+    EXPECT_TRUE(QFileInfo::exists(work + "/" + ids.first() + "/image.png"));
+    store->clear(false);
+    EXPECT_TRUE(listedIDs().isEmpty());
+    reopenStore();
+    ASSERT_EQ(store->open(), std::nullopt);
+
+    QStringList left = QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.removeAll("running.lock");
+    EXPECT_EQ(left, (QStringList{"notes.txt", "thesis"}));
+    EXPECT_EQ(readFile(work + "/thesis/chapter1.txt"), "chapter one");
+    EXPECT_EQ(readFile(work + "/notes.txt"), "notes");
+    EXPECT_TRUE(QFileInfo(work + "/notes.txt").permissions().testFlag(QFile::ReadOther));
+    EXPECT_TRUE(QFileInfo(recentsFolder()).isSymLink());
 }
 
 // The capture beside a damaged "meta.json" is the user's: it stays on disk, only the list leaves it out.

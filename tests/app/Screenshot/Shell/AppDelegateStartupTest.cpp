@@ -8,7 +8,9 @@
 #include "RecentsStore.h"
 #include "RecoveryModel.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -231,9 +233,9 @@ TEST_F(AppDelegateStartupTest, settingsResetToTheDefaultsAreToldOnceAtThatStart)
         Calls notices;
     };
     const Case cases[] = {
-        {"ordinary launch", true, {}, false, {"settingsResetToast"}},
-        {"login launch", true, {{}, true}, false, {"settingsResetToast"}},
-        {"with the ready alert", true, {}, true, {"settingsResetToast", "readyAlert Ctrl+Shift+2"}},
+        {"ordinary launch", true, {}, false, {"notice Your settings could not be read."}},
+        {"login launch", true, {{}, true}, false, {"notice Your settings could not be read."}},
+        {"with the ready alert", true, {}, true, {"notice Your settings could not be read.", "readyAlert Ctrl+Shift+2"}},
         {"readable settings", false, {}, false, {"toast Ctrl+Shift+2"}},
     };
     for (const Case &row : cases) {
@@ -327,4 +329,27 @@ TEST_F(AppDelegateStartupTest, underWaylandNothingIsMadeReadyAndCapturesShowTheA
     delegate->handleAreaHotKey(std::nullopt, true);
     EXPECT_EQ(calls, (Calls{"snapshot", "alert Capturing needs an X11 session"}));
     EXPECT_TRUE(pendingCaptures.empty());
+}
+
+// A capture whose record cannot be written (here its folder's place is taken by a file, as a full disk would
+// refuse it) is not kept for crash recovery: the user is told once under the tray icon, not at every write.
+TEST_F(AppDelegateStartupTest, aCaptureWhoseRecordCannotBeWrittenIsSaidOnce)
+{
+    completeOnboarding();
+    AppDelegate &shell = makeDelegate();
+    shell.runStartup();
+    runPosted();
+    calls.clear();
+
+    const CapturedImage capture(QImage(8, 8, QImage::Format_ARGB32_Premultiplied), 1.0);
+    const QString id = capture.id.toString(QUuid::WithoutBraces).toUpper();
+    QFile blocker(QFileInfo(runningMarker()).dir().filePath(id));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    shell.recents().recordCapture(capture, id);
+    shell.recents().recordCapture(capture, id);
+    shell.recents().queue().sync([] {});
+    runPosted();
+
+    EXPECT_EQ(calls, Calls{"notice " + RecentsStore::notKeptTitle.toStdString()});
 }

@@ -130,7 +130,9 @@ AppDelegate &ShellFixture::makeDelegate(ShellCommandLine commandLine)
     hooks.showRunningToast = [this](const std::optional<QString> &label) {
         calls.push_back("toast " + label.value_or("-").toStdString());
     };
-    hooks.showSettingsResetToast = [this] { calls.push_back("settingsResetToast"); };
+    hooks.showToast = [this](const QString &title, const QString &) {
+        calls.push_back("notice " + title.toStdString());
+    };
     if (!ordinaryFailedAlert)
         hooks.showCaptureFailedAlert = [this](std::function<void()> closed) {
             calls.push_back("failedAlert");
