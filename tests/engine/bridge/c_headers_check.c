@@ -9,7 +9,9 @@
 
 int vantle_c_header_check(void);
 
-static void vantle_c_export_done(bool ok, void *context) { *(int *)context = ok ? 1 : 0; }
+static void vantle_c_export_done(bool ok, VantleWriteFailure failure, void *context) {
+  *(int *)context = ok && failure == VantleWriteFailureNone ? 1 : 0;
+}
 
 int vantle_c_header_check(void) {
   char candidate[64];
