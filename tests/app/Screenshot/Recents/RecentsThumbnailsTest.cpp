@@ -192,8 +192,10 @@ TEST_F(RecentsThumbnailsTest, aRequestedThumbnailComesNextWithoutWaitingAndIsAnn
     ASSERT_EQ(order.size(), 6);
     EXPECT_EQ(order, (QStringList{ids[0], ids[5], ids[1], ids[2], ids[3], ids[4]}));
     EXPECT_EQ(store->cachedThumbnail(ids.last()).size(), QSize(64, 48));
-    ASSERT_FALSE(updates.isEmpty());
-    EXPECT_EQ(updates.first()[0].toString(), ids.last());
+    QStringList announced;
+    for (const QList<QVariant> &signal : updates)
+        announced.append(signal[0].toString());
+    EXPECT_EQ(announced, order);
 }
 
 // Quitting stops the backfill and waits for the queue: the record whose thumbnail is being made at that moment is the

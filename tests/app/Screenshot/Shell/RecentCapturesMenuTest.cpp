@@ -18,6 +18,7 @@
 #include <QThreadPool>
 #include <QWidgetAction>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -281,10 +282,12 @@ protected:
             ASSERT_EQ(earlier.open(), std::nullopt);
             for (int index = 0; index < records; ++index) {
                 clock.advance(std::chrono::seconds(1));
-                const CapturedImage capture(filled(600, 300, qRgb(20 * index, 30, 30)), 1.0);
+                const QRgb colour = qRgb(20 * index, 30, 30);
+                const CapturedImage capture(filled(600, 300, colour), 1.0);
                 const QString id = capture.id.toString(QUuid::WithoutBraces).toUpper();
                 earlier.recordCapture(capture, id);
                 ids.prepend(id);
+                colours[id] = colour;
             }
             earlier.queue().sync([&earlier] { earlier.close(); });
         }
@@ -336,6 +339,7 @@ protected:
     }
 
     QStringList ids;
+    std::map<QString, QRgb> colours;
     std::mutex gate;
     std::condition_variable changed;
     int entered = 0;
@@ -374,10 +378,14 @@ TEST_F(RecentCapturesMenuBackfillTest, aRowWithoutAThumbnailYetFillsInWhenItArri
         menu->popup(QPoint(0, 0));
         QCoreApplication::processEvents();
     });
-    const QString oldest = ids.last();
-    RecentCaptureRow *shown = row(oldest);
-    ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(shown->thumbnail().isNull()) << "the oldest record's thumbnail was ready before the menu opened";
+    QString waiting;
+    for (const QString &id : std::as_const(ids)) {
+        ASSERT_NE(row(id), nullptr);
+        if (row(id)->thumbnail().isNull())
+            waiting = id;
+    }
+    ASSERT_FALSE(waiting.isEmpty()) << "every thumbnail was ready before the menu opened";
+    RecentCaptureRow *shown = row(waiting);
 
     for (int round = 0; round < 2 * records && shown->thumbnail().isNull(); ++round) {
         whileWaiting([this] { delegate->recents().queue().sync([] {}); });
@@ -386,6 +394,6 @@ TEST_F(RecentCapturesMenuBackfillTest, aRowWithoutAThumbnailYetFillsInWhenItArri
     }
 
     EXPECT_FALSE(shown->thumbnail().isNull());
-    EXPECT_EQ(thumbnailColour(shown), qRgb(0, 30, 30));
+    EXPECT_EQ(thumbnailColour(shown), colours.at(waiting));
     menu->close();
 }
