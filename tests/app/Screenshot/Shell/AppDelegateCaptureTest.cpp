@@ -226,7 +226,7 @@ TEST_F(AppDelegateCaptureTest, thePictureAskedForLastWinsWhicheverReadEndsFirst)
         const char *name;
         std::vector<std::string> steps;
         std::vector<int> shown;
-        QString status;
+        std::string status;
     };
     const Case cases[] = {
         {"two files, the first read last: the second stays", {"open a", "open b", "read b", "read a"}, {6}, ""},
@@ -288,7 +288,7 @@ TEST_F(AppDelegateCaptureTest, thePictureAskedForLastWinsWhicheverReadEndsFirst)
         }
         QObject::disconnect(watch);
         EXPECT_EQ(shown, row.shown);
-        EXPECT_EQ(delegate->capture().status(), row.status);
+        EXPECT_EQ(delegate->capture().status().toStdString(), row.status);
         EXPECT_FALSE(delegate->capture().isCapturing());
     }
 }
