@@ -114,7 +114,7 @@ std::optional<QString> RecentsStore::open()
     return recordQueue.sync([this, now]() -> std::optional<QString> {
         if (handle != nullptr)
             return std::nullopt;
-        handle = vantle_store_open(appID.constData(), now, 0);
+        handle = vantle_store_open(appID.constData(), now, keptRecords);
         if (handle == nullptr) {
             // Said once a run: open() is the store's only open.
             logDiagnostic(QStringLiteral("[recents] cannot open the folder of recent captures (")

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -66,6 +67,8 @@ public:
     // program wrote can be opened again.
     static constexpr qint64 thumbnailPixelBudget = qint64(2 * thumbnailSide) * (2 * thumbnailSide);
     static constexpr qint64 capturePixelBudget = qint64(1) << 28;
+    // The record store keeps this many records, the newest; older ones go when the next capture is recorded.
+    static constexpr int keptRecords = 10;
 
     // Opens nothing yet. The clock gives "now" for every record time, read on the calling thread; the
     // dispatcher carries thumbUpdated to the main thread. Both must outlive the store.
@@ -76,9 +79,13 @@ public:
     ~RecentsStore() override;
 
     // Opens the record store (waiting for the queue) and returns the record to offer after a crash, if any;
-    // then queues the thumbnail backfill, which makes the missing thumbnails in small steps behind whatever else
-    // is queued. None, and a store that does nothing, when no data folder is usable.
+    // then queues the thumbnail backfill, which makes the missing thumbnails of the kept records in small steps
+    // behind whatever else is queued. None, and a store that does nothing, when no data folder is usable.
     std::optional<QString> open();
+    // From now on no thumbnail work starts: the backfill's remaining steps and pending thumbnail requests do
+    // nothing, and a step under way ends after the record at hand. Quitting calls it before it waits for the
+    // queue, so it waits for that one record at most. Any thread.
+    void stopBackgroundWork();
     // The clean-exit mark; runs on the queue only (inside queue().sync), after every write queued before it.
     void close();
     // Deletes every record, or all but the open one; empties the thumbnail memo. Waits for the queue.
@@ -108,13 +115,25 @@ public:
     // The record's thumbnail; on a memo miss it waits for the queue to make or read it, so it must not be
     // called on the queue (and is meant for a worker thread). A null image when there is none.
     QImage thumbnail(const QString &id);
+    // Makes or reads the record's thumbnail in the backfill's next step, ahead of the records nobody asked for,
+    // and announces it with thumbUpdated; returns at once. For the menu, which must never wait for the queue's
+    // thumbnail work. Main thread.
+    void requestThumbnail(const QString &id);
     // The memo only: no file is touched, its bytes are decoded outside the lock. Any thread.
     QImage cachedThumbnail(const QString &id) const;
+    // The memo's encoded bytes of the record's thumbnail, empty when it holds none; nothing is decoded, so work
+    // on another thread can decode them without holding on to the store. Any thread.
+    QByteArray encodedThumbnail(const QString &id) const;
+    // What cachedThumbnail gives for those bytes: a null image for none. Any thread.
+    static QImage decodedThumbnail(const QByteArray &encoded);
     // Whether the memo holds the record's thumbnail; nothing is decoded. Any thread.
     bool hasCachedThumbnail(const QString &id) const;
     // How many records one step of the thumbnail backfill takes, their images decoded side by side: one a core
     // unless set. Set it before open().
     void setBackfillStepSize(int records);
+    // Runs on the queue at the start of every record's thumbnail work, with its id: lets a test count that work
+    // or hold it. Waits for the queue.
+    void setThumbnailWorkHook(std::function<void(const QString &id)> hook);
 
     vantle::platform::SerialQueue &queue();
 
@@ -158,7 +177,8 @@ private:
     QImage ensureThumbnail(const QString &id, const QImage &recorded = QImage());
     QImage thumbnailFromImage(const QString &id, const QImage &recorded);
     void backfillThumbnails();
-    void continueBackfill(QStringList ids);
+    void scheduleBackfillStep();
+    void runBackfillStep();
     // The images of the records that have no thumbnail yet, reduced for one and decoded side by side; a null
     // image for a record that has its thumbnail or whose image cannot be read.
     std::vector<QImage> decodeForMissingThumbnails(const QStringList &ids);
@@ -178,7 +198,8 @@ private:
     QHash<QString, QByteArray> memo;
     QStringList memoOrder;
 
-    // Set as the store goes: the backfill's remaining steps then do nothing, so closing never waits for them.
+    // Set at quit and as the store goes: the backfill's remaining steps then do nothing, so closing never waits
+    // for them.
     std::atomic<bool> stopping = false;
 
     // Touched on the queue only.
@@ -193,6 +214,10 @@ private:
     QSet<QString> notKept;
     // Records whose unreadable scene could not be set aside: their scene file is never written.
     QSet<QString> keptScenes;
+    // The records whose thumbnails the backfill still has to ensure, next first; whether its next step is queued.
+    QStringList backfillPending;
+    bool backfillStepQueued = false;
+    std::function<void(const QString &id)> thumbnailWorkHook;
 
     // The backfill's decoders: a pool of its own, used only from the queue, whose tasks wait on nothing, so a
     // step that waits for them can never wait on a task that waits for the queue.

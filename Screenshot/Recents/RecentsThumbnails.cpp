@@ -51,9 +51,18 @@ QByteArray RecentsStore::memoized(const QString &id) const
     return memo.value(id);
 }
 
+QByteArray RecentsStore::encodedThumbnail(const QString &id) const
+{
+    return memoized(id);
+}
+
 QImage RecentsStore::cachedThumbnail(const QString &id) const
 {
-    const QByteArray encoded = memoized(id);
+    return decodedThumbnail(memoized(id));
+}
+
+QImage RecentsStore::decodedThumbnail(const QByteArray &encoded)
+{
     return encoded.isEmpty() ? QImage() : decodeImageBytesBudgeted(encoded, thumbnailPixelBudget).image;
 }
 
@@ -75,6 +84,8 @@ QImage RecentsStore::ensureThumbnail(const QString &id, const QImage &recorded)
 {
     if (handle == nullptr)
         return {};
+    if (thumbnailWorkHook)
+        thumbnailWorkHook(id);
     const std::optional<QByteArray> stored = readRecordFile(id, thumbFile);
     if (stored && !stored->isEmpty()) {
         if (QImage cached = cachedThumbnail(id); !cached.isNull())
@@ -128,29 +139,74 @@ void RecentsStore::backfillThumbnails()
     const std::optional<QJsonArray> records = listing();
     if (!records)
         return;
+    // Only the records the store keeps: older ones go at the next capture, and a store that grew by hand
+    // (thousands of records) would otherwise keep the queue busy for hours.
     QStringList ids;
     for (const QJsonValue &record : *records) {
+        if (ids.size() == keptRecords)
+            break;
         const QJsonValue id = record.toObject().value(QStringLiteral("id"));
         if (id.isString())
             ids.append(id.toString());
     }
-    continueBackfill(std::move(ids));
+    for (const QString &id : std::as_const(ids)) {
+        if (!backfillPending.contains(id))
+            backfillPending.append(id);
+    }
+    // The first step is this block's own.
+    if (!backfillStepQueued)
+        runBackfillStep();
 }
 
-// One record a core a step, their images decoded side by side, then the rest go to the back of the queue: whatever
-// was queued meanwhile (the tray menu's listing, a new capture, a thumbnail the menu waits for) waits for at most one
-// step, about one thumbnail's time, never for all of them.
-void RecentsStore::continueBackfill(QStringList ids)
+void RecentsStore::requestThumbnail(const QString &id)
 {
-    if (ids.isEmpty() || stopping || handle == nullptr)
+    if (stopping)
         return;
-    const QStringList step = ids.mid(0, std::max(1, thumbnailDecoders.maxThreadCount()));
-    ids.remove(0, step.size());
+    recordQueue.async([this, id] {
+        if (handle == nullptr || stopping)
+            return;
+        // Asked for by the menu: next in line, ahead of the records nobody is looking at.
+        backfillPending.removeAll(id);
+        backfillPending.prepend(id);
+        scheduleBackfillStep();
+    });
+}
+
+void RecentsStore::stopBackgroundWork()
+{
+    stopping = true;
+}
+
+void RecentsStore::setThumbnailWorkHook(std::function<void(const QString &id)> hook)
+{
+    recordQueue.sync([this, &hook] { thumbnailWorkHook = std::move(hook); });
+}
+
+void RecentsStore::scheduleBackfillStep()
+{
+    if (backfillStepQueued || backfillPending.isEmpty())
+        return;
+    backfillStepQueued = true;
+    recordQueue.async([this] { runBackfillStep(); });
+}
+
+// One record a core a step, their images decoded side by side, then the next step goes to the back of the queue:
+// whatever was queued meanwhile (the tray menu's listing, a new capture, the clean-exit mark) waits for at most
+// one step, about one thumbnail's time, never for all of them. Once the store is stopping no step starts and a
+// step under way ends after the record at hand.
+void RecentsStore::runBackfillStep()
+{
+    backfillStepQueued = false;
+    if (stopping || handle == nullptr) {
+        backfillPending.clear();
+        return;
+    }
+    const QStringList step = backfillPending.mid(0, std::max(1, thumbnailDecoders.maxThreadCount()));
+    backfillPending.remove(0, step.size());
     const std::vector<QImage> decoded = decodeForMissingThumbnails(step);
-    for (qsizetype index = 0; index < step.size(); ++index)
+    for (qsizetype index = 0; index < step.size() && !stopping; ++index)
         ensureThumbnail(step[index], decoded[size_t(index)]);
-    if (!ids.isEmpty())
-        recordQueue.async([this, ids = std::move(ids)]() mutable { continueBackfill(std::move(ids)); });
+    scheduleBackfillStep();
 }
 
 void RecentsStore::setBackfillStepSize(int records)
@@ -164,6 +220,8 @@ std::vector<QImage> RecentsStore::decodeForMissingThumbnails(const QStringList &
     for (qsizetype index = 0; index < ids.size(); ++index) {
         const std::optional<QString> thumb = recordFilePath(ids[index], thumbFile);
         const std::optional<QString> image = recordFilePath(ids[index], imageFile);
+        if (stopping)
+            break;
         if (!thumb || !image || QFile::exists(*thumb))
             continue;
         thumbnailDecoders.start([path = QFile::encodeName(*image), &into = decoded[size_t(index)]] {

@@ -96,8 +96,14 @@ public:
     void handleCaptureOutcome(const Outcome &outcome, std::optional<Snapshot> focus);
     void loadSampleCapture();
     void captureNowFromGuide();
-    // Reads the file in the background, so hand-overs and the menus are answered meanwhile; it opens once read.
+    // The one way a file is opened (the menus' Open…, the file manager, a later copy, the file named at launch).
+    // Reads the file in the background, so hand-overs and the menus are answered meanwhile; it opens once read,
+    // unless the user asked for another picture since: the last request wins. A file read while a capture is under
+    // way waits for its end.
     void openImage(const QString &path);
+    // Shows a capture read back from the record store (restore after a crash, reopen from Recent Captures): a file
+    // still being read is then no longer the last request.
+    void showRestoredCapture(const CapturedImage &image);
     // Files opened from the file manager or handed over by a later copy: only the first is opened.
     void openURLs(const QStringList &paths);
 
@@ -172,7 +178,16 @@ private:
     bool editorWindowVisible() const;
     void lateTerminateReply(bool ok);
     void finishQuit();
-    void showOpenedImage(const QString &path, const std::optional<CapturedImage> &image);
+    // Pictures the user asked for are numbered in the order asked: a file to open when asked for, a capture when it
+    // starts, a restored record or the sample when shown. A read file opens only while its number is the newest
+    // open and no picture asked for later was shown (a capture counts once it published its picture).
+    struct ReadFile {
+        quint64 request = 0;
+        QString path;
+        std::optional<CapturedImage> image;
+    };
+    void fileRead(ReadFile file);
+    void captureEnded(const Outcome &outcome, quint64 request);
     void keepGuideAwayFromBrokenSettings();
     void removeAbandonedSaveTemporaries();
     void stepThirteen();
@@ -196,6 +211,12 @@ private:
     bool lastCaptureDisabled = false;
     bool launched = false;
     std::optional<QString> openAtLaunch;
+    // Pictures the user asked for are numbered in the order asked (see ReadFile).
+    quint64 pictureRequests = 0;
+    quint64 newestOpen = 0;
+    quint64 newestShown = 0;
+    // A file read while a capture was under way, kept for the capture's end.
+    std::optional<ReadFile> fileAfterCapture;
     double didFinishMediaTime = 0;
     bool captureFailedAlertShowing = false;
     bool quitPending = false;

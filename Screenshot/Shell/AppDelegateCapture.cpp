@@ -14,6 +14,8 @@
 
 #include <QFileInfo>
 #include <QWidget>
+#include <algorithm>
+#include <utility>
 
 void AppDelegate::handleAreaHotKey(Trigger triggeredAt, bool takeSnapshot, std::function<void()> done)
 {
@@ -109,13 +111,26 @@ void AppDelegate::startCapture(const ShellHooks::Capture &capture, Trigger trigg
         return;
     }
     recoveryModel->clearPendingRecord();
+    const quint64 request = ++pictureRequests;
     QPointer<AppDelegate> weak(this);
-    capture(triggeredAt, [weak, focus, done](const Outcome &outcome) {
-        if (weak)
+    capture(triggeredAt, [weak, focus, done, request](const Outcome &outcome) {
+        if (weak) {
             weak->handleCaptureOutcome(outcome, focus);
+            weak->captureEnded(outcome, request);
+        }
         if (done)
             done();
     });
+}
+
+void AppDelegate::captureEnded(const Outcome &outcome, quint64 request)
+{
+    // A capture that published its picture supersedes the files asked for before it started; one that made none
+    // (cancelled, failed, busy) supersedes nothing.
+    if (outcome.kind == Outcome::Kind::Captured)
+        newestShown = std::max(newestShown, request);
+    if (fileAfterCapture && !captureService->isCapturing())
+        fileRead(*std::exchange(fileAfterCapture, std::nullopt));
 }
 
 bool AppDelegate::captureGate()
@@ -180,6 +195,7 @@ void AppDelegate::loadSampleCapture()
     if (!image)
         return;
     recoveryModel->clearPendingRecord();
+    newestShown = ++pictureRequests;
     captureService->setCaptured(*image);
     captureService->setStatus(QStringLiteral("sample image \u2014 nothing was captured"));
 }
@@ -203,33 +219,54 @@ void AppDelegate::captureNowFromGuide()
 
 void AppDelegate::openImage(const QString &path)
 {
-    if (captureService->isCapturing() || guideActive) {
+    if (terminated)
+        return;
+    if (guideActive) {
         hooks.beep();
         return;
     }
+    const quint64 request = ++pictureRequests;
+    newestOpen = request;
     QPointer<AppDelegate> weak(this);
-    hooks.loadImage(path, [weak, path](std::optional<CapturedImage> image) {
+    hooks.loadImage(path, [weak, request, path](std::optional<CapturedImage> image) {
         if (weak)
-            weak->showOpenedImage(path, image);
+            weak->fileRead({request, path, std::move(image)});
     });
 }
 
-void AppDelegate::showOpenedImage(const QString &path, const std::optional<CapturedImage> &image)
+void AppDelegate::fileRead(ReadFile file)
 {
     if (terminated)
         return;
-    if (!image) {
-        captureService->setStatus(QStringLiteral("couldn't read ") + QFileInfo(path).fileName());
+    const QString name = QFileInfo(file.path).fileName();
+    // The user asked for another file, or was shown another picture, after this one: that one stands.
+    if (file.request != newestOpen || file.request < newestShown) {
+        logDiagnostic(QStringLiteral("[open] ") + name + QStringLiteral(" is not shown: a later request came first"));
         return;
     }
-    // A capture or the guide that began while the file was read keeps the screen.
-    if (captureService->isCapturing() || guideActive) {
+    // The capture keeps the screen; the file is shown, or its failure said, once the capture is over.
+    if (captureService->isCapturing()) {
+        fileAfterCapture = std::move(file);
+        return;
+    }
+    if (!file.image) {
+        captureService->setStatus(QStringLiteral("couldn't read ") + name);
+        return;
+    }
+    // The guide that began while the file was read keeps the screen.
+    if (guideActive) {
         hooks.beep();
         return;
     }
     recoveryModel->clearPendingRecord();
     captureService->setStatus(QString());
-    captureService->setCaptured(*image);
+    captureService->setCaptured(*file.image);
+}
+
+void AppDelegate::showRestoredCapture(const CapturedImage &image)
+{
+    newestShown = ++pictureRequests;
+    captureService->setCaptured(image);
 }
 
 void AppDelegate::openURLs(const QStringList &paths)

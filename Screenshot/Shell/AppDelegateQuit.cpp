@@ -142,6 +142,9 @@ void AppDelegate::willTerminate()
     // questions that leaves annotations in no saved image keeps the mark of a run that did not end cleanly, so
     // the next start offers them back.
     const bool cleanExit = !keepRecoveryOffer;
+    // Thumbnails are not worth waiting for: the backfill ends with the record at hand, so the wait below is for
+    // the queued writes and that one record, however many records the backfill had left.
+    recentsStore->stopBackgroundWork();
     recentsStore->queue().sync([this, cleanExit] {
         if (cleanExit)
             recentsStore->close();

@@ -161,7 +161,7 @@ void MenuBarContent::restoreRecord(const QString &id, const QString &failure)
     const std::optional<CapturedImage> image =
         id.isEmpty() ? std::nullopt : store.queue().sync([&store, &id] { return store.loadCapture(id); });
     if (image)
-        app.capture().setCaptured(*image);
+        app.showRestoredCapture(*image);
     else
         app.capture().setStatus(failure);
 }

@@ -4,6 +4,7 @@
 #include "RecentsStore.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QThreadPool>
 #include <QWidgetAction>
@@ -93,22 +94,9 @@ void RecentCapturesMenu::loadThumbnail(RecentCaptureRow *row)
         show(row, cached);
         return;
     }
-    // The row is looked at on the main thread only; a row gone with its menu drops the thumbnail, and so does
-    // a row that a newer thumbnail reached meanwhile.
-    QPointer<RecentCaptureRow> target(row);
-    RecentsStore *source = &store;
-    QPointer<RecentCapturesMenu> menu(this);
-    QThreadPool::globalInstance()->start([menu, source, target, id] {
-        // The program drains the pool before the store goes.
-        const QImage thumbnail = source->thumbnail(id);
-        QMetaObject::invokeMethod(
-            source,
-            [menu, target, id, thumbnail] {
-                if (menu && target && !menu->fitted.contains(id))
-                    menu->show(target, thumbnail);
-            },
-            Qt::QueuedConnection);
-    });
+    // Made or read on the store's queue in its own time; the row shows its placeholder until thumbUpdated brings
+    // it, so opening the menu never waits for thumbnail work.
+    store.requestThumbnail(id);
 }
 
 void RecentCapturesMenu::show(RecentCaptureRow *row, const QImage &thumbnail)
@@ -142,13 +130,14 @@ void RecentCapturesMenu::fitInBackground(const QString &id)
     const quint64 update = ++updates;
     fitting[id] = update;
     const double scale = qApp->devicePixelRatio();
-    RecentsStore *source = &store;
+    // The task gets the thumbnail's bytes, not the store: it may run after the store and this menu are gone.
+    const QByteArray encoded = store.encodedThumbnail(id);
     QPointer<RecentCapturesMenu> menu(this);
-    QThreadPool::globalInstance()->start([menu, source, id, update, scale] {
-        // The program drains the pool before the store goes.
-        const QImage thumbnail = RecentCaptureRow::fittedThumbnail(source->cachedThumbnail(id), scale);
+    QThreadPool::globalInstance()->start([menu, encoded, id, update, scale] {
+        const QImage thumbnail
+            = RecentCaptureRow::fittedThumbnail(RecentsStore::decodedThumbnail(encoded), scale);
         QMetaObject::invokeMethod(
-            source,
+            QCoreApplication::instance(),
             [menu, id, update, thumbnail] {
                 if (menu)
                     menu->fittedInBackground(id, update, thumbnail);

@@ -1,6 +1,7 @@
 // The Recent Captures submenu: filled each time it opens with the newest captures, one row each, or a disabled
-// "Nothing captured yet". Thumbnails not in the store's memo are fetched on the thread pool; a thumbnail
-// arriving after the menu was rebuilt or closed finds its row gone and is dropped.
+// "Nothing captured yet". A thumbnail not in the store's memo is asked of the store, which makes it on its queue
+// and announces it; meanwhile the row shows its placeholder, so opening the menu never waits for that work. A
+// thumbnail arriving after the menu was rebuilt or closed finds its row gone and is dropped.
 // The store's memo holds its thumbnails encoded; the menu keeps each of them at the size a row draws it (a
 // twenty-fifth of its pixels), made on the thread pool as soon as the store announces it, so opening the menu
 // decodes nothing.

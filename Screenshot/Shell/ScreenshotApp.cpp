@@ -68,7 +68,7 @@ struct ScreenshotApp::Parts {
 
     ~Parts()
     {
-        // Thumbnail fetches hold the record store.
+        // The tray menu's thumbnail fits post back to the main thread: done while everything they reach is here.
         QThreadPool::globalInstance()->waitForDone();
         // The settings window works on the delegate's preferences and the services below.
         delete SettingsWindow::current();
@@ -77,7 +77,7 @@ struct ScreenshotApp::Parts {
         // store, which goes with the delegate below. It runs now, on this thread: once the hooks are gone it would
         // run on the encoding thread, after the store.
         desktop.dispatcher.finishPending();
-        // The thumbnails that finishing announced are fitted for the tray menu on the pool, from the store too.
+        // The thumbnails that finishing announced are fitted for the tray menu on the pool.
         QThreadPool::globalInstance()->waitForDone();
         desktop.setProcessWide(false);
     }
@@ -97,10 +97,14 @@ struct ScreenshotApp::Parts {
         return hooks;
     }
 
-    // Asks for an image file; the chosen one opens in the editor like a capture.
+    // Asks for an image file; the chosen one opens in the editor like a capture, through the delegate's opener like
+    // every other file.
     void presentOpenPanel()
     {
-        CaptureService::presentOpenPanel([this](std::optional<QString> path) { delegate.capture().openImage(path); });
+        CaptureService::presentOpenPanel([this](std::optional<QString> path) {
+            if (path)
+                delegate.openImage(*path);
+        });
     }
 
     // The open editor's save closures; nothing without an editor or before it installed them.

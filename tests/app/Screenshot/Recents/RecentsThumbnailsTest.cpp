@@ -7,10 +7,13 @@
 #include "EngineImage.h"
 #include "platform/XdgPaths.h"
 #include "Sources/Bridge/VantleImageUtilities.h"
+#include "Sources/Bridge/VantleRecordStore.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QDir>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace recents_test;
@@ -45,6 +48,30 @@ protected:
         }
         for (const QString &id : ids)
             QFile::remove(recordFile(id, "thumb.png"));
+        return ids;
+    }
+
+    // Records left by an earlier run that kept more of them (or made by hand), none with a thumbnail yet, for a
+    // store that is not open yet; their ids newest first.
+    QStringList recordsOfAnEarlierRun(int count)
+    {
+        reopenStore();
+        const qint64 start = clock.currentDateTime().toMSecsSinceEpoch();
+        VantleRecordStore earlier = vantle_store_open(vantle::platform::bundleIdentifier, start, count);
+        EXPECT_NE(earlier, nullptr);
+        QStringList ids;
+        const QImage image = patternImage(64, 48);
+        for (int index = 0; index < count; ++index) {
+            const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+            const QByteArray key = id.toUtf8();
+            EXPECT_TRUE(vantle_store_write_png(earlier, key.constData(), "image.png", image.constBits(),
+                                               image.width(), image.height(), int32_t(image.bytesPerLine())));
+            EXPECT_TRUE(vantle_store_put_record(earlier, key.constData(), start + index * 1000, start + index * 1000,
+                                                false, "{\"has_annotations\":false}"));
+            ids.prepend(id);
+        }
+        vantle_store_remove_running_lock(earlier);
+        vantle_store_close(earlier);
         return ids;
     }
 
@@ -127,6 +154,90 @@ TEST_F(RecentsThumbnailsTest, aStoreThatGoesStopsItsBackfill)
     store.reset();
 
     EXPECT_LE(thumbnailFiles(ids), 2);
+}
+
+// Thousands of records left by an earlier run took hours of thumbnail work, though the store keeps only the newest
+// few: the others go when the next capture is recorded.
+TEST_F(RecentsThumbnailsTest, onlyTheRecordsTheStoreKeepsGetThumbnails)
+{
+    const QStringList ids = recordsOfAnEarlierRun(30);
+    std::atomic<int> work = 0;
+    store->setThumbnailWorkHook([&work](const QString &) { ++work; });
+
+    ASSERT_EQ(store->open(), std::nullopt);
+    drainSteps(40);
+
+    EXPECT_EQ(work, RecentsStore::keptRecords);
+    EXPECT_EQ(thumbnailFiles(ids.mid(0, RecentsStore::keptRecords)), RecentsStore::keptRecords);
+    EXPECT_EQ(thumbnailFiles(ids.mid(RecentsStore::keptRecords)), 0);
+    EXPECT_EQ(listedIDs().size(), 30) << "nothing is removed before the next capture";
+}
+
+// The menu asks for a thumbnail and does not wait: it is made in the backfill's next step, before the records nobody
+// asked for, made once, and announced.
+TEST_F(RecentsThumbnailsTest, aRequestedThumbnailComesNextWithoutWaitingAndIsAnnounced)
+{
+    const QStringList ids = recordsOfAnEarlierRun(6);
+    QStringList order;
+    store->setThumbnailWorkHook([&order](const QString &id) { order.append(id); });
+    store->setBackfillStepSize(1);
+    QSignalSpy updates(store.get(), &RecentsStore::thumbUpdated);
+
+    ASSERT_EQ(store->open(), std::nullopt);
+    store->requestThumbnail(ids.last());
+    drainSteps(10);
+    dispatcher.runMainTasks();
+
+    // The backfill's first step was under way when the request came.
+    ASSERT_EQ(order.size(), 6);
+    EXPECT_EQ(order, (QStringList{ids[0], ids[5], ids[1], ids[2], ids[3], ids[4]}));
+    EXPECT_EQ(store->cachedThumbnail(ids.last()).size(), QSize(64, 48));
+    QStringList announced;
+    for (const QList<QVariant> &signal : updates)
+        announced.append(signal[0].toString());
+    EXPECT_EQ(announced, order);
+}
+
+// Quitting stops the backfill and waits for the queue: the record whose thumbnail is being made at that moment is the
+// only one it waits for, however many the backfill had left.
+TEST_F(RecentsThumbnailsTest, stoppingEndsTheBackfillWithTheRecordAtHand)
+{
+    const QStringList ids = recordsOfAnEarlierRun(6);
+    std::mutex gate;
+    std::condition_variable changed;
+    int entered = 0;
+    bool released = false;
+    store->setThumbnailWorkHook([&](const QString &) {
+        std::unique_lock lock(gate);
+        ++entered;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(30), [&released] { return released; });
+    });
+    store->setBackfillStepSize(1);
+    ASSERT_EQ(store->open(), std::nullopt);
+    {
+        std::unique_lock lock(gate);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&entered] { return entered == 1; }));
+    }
+
+    store->stopBackgroundWork();
+    {
+        std::lock_guard lock(gate);
+        released = true;
+    }
+    changed.notify_all();
+    store->queue().sync([this] { store->close(); });
+    drainSteps(10);
+
+    const auto enteredSoFar = [&] {
+        std::lock_guard lock(gate);
+        return entered;
+    };
+    EXPECT_EQ(enteredSoFar(), 1);
+    EXPECT_EQ(thumbnailFiles(ids), 1);
+    store->requestThumbnail(ids.last());
+    drainSteps(2);
+    EXPECT_EQ(enteredSoFar(), 1) << "a request after the stop makes nothing";
 }
 
 TEST_F(RecentsThumbnailsTest, eleventhIdEvictsTheFirstAndAReStoreKeepsItsPlace)

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <map>
 
 using Calls = std::vector<std::string>;
 using Outcome = CaptureService::Outcome;
@@ -201,39 +202,94 @@ TEST_F(AppDelegateCaptureTest, openedFilesFollowTheirRules)
     EXPECT_EQ(delegate->capture().status(), "");
     EXPECT_FALSE(delegate->recovery().hasPendingRecord());
 
-    // While a capture runs: a beep and nothing else.
+    // While a capture runs the file is read all the same (what becomes of it is the ordering test's), and no list
+    // at all opens nothing.
     calls.clear();
     delegate->capture().setCapturing(true);
     delegate->openURLs({"/tmp/three.png"});
-    EXPECT_EQ(calls, Calls{"beep"});
+    EXPECT_EQ(calls, Calls{"loadImage /tmp/three.png"});
     delegate->openURLs({});
-    EXPECT_EQ(calls, Calls{"beep"});
+    EXPECT_EQ(calls, Calls{"loadImage /tmp/three.png"});
 }
 
-TEST_F(AppDelegateCaptureTest, aFileStillBeingReadOpensWhenReadUnlessACaptureBeganMeanwhile)
+// Files are read in the background, so requests overlap: the picture asked for last is the one that stays on screen,
+// whichever read ends first. A capture keeps the screen while it runs; a file read meanwhile waits for its end and is
+// shown then unless the capture published a picture asked for after the file. Nothing asked for last is dropped
+// without a word: a file that cannot be read says so once the screen is free.
+TEST_F(AppDelegateCaptureTest, thePictureAskedForLastWinsWhicheverReadEndsFirst)
 {
     holdLoads = true;
-    const CapturedImage picture(QImage(4, 4, QImage::Format_ARGB32_Premultiplied), 1);
+    // Each picture is told apart by its width.
+    const auto picture = [](int width) { return CapturedImage(QImage(width, 4, QImage::Format_ARGB32_Premultiplied), 1); };
+    const std::map<std::string, int> widths = {{"a", 4}, {"b", 6}, {"capture", 8}, {"record", 10}};
     struct Case {
         const char *name;
-        bool captureMeanwhile;
-        std::vector<std::string> after;
+        std::vector<std::string> steps;
+        std::vector<int> shown;
+        std::string status;
     };
     const Case cases[] = {
-        {"nothing else happened: it opens", false, {"editor"}},
-        {"a capture began: a beep, and the capture keeps the screen", true, {"beep"}},
+        {"two files, the first read last: the second stays", {"open a", "open b", "read b", "read a"}, {6}, ""},
+        {"two files, the first read first: only the second shows", {"open a", "open b", "read a", "read b"}, {6}, ""},
+        {"a capture published while a file was read stays",
+         {"open a", "capture", "published", "read a"}, {8}, "captured"},
+        {"a file read during a capture that then published: the capture stays",
+         {"open a", "capture", "read a", "published"}, {8}, "captured"},
+        {"a file read during a capture that was cancelled shows after it",
+         {"open a", "capture", "read a", "cancelled"}, {4}, ""},
+        {"a file asked for during a capture and read during it shows after the capture",
+         {"capture", "open a", "read a", "published"}, {8, 4}, ""},
+        {"a file asked for during a capture and read after it shows",
+         {"capture", "open a", "published", "read a"}, {8, 4}, ""},
+        {"a record reopened while a file was read stays", {"open a", "reopen", "read a"}, {10}, ""},
+        {"a file that cannot be read during a capture says so after it",
+         {"capture", "open a", "fail a", "cancelled"}, {}, "couldn't read a.png"},
+        {"a superseded file that cannot be read says nothing", {"open a", "open b", "fail a", "read b"}, {6}, ""},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        delegate->capture().setCapturing(false);
-        calls.clear();
-        delegate->openURLs({"/tmp/large.png"});
-        EXPECT_EQ(calls, Calls{"loadImage /tmp/large.png"});
-        ASSERT_TRUE(heldLoad);
-        delegate->capture().setCapturing(row.captureMeanwhile);
-        calls.clear();
-        std::exchange(heldLoad, nullptr)(picture);
-        EXPECT_EQ(calls, row.after);
+        heldLoads.clear();
+        pendingCaptures.clear();
+        delegate->capture().setStatus(QString());
+        std::map<std::string, size_t> loads;
+        std::vector<int> shown;
+        const QMetaObject::Connection watch = QObject::connect(
+            &delegate->capture(), &CaptureService::capturedChanged, [&] {
+                if (delegate->capture().captured())
+                    shown.push_back(int(delegate->capture().captured()->width()));
+            });
+        for (const std::string &step : row.steps) {
+            const std::string verb = step.substr(0, step.find(' '));
+            const std::string file = step.substr(step.find(' ') + 1);
+            if (verb == "open") {
+                loads[file] = heldLoads.size();
+                delegate->openURLs({QString::fromStdString("/tmp/" + file + ".png")});
+                ASSERT_EQ(heldLoads.size(), loads[file] + 1);
+            } else if (verb == "read") {
+                heldLoads.at(loads.at(file))(picture(widths.at(file)));
+            } else if (verb == "fail") {
+                heldLoads.at(loads.at(file))(std::nullopt);
+            } else if (step == "capture") {
+                delegate->captureArea(std::nullopt, std::nullopt);
+                ASSERT_EQ(pendingCaptures.size(), 1u);
+                // The capture service marks the capture under way as it begins.
+                delegate->capture().setCapturing(true);
+            } else if (step == "published") {
+                delegate->capture().finish(QStringLiteral("captured"), picture(widths.at("capture")));
+                answer(Outcome::captured());
+            } else if (step == "cancelled") {
+                delegate->capture().finish(QString(), std::nullopt);
+                answer(Outcome::cancelled());
+            } else if (step == "reopen") {
+                delegate->showRestoredCapture(picture(widths.at("record")));
+            } else {
+                FAIL() << "unknown step " << step;
+            }
+        }
+        QObject::disconnect(watch);
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_EQ(delegate->capture().status().toStdString(), row.status);
+        EXPECT_FALSE(delegate->capture().isCapturing());
     }
 }
 

@@ -12,10 +12,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <QMenu>
 #include <QThreadPool>
 #include <QWidgetAction>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -260,4 +264,175 @@ TEST_F(RecentCapturesMenuTest, theWidestShortcutKeepsAMarginFromTheMenusEdge)
                                                     << " px from the menu's edge";
     }
     menu.hide();
+}
+
+// The menu fits a new thumbnail on the thread pool. A fit still waiting there when the menu and the store go must
+// reach neither: under the address sanitizer a read of the gone store stops the test.
+TEST_F(RecentCapturesMenuTest, aThumbnailFitStillQueuedWhenTheStoreGoesReachesNeitherMenuNorStore)
+{
+    ASSERT_NE(openRecents(), nullptr);
+    ASSERT_NE(row(first), nullptr);
+    ASSERT_FALSE(row(first)->isVisible());
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    ASSERT_TRUE(pool.waitForDone(30000));
+    std::mutex gate;
+    std::condition_variable opened;
+    bool open = false;
+    // Every thread of the pool busy, so the fit waits in its queue.
+    for (int thread = 0; thread < pool.maxThreadCount(); ++thread) {
+        pool.start([&] {
+            std::unique_lock lock(gate);
+            opened.wait(lock, [&open] { return open; });
+        });
+    }
+    QTemporaryDir folder;
+    const QString baked = folder.filePath("thumbnail.png");
+    ASSERT_TRUE(filled(64, 48, qRgb(30, 200, 30)).save(baked));
+    delegate->recents().updateThumbnail(first, baked, false);
+    settle();
+    ASSERT_EQ(pool.activeThreadCount(), pool.maxThreadCount());
+
+    content.reset();
+    delegate.reset();
+    {
+        std::lock_guard lock(gate);
+        open = true;
+    }
+    opened.notify_all();
+
+    EXPECT_TRUE(pool.waitForDone(30000));
+    QCoreApplication::processEvents();
+}
+
+namespace {
+
+// A start over records of an earlier run that have no thumbnails yet, their thumbnail work held at each record
+// until the test is waiting for the program (inside a call that may wait for the record queue): so the records a
+// call waited for are counted, however fast the machine.
+class RecentCapturesMenuBackfillTest : public RecentCapturesMenuTest {
+protected:
+    static constexpr int records = 10;
+
+    void SetUp() override
+    {
+        completeOnboarding();
+        {
+            RecentsStore earlier(clock, dispatcher);
+            ASSERT_EQ(earlier.open(), std::nullopt);
+            for (int index = 0; index < records; ++index) {
+                clock.advance(std::chrono::seconds(1));
+                const QRgb colour = qRgb(20 * index, 30, 30);
+                const CapturedImage capture(filled(600, 300, colour), 1.0);
+                const QString id = capture.id.toString(QUuid::WithoutBraces).toUpper();
+                earlier.recordCapture(capture, id);
+                ids.prepend(id);
+                colours[id] = colour;
+            }
+            earlier.queue().sync([&earlier] { earlier.close(); });
+        }
+        runPosted();
+        for (const QString &id : std::as_const(ids))
+            ASSERT_TRUE(QFile::remove(recordFolder(id) + "/thumb.png"));
+
+        makeDelegate();
+        delegate->recents().setBackfillStepSize(1);
+        delegate->recents().setThumbnailWorkHook([this](const QString &) {
+            std::unique_lock lock(gate);
+            ++entered;
+            changed.wait_for(lock, std::chrono::seconds(20), [this] { return programWaiting || finished; });
+        });
+        whileWaiting([this] { delegate->runStartup(); });
+        runPosted();
+        content = std::make_unique<MenuBarContent>(*delegate, presentation, defaults, clock, MenuBarHooks{});
+    }
+
+    void TearDown() override
+    {
+        {
+            std::lock_guard lock(gate);
+            finished = true;
+        }
+        changed.notify_all();
+        RecentCapturesMenuTest::TearDown();
+    }
+
+    // Runs the call with the held thumbnail work let through; returns how many records' work began meanwhile.
+    int whileWaiting(const std::function<void()> &call)
+    {
+        const int before = enteredSoFar();
+        {
+            std::lock_guard lock(gate);
+            programWaiting = true;
+        }
+        changed.notify_all();
+        call();
+        std::lock_guard lock(gate);
+        programWaiting = false;
+        return entered - before;
+    }
+
+    int enteredSoFar()
+    {
+        std::lock_guard lock(gate);
+        return entered;
+    }
+
+    QStringList ids;
+    std::map<QString, QRgb> colours;
+    std::mutex gate;
+    std::condition_variable changed;
+    int entered = 0;
+    bool programWaiting = false;
+    bool finished = false;
+};
+
+}
+
+// Ten records of an earlier run whose thumbnails are slow to make (pictures that take long to decode): hovering
+// Recent Captures again, and quitting, each wait for the record whose thumbnail is being made at that moment, not for
+// the thumbnails the menu asked for nor for the rest of the backfill; after the quit no thumbnail work starts.
+TEST_F(RecentCapturesMenuBackfillTest, theMenuAndTheQuitWaitForOneRecordOfTheBackfillAtMost)
+{
+    EXPECT_LE(whileWaiting([this] { ASSERT_NE(openRecents(), nullptr); }), 2);
+    for (const QString &id : std::as_const(ids))
+        ASSERT_NE(row(id), nullptr);
+
+    EXPECT_LE(whileWaiting([this] { ASSERT_NE(openRecents(), nullptr); }), 2) << "waited behind the menu's thumbnails";
+    EXPECT_NE(row(ids.last()), nullptr);
+
+    EXPECT_LE(whileWaiting([this] { delegate->requestQuit(); }), 2) << "the quit waited behind thumbnail work";
+    EXPECT_EQ(exitCode, 0);
+    const int atQuit = enteredSoFar();
+    whileWaiting([this] { delegate->recents().queue().sync([] {}); });
+    whileWaiting([this] { delegate->recents().queue().sync([] {}); });
+    EXPECT_EQ(enteredSoFar(), atQuit) << "thumbnail work went on after the quit";
+}
+
+// The menu shows what the memo holds and a placeholder for the rest, and fills a row in when its thumbnail arrives.
+TEST_F(RecentCapturesMenuBackfillTest, aRowWithoutAThumbnailYetFillsInWhenItArrives)
+{
+    QMenu *menu = recentsMenu();
+    ASSERT_NE(menu, nullptr);
+    whileWaiting([&menu] {
+        menu->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+    });
+    QString waiting;
+    for (const QString &id : std::as_const(ids)) {
+        ASSERT_NE(row(id), nullptr);
+        if (row(id)->thumbnail().isNull())
+            waiting = id;
+    }
+    ASSERT_FALSE(waiting.isEmpty()) << "every thumbnail was ready before the menu opened";
+    RecentCaptureRow *shown = row(waiting);
+
+    for (int round = 0; round < 2 * records && shown->thumbnail().isNull(); ++round) {
+        whileWaiting([this] { delegate->recents().queue().sync([] {}); });
+        runPosted();
+        QCoreApplication::processEvents();
+    }
+
+    EXPECT_FALSE(shown->thumbnail().isNull());
+    EXPECT_EQ(thumbnailColour(shown), colours.at(waiting));
+    menu->close();
 }

@@ -153,7 +153,7 @@ AppDelegate &ShellFixture::makeDelegate(ShellCommandLine commandLine)
     hooks.loadImage = [this](const QString &path, std::function<void(std::optional<CapturedImage>)> completion) {
         calls.push_back("loadImage " + path.toStdString());
         if (holdLoads)
-            heldLoad = std::move(completion);
+            heldLoads.push_back(std::move(completion));
         else
             completion(loadedImage);
     };

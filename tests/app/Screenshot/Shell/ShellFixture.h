@@ -100,9 +100,10 @@ protected:
     std::optional<QRect> mainScreen = QRect(0, 0, 1280, 800);
     std::optional<CaptureFocus::Snapshot> snapshot;
     std::optional<CapturedImage> loadedImage;
-    // With holdLoads, a file being read answers only when the test calls heldLoad (as a large file would).
+    // With holdLoads, a file being read answers only when the test calls its entry of heldLoads, in the order
+    // the files were asked for (as a large file would).
     bool holdLoads = false;
-    std::function<void(std::optional<CapturedImage>)> heldLoad;
+    std::vector<std::function<void(std::optional<CapturedImage>)>> heldLoads;
     std::optional<CapturedImage> sampleImage;
     // Replies to the quit question; none keeps the reply for later (in quitReply).
     std::optional<bool> quitAnswer = true;
