@@ -67,6 +67,8 @@ protected:
     {
         desktop = std::make_unique<ProgramSession>(VANTLE_PROGRAM);
         desktop->writeSettings(ProgramSession::setUpUser());
+        // The first-run coach's card would lie over the middle of the canvas, where a round draws its arrow.
+        desktop->writeSettings(QJsonObject{{"onboarding.editorCoachSeen", true}});
         pictures = desktop->home() + "/pictures";
         std::filesystem::create_directories(pictures);
         desktop->start();
