@@ -218,7 +218,10 @@ TEST_F(OpenImageTest, aFileFromTheCommandLineOpensAfterCopiesQuitsAndNewStarts)
         probe().pressKeys({XK_a});
         desktop->handDrag(middleX - 120, middleY, middleX + 120, middleY + 30);
         // The arrow is in its record (the auto-save a second after the edit) before it is copied, as a user's
-        // copy comes some moments after the drawing; a copy covers the edits made before it.
+        // copy comes some moments after the drawing; a copy covers the edits made before it. Sent at once, the
+        // keys would overtake the drag: openbox holds a press on a window (its click-to-focus binding) until it
+        // has handled it and then replays it, while keys go through at once, so the program would copy the
+        // picture without the arrow, and Quit would rightly ask about the arrow.
         ASSERT_TRUE(probe().waitUntil(
             [&] {
                 int arrows = 0;
@@ -230,14 +233,7 @@ TEST_F(OpenImageTest, aFileFromTheCommandLineOpensAfterCopiesQuitsAndNewStarts)
                 return arrows == round + 1;
             },
             ProgramSession::deadline))
-            << "the arrow was not recorded" << [&] {
-                   std::string all;
-                   for (const auto &record : records(desktop->recentsFolder())) {
-                       std::ifstream scene(record / "scene.json");
-                       all += record.string() + ": " + std::string((std::istreambuf_iterator<char>(scene)), std::istreambuf_iterator<char>()) + "\n";
-                   }
-                   return all;
-               }();
+            << "the arrow was not recorded";
         probe().pressKeys({XK_Control_L, XK_c});
         ASSERT_TRUE(
             probe().waitUntil([&] { return probe().hasSelectionOwner("CLIPBOARD"); }, ProgramSession::deadline))
