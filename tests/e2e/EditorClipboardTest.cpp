@@ -100,6 +100,13 @@ protected:
         return {};
     }
 
+    // The top bar's trailing end, where Copy sits.
+    ScreenRect copyButtonArea()
+    {
+        const ScreenRect window = probe().geometry(editor);
+        return {window.right() - 220, window.y, 220, 80};
+    }
+
     // Non-white pixels in the rectangle: what was drawn over the white capture there.
     int inkIn(const ScreenRect &area)
     {
@@ -204,10 +211,23 @@ TEST_F(EditorClipboardTest, aPasteRightAfterCtrlCGivesTheNewPictureNotTheCopyBef
     ASSERT_EQ(written.size(), QSize(600, 400));
     ASSERT_FALSE(before.convertToFormat(QImage::Format_ARGB32) == written) << "the first copy already had both";
 
-    // The program has answered a request of another program, so it is taking events as they come; then Ctrl+C
-    // and, at once, a paste's read, which reaches the program while the copy is still being made.
-    ASSERT_TRUE(readClipboard("TARGETS", desktop->home() + "/targets.txt"));
+    // Ctrl+C, and a paste's read as soon as the Copy button's pulse shows that the program took the key: the
+    // read reaches the program while the copy is still being made. (Read at the key itself, it could be
+    // answered before the program has even seen the key, as Qt answers another program's request as it reads
+    // it but hands keys on a moment later.)
+    std::vector<uint32_t> topBar;
+    ASSERT_TRUE(probe().waitUntil(
+        [&] {
+            const std::vector<uint32_t> last = topBar;
+            topBar = desktop->screenPixels(copyButtonArea());
+            return topBar == last;
+        },
+        ProgramSession::deadline, std::chrono::milliseconds(100)))
+        << "the top bar does not settle";
     probe().pressKeys({XK_Control_L, XK_c});
+    ASSERT_TRUE(probe().waitUntil([&] { return desktop->screenPixels(copyButtonArea()) != topBar; },
+                                  ProgramSession::deadline, std::chrono::milliseconds(5)))
+        << "the Copy button did not pulse at Ctrl+C";
     const QImage pasted = clipboardImage();
     ASSERT_FALSE(pasted.isNull()) << "the clipboard gave no image right after Ctrl+C";
     EXPECT_FALSE(pasted.convertToFormat(QImage::Format_ARGB32) == before.convertToFormat(QImage::Format_ARGB32))
