@@ -9,10 +9,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace vantle::platform {
+
+class PendingClipboardForms;
 
 class Clipboard {
 public:
@@ -25,9 +28,13 @@ public:
     // Main thread. Puts forms made elsewhere (PNG first) on the clipboard at once, superseding an image write
     // still being encoded.
     virtual void writeForms(const Forms &forms) = 0;
+    // Main thread. Offers the forms on the clipboard at once, before they are made, superseding every earlier
+    // write: a reader asking for one waits until it is made, so from this call on a paste gives these forms.
+    virtual void writePending(std::shared_ptr<PendingClipboardForms> forms) = 0;
+    // Main thread. Empties the clipboard if it still offers these pending forms (their making failed), so that
+    // it does not go on offering a picture it cannot give.
+    virtual void withdraw(const std::shared_ptr<PendingClipboardForms> &forms) = 0;
 
-    // The picture's clipboard forms, PNG first; the BMP form is left out when it cannot be made, and nothing
-    // comes back without PNG. Callable from any thread.
     // Main thread. Puts the text on the clipboard as plain text, superseding an image write still being encoded.
     virtual void writeText(const QString &text) = 0;
 
@@ -42,6 +49,8 @@ public:
     // caller can tell whether anything new was copied since it last looked.
     virtual quint64 changeCount() const = 0;
 
+    // The picture's clipboard forms, PNG first; the BMP form is left out when it cannot be made, and nothing
+    // comes back without PNG. Callable from any thread.
     static std::optional<Forms> imageForms(const QImage &image);
     static std::optional<QByteArray> encode(const QImage &image, const char *format);
 };

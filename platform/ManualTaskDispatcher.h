@@ -12,6 +12,8 @@ class ManualTaskDispatcher final : public TaskDispatcher {
 public:
     void postToMain(std::function<void()> task) override;
     void runOnUtility(std::function<void()> task) override;
+    // Runs the main tasks, as the real one does; the utility tasks stay for the test.
+    void runPostedMainTasks() override { runMainTasks(); }
 
     // Run queued tasks in order, also those queued while running, and return how many ran.
     int runMainTasks();

@@ -1,6 +1,8 @@
 // A write that cannot make PNG leaves the contents as they were, as on the real clipboard.
 #include "platform/MemoryClipboard.h"
 
+#include "platform/PendingClipboardForms.h"
+
 namespace vantle::platform {
 
 namespace {
@@ -14,6 +16,7 @@ void MemoryClipboard::writeImage(const QImage &image)
     ++writes;
     if (auto made = imageForms(image)) {
         forms = std::move(*made);
+        pending.reset();
         ++changes;
     }
 }
@@ -23,8 +26,37 @@ void MemoryClipboard::writeForms(const Forms &written)
     ++writes;
     if (!written.isEmpty()) {
         forms = written;
+        pending.reset();
         ++changes;
     }
+}
+
+void MemoryClipboard::writePending(std::shared_ptr<PendingClipboardForms> offered)
+{
+    ++writes;
+    forms.clear();
+    pending = std::move(offered);
+    ++changes;
+}
+
+void MemoryClipboard::withdraw(const std::shared_ptr<PendingClipboardForms> &offered)
+{
+    if (!pending || pending != offered)
+        return;
+    pending.reset();
+    ++changes;
+}
+
+Clipboard::Forms MemoryClipboard::contents() const
+{
+    if (!pending)
+        return forms;
+    Forms made;
+    for (const QString &type : pending->types()) {
+        if (const auto bytes = pending->made(type); bytes && !bytes->isEmpty())
+            made.append({type, *bytes});
+    }
+    return made;
 }
 
 void MemoryClipboard::writeText(const QString &text)
@@ -34,6 +66,8 @@ void MemoryClipboard::writeText(const QString &text)
 
 QStringList MemoryClipboard::formats() const
 {
+    if (pending)
+        return pending->types();
     QStringList types;
     for (const auto &form : forms)
         types.append(form.first);
@@ -52,6 +86,8 @@ std::optional<QString> MemoryClipboard::plainText() const
 QByteArray MemoryClipboard::data(const QString &type) const
 {
     ++reads;
+    if (pending)
+        return pending->made(type).value_or(QByteArray());
     for (const auto &[formType, bytes] : forms) {
         if (formType == type)
             return bytes;

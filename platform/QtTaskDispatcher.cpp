@@ -32,6 +32,11 @@ void QtTaskDispatcher::runOnUtility(std::function<void()> task)
     pool.start(std::move(task));
 }
 
+void QtTaskDispatcher::runPostedMainTasks()
+{
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
 void QtTaskDispatcher::finishPending()
 {
     pool.waitForDone();

@@ -20,6 +20,7 @@ public:
 
     void postToMain(std::function<void()> task) override;
     void runOnUtility(std::function<void()> task) override;
+    void runPostedMainTasks() override;
 
     // Waits for the utility tasks, then runs here the main-thread tasks posted so far, and again for whatever
     // those start, until nothing is left: for the end of the program, when the event loop no longer runs but

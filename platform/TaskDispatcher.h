@@ -13,6 +13,10 @@ public:
     virtual void postToMain(std::function<void()> task) = 0;
     // Runs the task on a utility thread; callable from any thread.
     virtual void runOnUtility(std::function<void()> task) = 0;
+    // Main thread, for a caller that must wait there for work it handed out: runs the main-thread tasks posted
+    // so far, and those they post, so that work passing through the main thread moves on meanwhile. A dispatcher
+    // whose tasks only a test runs does nothing.
+    virtual void runPostedMainTasks() {}
 };
 
 }

@@ -1,10 +1,10 @@
 // Export and copy of the annotated image. The engine renders on the GUI thread and encodes and writes on the
 // utility pool: an export renders inside the call; a copy takes the scene at the call and renders once the pool has
-// mapped its canvas, so the GUI thread waits only for the drawing. The copy then reads its private file back,
-// removes it and makes the clipboard's second form on the pool too, so the GUI thread never encodes. Completions
-// hold the view weakly, and the record id and store strongly, so a finished export marks the record it was made
-// from. Copies may finish out of order (each renders and encodes on the pool); only the newest one asked for that
-// has finished reaches the clipboard, so an older copy finishing late never replaces a newer picture.
+// mapped its canvas, so the GUI thread waits only for the drawing. The copy takes the clipboard at the call with
+// forms still to be made, so that a paste from then on gives this picture: another program asking before they
+// are made waits for them. The copy then reads its private file back, removes it and makes the clipboard's
+// second form on the pool too, so the GUI thread never encodes. Completions hold the view weakly, and the record
+// id and store strongly, so a finished export marks the record it was made from.
 #include "CanvasView.h"
 
 #include "CanvasRecordCell.h"
@@ -13,6 +13,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/DispatchHooks.h"
+#include "platform/PendingClipboardForms.h"
 #include "platform/TaskDispatcher.h"
 #include "platform/XdgPaths.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 using vantle::platform::Clipboard;
 using vantle::platform::DispatchHooks;
+using vantle::platform::PendingClipboardForms;
 using vantle::platform::TaskDispatcher;
 
 // The capture's pixels as the engine reads them (premultiplied BGRA), or nothing when the engine could not take
@@ -40,11 +42,6 @@ std::optional<QImage> enginePixels(const CapturedImage &capture)
         return std::nullopt;
     return pixels;
 }
-
-// Copies in the order they were asked for, over every canvas, and the newest of them written to the clipboard.
-// Main thread only.
-quint64 copiesAsked = 0;
-quint64 newestCopyWritten = 0;
 
 void assertDispatcher()
 {
@@ -69,21 +66,31 @@ void postToMain(std::function<void()> task)
         task();
 }
 
-// The copy's clipboard forms from the PNG the engine wrote: the file's bytes and, decoded from them, BMP.
-// Any thread.
-std::optional<Clipboard::Forms> clipboardForms(const QString &path)
+const QString copyPngType = QStringLiteral("image/png");
+const QString copyBmpType = QStringLiteral("image/bmp");
+
+// A copy's hold on the forms it offered: whatever it has not made when it ends without making it (a failure, or
+// a task dropped as the program ends) is given up, so no reader waits for it.
+struct CopyFormsMaker {
+    explicit CopyFormsMaker(QStringList types)
+        : forms(std::make_shared<PendingClipboardForms>(std::move(types)))
+    {
+    }
+    CopyFormsMaker(const CopyFormsMaker &) = delete;
+    CopyFormsMaker &operator=(const CopyFormsMaker &) = delete;
+    ~CopyFormsMaker() { forms->abandon(); }
+
+    const std::shared_ptr<PendingClipboardForms> forms;
+};
+
+// The bytes of the PNG the engine wrote for a copy, and the file gone. Any thread.
+QByteArray takeCopyFile(const QString &path)
 {
     QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    const QByteArray png = opened ? file.readAll() : QByteArray();
+    const QByteArray png = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     file.close();
     QFile::remove(path);
-    if (png.isEmpty())
-        return std::nullopt;
-    Clipboard::Forms forms{{QStringLiteral("image/png"), png}};
-    if (const auto bmp = Clipboard::encode(QImage::fromData(png, "PNG"), "bmp"))
-        forms.append({QStringLiteral("image/bmp"), *bmp});
-    return forms;
+    return png;
 }
 
 }
@@ -141,30 +148,43 @@ void CanvasView::copyImage(const CapturedImage &capture, std::function<void(bool
     const QString path = folder + QStringLiteral("/vantle-copy-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
     const QPointer<CanvasView> self(this);
-    const quint64 order = ++copiesAsked;
+    const std::shared_ptr<RecordCell> cell = recordCell;
+    const quint64 order = cell ? ++cell->copiesAsked : 0;
+    const std::optional<quint64> copiedBefore = lastCopiedRevision;
+    const auto maker = std::make_shared<CopyFormsMaker>(QStringList{copyPngType, copyBmpType});
+    // From here on a paste gives this picture, so the edits it holds count as copied; a copy that fails takes
+    // the mark back unless a later copy was asked for since.
+    clipboard->writePending(maker->forms);
+    lastCopiedRevision = revision;
+    auto failed = [self, cell, order, copiedBefore] {
+        if (self && cell && self->recordCell == cell && cell->copiesAsked == order)
+            self->lastCopiedRevision = copiedBefore;
+    };
     // The engine reads the pixels until it has rendered, after this call: the completion holds them till then.
-    auto finished = [self, clipboard, path, revision, order, held = *pixels,
+    auto finished = [clipboard, path, maker, failed, held = *pixels,
                      completion = std::move(completion)](bool ok) mutable {
         held = QImage();
         if (!ok) {
             QFile::remove(path);
+            maker->forms->abandon();
+            clipboard->withdraw(maker->forms);
+            failed();
             return completion(false);
         }
-        runOnUtility([self, clipboard, path, revision, order, completion = std::move(completion)]() mutable {
-            std::optional<Clipboard::Forms> forms = clipboardForms(path);
-            postToMain([self, clipboard, revision, order, forms = std::move(forms),
-                        completion = std::move(completion)] {
-                if (!forms)
-                    return completion(false);
-                // The clipboard already holds a picture asked for after this one.
-                if (order < newestCopyWritten)
-                    return completion(true);
-                newestCopyWritten = order;
-                clipboard->writeForms(*forms);
-                if (self)
-                    self->lastCopiedRevision = revision;
-                completion(true);
+        runOnUtility([clipboard, path, maker, failed, completion = std::move(completion)]() mutable {
+            const QByteArray png = takeCopyFile(path);
+            maker->forms->provide(copyPngType, png);
+            postToMain([clipboard, maker, failed, made = !png.isEmpty(), completion = std::move(completion)] {
+                if (!made) {
+                    clipboard->withdraw(maker->forms);
+                    failed();
+                }
+                completion(made);
             });
+            if (png.isEmpty())
+                return;
+            maker->forms->provide(copyBmpType,
+                                  Clipboard::encode(QImage::fromData(png, "PNG"), "bmp").value_or(QByteArray()));
         });
     };
     vantle_export_to_file_deferred(annotationDoc, pixels->constBits(), qint32(pixels->width()),

@@ -144,8 +144,9 @@ CanvasView::RenderKey CanvasView::makeRenderKey() const
     key.viewGeneration = annotationDoc ? vantle_doc_get_render_revision(annotationDoc) : 0;
     key.redrawGeneration = redrawGen;
     if (state) {
-        key.scale = state->scale;
-        key.pan = state->pan;
+        const ViewTransform shown = state->transform().placed();
+        key.scale = shown.scale;
+        key.pan = shown.pan;
     }
     const QSizeF size = drawableSize();
     key.drawableSize = QSize(int(size.width()), int(size.height()));
@@ -357,9 +358,11 @@ void CanvasView::drawFrame()
     }
     const BlueprintPalette &palette = BlueprintEnvironment::palette(this);
     VantleFrameState frameState{};
-    frameState.zoom = state ? float(state->scale) : 1.0f;
-    frameState.offset_x = state ? float(state->pan.x()) : 0.0f;
-    frameState.offset_y = state ? float(state->pan.y()) : 0.0f;
+    // Drawn as placed on the drawable's pixels, as the pointer is mapped.
+    const ViewTransform shown = state ? state->transform().placed() : ViewTransform{};
+    frameState.zoom = float(shown.scale);
+    frameState.offset_x = float(shown.pan.x());
+    frameState.offset_y = float(shown.pan.y());
     frameState.time = mediaTime();
     frameState.dark = palette.isDark ? 1 : 0;
     frameState.backdrop_top = palette.pb1.argb();

@@ -81,25 +81,42 @@ ViewTransform ViewTransform::rescaled(double ratio) const
     return {scale * ratio, pan * ratio};
 }
 
+bool ViewTransform::isWholeScale(double scale)
+{
+    // A zoom percentage times a backing scale (80 % at 1.25) misses the whole number by a few ulps.
+    const double whole = std::round(scale);
+    return whole >= 1 && std::abs(scale - whole) <= 1e-9 * whole;
+}
+
+ViewTransform ViewTransform::placed() const
+{
+    if (!isWholeScale(scale))
+        return *this;
+    return {std::round(scale), QPointF(std::round(pan.x()), std::round(pan.y()))};
+}
+
 QPointF ViewTransform::toBase(QPointF drawablePoint) const
 {
-    return (drawablePoint - pan) / scale;
+    const ViewTransform shown = placed();
+    return (drawablePoint - shown.pan) / shown.scale;
 }
 
 QPointF ViewTransform::toDrawable(QPointF basePoint) const
 {
-    return basePoint * scale + pan;
+    const ViewTransform shown = placed();
+    return basePoint * shown.scale + shown.pan;
 }
 
 QRectF ViewTransform::toDrawable(const QRectF &baseRect) const
 {
-    return {toDrawable(baseRect.topLeft()), baseRect.size() * scale};
+    return {toDrawable(baseRect.topLeft()), baseRect.size() * placed().scale};
 }
 
 QRectF ViewTransform::visibleBaseRect(QSizeF drawable, double margin) const
 {
-    return {(QPointF(margin, margin) - pan) / scale,
-            QSizeF((drawable.width() - 2 * margin) / scale, (drawable.height() - 2 * margin) / scale)};
+    const ViewTransform shown = placed();
+    return {(QPointF(margin, margin) - shown.pan) / shown.scale,
+            QSizeF((drawable.width() - 2 * margin) / shown.scale, (drawable.height() - 2 * margin) / shown.scale)};
 }
 
 QPointF ViewTransform::caretShift(const QRectF &caret, QSizeF drawable, double margin)

@@ -2,6 +2,10 @@
 // scale at which an image fits a drawable, zooming about a point, keeping the view steady when the drawable
 // changes, the caret-following shift, the visible rectangle and the editor window's size for a new capture.
 // Drawable quantities are in device pixels; window quantities are in points (device-independent pixels).
+// The pan is kept as computed; the image is placed, drawn and hit-tested by placed(), which at a whole number of
+// drawable pixels a base pixel puts the image on whole drawable pixels, so each of its pixels covers whole screen
+// pixels instead of being filtered across a seam. Keeping the computed pan lets repeated half-pixel moves (a window
+// growing a pixel at a time) add up instead of each being rounded the same way.
 #pragma once
 
 #include <QPointF>
@@ -42,6 +46,13 @@ struct ViewTransform {
     // Scale and pan multiplied by the ratio of a new backing scale to the old, unclamped.
     ViewTransform rescaled(double ratio) const;
 
+    // Whether the scale covers each base pixel with a whole number of drawable pixels (within rounding noise).
+    static bool isWholeScale(double scale);
+    // The transform the image is drawn and hit-tested with: at a whole scale, that whole number and the pan
+    // rounded to whole drawable pixels; otherwise this transform unchanged.
+    ViewTransform placed() const;
+
+    // The mappings go through placed(), as the image is drawn.
     QPointF toBase(QPointF drawablePoint) const;
     QPointF toDrawable(QPointF basePoint) const;
     QRectF toDrawable(const QRectF &baseRect) const;

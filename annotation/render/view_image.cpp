@@ -148,6 +148,9 @@ void draw_view_document(cairo_t* canvas, cairo_surface_t* surface, ViewImage* im
   // A part drawn over a kept picture of the image has no image to draw.
   const bool fill = params.scene_part != ScenePart::kOver;
   cairo_surface_t* zoomed = (fill && image != nullptr && !nearest) ? image->zoomed(params.zoom) : nullptr;
+  // At 100 % the screen shows the capture's own pixels: a bilinear fill at a half-pixel offset would average
+  // every pixel with its neighbour.
+  if (fill && zoomed == nullptr && params.zoom == 1.0f) zoomed = surface;
   cairo_save(canvas);
   if (zoomed != nullptr) {
     cairo_save(canvas);

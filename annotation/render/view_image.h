@@ -55,7 +55,9 @@ class ViewImage {
 
 // Draws the base image and then the callback's document for params' zoom and offset, sampling
 // nearest-neighbour when nearest is set. With a ViewImage, zooms below 1/√2 draw its zoomed copy at the
-// whole-pixel position nearest to the offset; other zooms and a bare surface are filtered bilinearly. Nothing is
+// whole-pixel position nearest to the offset. At zoom 1 the image is copied pixel for pixel to the whole-pixel
+// position nearest to the offset, so a half-pixel offset cannot blur it; other zooms and a bare surface are
+// filtered bilinearly. Nothing is
 // drawn, and the callback is not called, for a zoom that is not a positive finite number or an
 // offset that is not finite. For the kOver part of a scene the image is not drawn, only the callback.
 void draw_view_document(cairo_t* canvas, cairo_surface_t* surface, ViewImage* image, const ViewFrameParams& params,

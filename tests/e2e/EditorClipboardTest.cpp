@@ -1,6 +1,7 @@
 // The editor and the desktop's clipboard in the real program, driven with keys and the mouse: Ctrl+C puts on the
-// clipboard, for another program to read, exactly the annotated image Ctrl+S wrote; Ctrl+V makes another
-// program's text a text box where the pointer is, seen on the screen and kept in the capture's record.
+// clipboard, for another program to read, exactly the annotated image Ctrl+S wrote, also when that program asks
+// at once, while the copy is still being made; Ctrl+V makes another program's text a text box where the pointer
+// is, seen on the screen and kept in the capture's record.
 #include "ProgramSession.h"
 
 #include <QImage>
@@ -37,8 +38,14 @@ protected:
         editor = desktop->captureTheWhiteWindow();
         // The drags below must land inside the capture as it is shown, not where a window still being placed or
         // laid out showed it a moment before.
-        const ScreenRect shown = desktop->settledWhiteCapture(editor);
-        if (shown.width < 320 || shown.height < 100)
+        // A window mapped before its capture is drawn shows a white run too short through its middle at first.
+        ScreenRect shown;
+        if (!probe().waitUntil(
+                [&] {
+                    shown = desktop->settledWhiteCapture(editor);
+                    return shown.width >= 320 && shown.height >= 100;
+                },
+                ProgramSession::deadline))
             throw std::runtime_error("the editor shows the capture too small for the drags");
         middle = {shown.x + shown.width / 2, shown.y + shown.height / 2};
     }
@@ -61,15 +68,21 @@ protected:
             ProgramSession::deadline);
     }
 
+    // The clipboard's form of the type as another program reads it, in a file; false when none came.
+    bool readClipboard(const std::string &type, const std::string &path)
+    {
+        std::filesystem::remove(path);
+        const std::string command = "DISPLAY=" + desktop->session().display() +
+                                    " timeout 20 xclip -selection clipboard -t " + type + " -o > " + path +
+                                    " 2>/dev/null";
+        return std::system(command.c_str()) == 0;
+    }
+
     // The clipboard's image as another program reads it; a null image while it holds none.
     QImage clipboardImage()
     {
         const std::string path = desktop->home() + "/pasted.png";
-        std::filesystem::remove(path);
-        const std::string command = "DISPLAY=" + desktop->session().display() +
-                                    " timeout 20 xclip -selection clipboard -t image/png -o > " + path +
-                                    " 2>/dev/null";
-        if (std::system(command.c_str()) != 0)
+        if (!readClipboard("image/png", path))
             return {};
         return QImage(QString::fromStdString(path));
     }
@@ -85,6 +98,13 @@ protected:
                 return entry.path();
         }
         return {};
+    }
+
+    // The top bar's trailing end, where Copy sits.
+    ScreenRect copyButtonArea()
+    {
+        const ScreenRect window = probe().geometry(editor);
+        return {window.right() - 220, window.y, 220, 80};
     }
 
     // Non-white pixels in the rectangle: what was drawn over the white capture there.
@@ -163,4 +183,55 @@ TEST_F(EditorClipboardTest, ctrlVMakesAnotherProgramsTextABoxAtThePointer)
         << "no text came on the screen at the pointer";
     EXPECT_TRUE(probe().waitUntil([&] { return recordHolds("\"" + text + "\""); }, ProgramSession::deadline))
         << "the capture's record holds no box with the text";
+}
+
+TEST_F(EditorClipboardTest, aPasteRightAfterCtrlCGivesTheNewPictureNotTheCopyBefore)
+{
+    // A first copy, of one arrow, is on the clipboard.
+    probe().pressKeys({XK_a});
+    desktop->handDrag(middle.x - 140, middle.y - 40, middle.x + 140, middle.y - 10);
+    ASSERT_TRUE(probe().waitUntil([&] { return inkIn({middle.x - 160, middle.y - 60, 320, 60}) > 200; },
+                                  ProgramSession::deadline))
+        << "no arrow came on the screen";
+    QImage before;
+    ASSERT_TRUE(pressUntil({XK_Control_L, XK_c}, [&] { return !(before = clipboardImage()).isNull(); }))
+        << "Ctrl+C put no image on the clipboard";
+
+    // A second arrow, and the picture with both written by Ctrl+S.
+    desktop->handDrag(middle.x - 140, middle.y + 10, middle.x + 140, middle.y + 40);
+    ASSERT_TRUE(probe().waitUntil([&] { return inkIn({middle.x - 160, middle.y, 320, 60}) > 200; },
+                                  ProgramSession::deadline))
+        << "the second arrow did not come on the screen";
+    probe().pressKeys({XK_Control_L, XK_s});
+    std::filesystem::path edited;
+    ASSERT_TRUE(probe().waitUntil([&] { return !(edited = savedFileEndingWith("-edited.png")).empty(); },
+                                  ProgramSession::deadline))
+        << "Ctrl+S wrote no edited copy";
+    const QImage written = QImage(QString::fromStdString(edited.string())).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(written.size(), QSize(600, 400));
+    ASSERT_FALSE(before.convertToFormat(QImage::Format_ARGB32) == written) << "the first copy already had both";
+
+    // Ctrl+C, and a paste's read as soon as the Copy button's pulse shows that the program took the key: the
+    // read reaches the program while the copy is still being made. (Read at the key itself, it could be
+    // answered before the program has even seen the key, as Qt answers another program's request as it reads
+    // it but hands keys on a moment later.)
+    std::vector<uint32_t> topBar;
+    ASSERT_TRUE(probe().waitUntil(
+        [&] {
+            const std::vector<uint32_t> last = topBar;
+            topBar = desktop->screenPixels(copyButtonArea());
+            return topBar == last;
+        },
+        ProgramSession::deadline, std::chrono::milliseconds(100)))
+        << "the top bar does not settle";
+    probe().pressKeys({XK_Control_L, XK_c});
+    ASSERT_TRUE(probe().waitUntil([&] { return desktop->screenPixels(copyButtonArea()) != topBar; },
+                                  ProgramSession::deadline, std::chrono::milliseconds(5)))
+        << "the Copy button did not pulse at Ctrl+C";
+    const QImage pasted = clipboardImage();
+    ASSERT_FALSE(pasted.isNull()) << "the clipboard gave no image right after Ctrl+C";
+    EXPECT_FALSE(pasted.convertToFormat(QImage::Format_ARGB32) == before.convertToFormat(QImage::Format_ARGB32))
+        << "right after Ctrl+C the clipboard still gave the copy before";
+    EXPECT_TRUE(pasted.convertToFormat(QImage::Format_ARGB32) == written)
+        << "the clipboard's image right after Ctrl+C is not the file Ctrl+S wrote";
 }

@@ -738,12 +738,9 @@ TEST_F(EditorSavingTest, aDoubleClickOnATextBoxEditsItWithTheArrowOrTheTextToolO
     const xcb_window_t editor = captureWhite(600, 400);
     probe().pressKeys({XK_Shift_L, XK_0});
     ScreenRect image;
-    // The image is centred in the canvas: in a canvas of an odd width its edge column lies half over the margin.
+    // At actual size every pixel of the capture is on the screen as it is, whatever the canvas's width.
     ASSERT_TRUE(probe().waitUntil(
-        [&] {
-            image = capturedImageOnScreen(editor);
-            return image.width >= 599 && image.width <= 600 && image.height >= 399 && image.height <= 400;
-        },
+        [&] { return (image = capturedImageOnScreen(editor)).width == 600 && image.height == 400; },
         ProgramSession::deadline))
         << "the capture is not shown at actual size: " << image.width << " x " << image.height;
 

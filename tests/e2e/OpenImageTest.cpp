@@ -2,7 +2,8 @@
 // and Return open the picture in the editor, and its record names the file in "source_path"; a file that is no
 // image says "couldn't read <name>" under the tray icon, and nothing opens or is recorded. A file named on the
 // command line of a second start opens in the running copy, also after rounds of a copy to the clipboard, a Quit
-// and a new start (what the program leaves in the runtime folder must not keep a new start from listening).
+// and a new start (what the program leaves in the runtime folder must not keep a new start from listening). A
+// picture of one-pixel squares handed over that way shows at 100 % with each of its pixels on the screen as it is.
 #include "ProgramSession.h"
 
 #include <QFile>
@@ -10,9 +11,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <X11/keysym.h>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -63,6 +67,8 @@ protected:
     {
         desktop = std::make_unique<ProgramSession>(VANTLE_PROGRAM);
         desktop->writeSettings(ProgramSession::setUpUser());
+        // The first-run coach's card would lie over the middle of the canvas, where a round draws its arrow.
+        desktop->writeSettings(QJsonObject{{"onboarding.editorCoachSeen", true}});
         pictures = desktop->home() + "/pictures";
         std::filesystem::create_directories(pictures);
         desktop->start();
@@ -187,9 +193,9 @@ TEST_F(OpenImageTest, aFileThatIsNoImageSaysSoAndOpensNothing)
 
 TEST_F(OpenImageTest, aFileFromTheCommandLineOpensAfterCopiesQuitsAndNewStarts)
 {
-    // Each round: a file handed over opens; a copy, which goes through the runtime folder; Quit, which asks
-    // nothing of an unedited capture; a new start. What the rounds leave in the runtime folder must never keep a
-    // start from taking files.
+    // Each round: a file handed over opens; an arrow across it, then a copy, which covers the arrow, so Quit asks
+    // nothing, and the closing editor leaves the arrow's thumbnail through the runtime folder as the program ends;
+    // a new start. What the rounds leave in the runtime folder must never keep a start from taking files.
     const uint32_t colours[] = {fixtureColour, 0xd4582a, 0x3aa655};
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -206,6 +212,28 @@ TEST_F(OpenImageTest, aFileFromTheCommandLineOpensAfterCopiesQuitsAndNewStarts)
         if (round == 2)
             break;
         desktop->activate(editor);
+        const ScreenRect area = probe().geometry(editor);
+        const int middleX = area.x + area.width / 2;
+        const int middleY = area.y + area.height / 2;
+        probe().pressKeys({XK_a});
+        desktop->handDrag(middleX - 120, middleY, middleX + 120, middleY + 30);
+        // The arrow is in its record (the auto-save a second after the edit) before it is copied, as a user's
+        // copy comes some moments after the drawing; a copy covers the edits made before it. Sent at once, the
+        // keys would overtake the drag: openbox holds a press on a window (its click-to-focus binding) until it
+        // has handled it and then replays it, while keys go through at once, so the program would copy the
+        // picture without the arrow, and Quit would rightly ask about the arrow.
+        ASSERT_TRUE(probe().waitUntil(
+            [&] {
+                int arrows = 0;
+                for (const auto &record : records(desktop->recentsFolder())) {
+                    std::ifstream scene(record / "scene.json");
+                    const std::string text((std::istreambuf_iterator<char>(scene)), std::istreambuf_iterator<char>());
+                    arrows += text.find("\"arrow\"") != std::string::npos ? 1 : 0;
+                }
+                return arrows == round + 1;
+            },
+            ProgramSession::deadline))
+            << "the arrow was not recorded";
         probe().pressKeys({XK_Control_L, XK_c});
         ASSERT_TRUE(
             probe().waitUntil([&] { return probe().hasSelectionOwner("CLIPBOARD"); }, ProgramSession::deadline))
@@ -227,3 +255,99 @@ TEST_F(OpenImageTest, aFileFromTheCommandLineOpensAfterCopiesQuitsAndNewStarts)
         desktop->waitForTrayIcon();
     }
 }
+
+namespace {
+
+// A file of one-pixel black and white squares opened from the command line: at 100 % the screen shows each of
+// its pixels as it is. A fractional placement or a filtered fill turns such a picture grey.
+class CheckerboardAtActualSizeTest : public OpenImageTest, public ::testing::WithParamInterface<QSize> {
+protected:
+    static uint32_t squareAt(int x, int y) { return (x + y) % 2 == 0 ? 0x000000 : 0xFFFFFF; }
+
+    std::string writeCheckerboard(QSize size)
+    {
+        QImage board(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x)
+                board.setPixel(x, y, 0xFF000000 | squareAt(x, y));
+        }
+        const std::string path = pictures + "/board.png";
+        if (!board.save(QString::fromStdString(path)))
+            throw std::runtime_error("cannot write " + path);
+        return path;
+    }
+
+    // Where the board's top-left (black) pixel is on the screen: the first pixel of the window, row by row, at
+    // which the picture's first two rows and columns begin as they are. Nothing when no such place is shown.
+    std::optional<std::pair<int, int>> boardCorner(const ScreenRect &window, const std::vector<uint32_t> &pixels)
+    {
+        const auto at = [&](int x, int y) { return pixels[size_t(y) * size_t(window.width) + size_t(x)]; };
+        for (int y = 0; y + 2 < window.height; ++y) {
+            for (int x = 0; x + 2 < window.width; ++x) {
+                bool matches = true;
+                for (int dy = 0; dy < 2 && matches; ++dy) {
+                    for (int dx = 0; dx < 2 && matches; ++dx)
+                        matches = at(x + dx, y + dy) == squareAt(dx, dy);
+                }
+                if (matches)
+                    return std::make_pair(x, y);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+}
+
+TEST_P(CheckerboardAtActualSizeTest, everyPixelOfTheCaptureIsShownAsItIs)
+{
+    const QSize size = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openFromTheCommandLine(writeCheckerboard(size)));
+    const xcb_window_t editor = desktop->waitForWindow(editorTitle);
+    // The pointer away from the window: nothing it hovers changes the picture.
+    probe().movePointer(0, 0);
+    std::string seen = "nothing looked at";
+    const bool exact = probe().waitUntil(
+        [&] {
+            const ScreenRect window = probe().geometry(editor);
+            const std::vector<uint32_t> pixels = desktop->screenPixels(window);
+            if (pixels.size() != size_t(window.width) * size_t(window.height))
+                return false;
+            const auto at = [&](int x, int y) { return pixels[size_t(y) * size_t(window.width) + size_t(x)]; };
+            const auto corner = boardCorner(window, pixels);
+            if (!corner) {
+                char middle[16];
+                std::snprintf(middle, sizeof middle, "%06x", at(window.width / 2, window.height / 2));
+                seen = "no two-by-two corner of the board is shown as it is; the window's middle is #" +
+                       std::string(middle);
+                return false;
+            }
+            const auto [left, top] = *corner;
+            if (left + size.width() > window.width || top + size.height() > window.height) {
+                seen = "the board's corner is too near the window's edge";
+                return false;
+            }
+            int wrong = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x)
+                    wrong += at(left + x, top + y) != squareAt(x, y) ? 1 : 0;
+            }
+            // The board ends where the picture does: the column right of it and the row below are not its pattern.
+            int continued = 0;
+            for (int y = 0; y < size.height(); ++y)
+                continued += at(left + size.width(), top + y) == squareAt(size.width(), y) ? 1 : 0;
+            for (int x = 0; x < size.width() && top + size.height() < window.height; ++x)
+                continued += at(left + x, top + size.height()) == squareAt(x, size.height()) ? 1 : 0;
+            seen = std::to_string(wrong) + " of the " + std::to_string(size.width() * size.height()) +
+                   " pixels differ from the file's, " + std::to_string(continued) +
+                   " pixels past its edges continue the pattern";
+            return wrong == 0 && continued < (size.width() + size.height()) / 2;
+        },
+        ProgramSession::deadline);
+    EXPECT_TRUE(exact) << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CheckerboardAtActualSizeTest, ::testing::Values(QSize(301, 201), QSize(300, 200)),
+                         [](const ::testing::TestParamInfo<QSize> &info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });

@@ -1,16 +1,23 @@
 // The clipboard writer: the forms are encoded on the utility pool and reach the clipboard on the main thread; a
-// newer write supersedes one still encoding; a picture that cannot become PNG leaves the clipboard alone.
+// newer write supersedes one still encoding; a picture that cannot become PNG leaves the clipboard alone. Pending
+// forms are on offer at once, and a reader waits for them while the main thread's share of their making runs.
 #include "TestApplication.h"
 
 #include "platform/ManualTaskDispatcher.h"
+#include "platform/PendingClipboardForms.h"
 #include "platform/QtClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QCoreApplication>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
 
 using vantle::platform::ManualTaskDispatcher;
+using vantle::platform::PendingClipboardForms;
 using vantle::platform::QtClipboard;
 
 namespace {
@@ -121,4 +128,75 @@ TEST_F(QtClipboardTest, textSupersedesAnImageStillEncoding)
     dispatcher.runMainTasks();
     EXPECT_EQ(clipboard.plainText(), QString("later"));
     EXPECT_FALSE(clipboard.formats().contains(QStringLiteral("image/png")));
+}
+
+namespace {
+
+std::shared_ptr<PendingClipboardForms> pendingPicture()
+{
+    return std::make_shared<PendingClipboardForms>(QStringList{QStringLiteral("image/png"), QStringLiteral("image/bmp")});
+}
+
+}
+
+// A paste asked for before the picture is made gets the picture, not what the clipboard held before: the read
+// waits, running the main-thread steps of the making meanwhile.
+TEST_F(QtClipboardTest, pendingFormsAreOfferedAtOnceAndAReaderWaitsForThem)
+{
+    const auto forms = pendingPicture();
+    clipboard.writePending(forms);
+    EXPECT_EQ(clipboard.formats(), (QStringList{QStringLiteral("image/png"), QStringLiteral("image/bmp")}));
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasText()) << "the text before is still on offer";
+
+    // The last step of the making runs on the main thread, as the copy's render does.
+    const QByteArray png = *vantle::platform::Clipboard::encode(filled(Qt::red), "png");
+    dispatcher.postToMain([&] { forms->provide(QStringLiteral("image/png"), png); });
+    EXPECT_EQ(clipboard.data(QStringLiteral("image/png")), png);
+
+    // One made on another thread while the reader waits.
+    std::thread maker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        forms->provide(QStringLiteral("image/bmp"), QByteArray("BM made"));
+    });
+    EXPECT_EQ(clipboard.data(QStringLiteral("image/bmp")), QByteArray("BM made"));
+    maker.join();
+}
+
+TEST_F(QtClipboardTest, aFormGivenUpEndsTheWaitEmpty)
+{
+    const auto forms = pendingPicture();
+    clipboard.writePending(forms);
+    dispatcher.postToMain([&] { forms->abandon(); });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(clipboard.data(QStringLiteral("image/png")).isEmpty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// Setting the clipboard deletes the data Qt is reading from: a write asked for while a reader waits is put off
+// until the wait is over, and then lands.
+TEST_F(QtClipboardTest, aWriteDuringAWaitLandsAfterIt)
+{
+    const auto forms = pendingPicture();
+    clipboard.writePending(forms);
+    const QByteArray png = *vantle::platform::Clipboard::encode(filled(Qt::blue), "png");
+    dispatcher.postToMain([&] {
+        clipboard.writeText(QStringLiteral("typed meanwhile"));
+        forms->provide(QStringLiteral("image/png"), png);
+    });
+    EXPECT_EQ(clipboard.data(QStringLiteral("image/png")), png);
+    EXPECT_TRUE(clipboard.formats().contains(QStringLiteral("image/png")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clipboard.plainText(), QString("typed meanwhile"));
+}
+
+TEST_F(QtClipboardTest, withdrawingEmptiesTheClipboardOnlyWhileItOffersThoseForms)
+{
+    const auto failed = pendingPicture();
+    clipboard.writePending(failed);
+    const auto later = pendingPicture();
+    clipboard.writePending(later);
+    clipboard.withdraw(failed);
+    EXPECT_TRUE(clipboard.formats().contains(QStringLiteral("image/png"))) << "a newer copy was withdrawn";
+    clipboard.withdraw(later);
+    EXPECT_TRUE(clipboard.formats().isEmpty());
 }

@@ -88,6 +88,35 @@ TEST(ViewRenderer, zoomedOutFramesAverageFineDetail) {
   for (int32_t x = 1; x < 7; ++x) EXPECT_NEAR(double(frame.at(x, 4) & 0xFF), 127.5, 12.0) << x;
 }
 
+// One-pixel black and white squares, black at the top-left: every pixel differs from its four neighbours.
+std::vector<uint32_t> pixel_checkerboard(int32_t width, int32_t height) {
+  std::vector<uint32_t> pixels(size_t(width) * height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) pixels[size_t(y) * width + x] = (x + y) % 2 == 0 ? 0xFF000000u : 0xFFFFFFFFu;
+  return pixels;
+}
+
+TEST(ViewRenderer, atActualSizeEveryPixelIsTheCapturesOwnAtAnyOffset) {
+  ViewRenderer renderer;
+  const std::vector<uint32_t> board = pixel_checkerboard(31, 21);
+  ASSERT_TRUE(renderer.set_image(bytes(board), 31, 21, 31 * 4));
+  struct Case {
+    float x, y;
+    int32_t placed_x, placed_y;  // where the image's top-left pixel lands
+  };
+  // Whole offsets, half ones (a centred image in a drawable of odd spare size) and others.
+  for (const Case c : {Case{5, 7, 5, 7}, Case{5.5f, 7.5f, 6, 8}, Case{4.25f, 6.75f, 4, 7}, Case{-2.5f, 3.4f, -3, 3}}) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.x << ", " << c.y);
+    Frame frame(48, 40);
+    ASSERT_TRUE(renderer.draw_frame(frame.drawable(), at_zoom(1, c.x, c.y)));
+    int wrong = 0;
+    for (int32_t y = std::max(0, c.placed_y); y < c.placed_y + 21; ++y)
+      for (int32_t x = std::max(0, c.placed_x); x < c.placed_x + 31; ++x)
+        wrong += frame.at(x, y) != board[size_t(y - c.placed_y) * 31 + size_t(x - c.placed_x)] ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 struct CallbackRecord {
   int calls = 0;
   float zoom = 0;

@@ -246,7 +246,10 @@ TEST(CanvasExportTest, aCopyHoldsThePictureOfItsMomentThoughTheCanvasChangesOrCl
         canvas.view.copyImage(*canvas.view.capture(), copied.completion());
         const quint64 copiedAt = vantle_doc_get_edit_revision(canvas.view.document());
         ASSERT_EQ(canvas.dispatcher.pendingUtility(), 1);
-        EXPECT_EQ(canvas.clipboard.writeCount(), 0);
+        // The clipboard offers the picture from the call on, before it is made.
+        EXPECT_EQ(canvas.clipboard.writeCount(), 1);
+        EXPECT_EQ(canvas.clipboard.formats(), (QStringList{"image/png", "image/bmp"}));
+        EXPECT_TRUE(canvas.clipboard.data("image/png").isEmpty());
         canvas.drawArrow(QPointF(300, 300), QPointF(350, 200));
         if (closes) {
             canvas.window.reset();
@@ -267,7 +270,7 @@ TEST(CanvasExportTest, aCopyHoldsThePictureOfItsMomentThoughTheCanvasChangesOrCl
 }
 
 // Each copy renders and encodes on the pool, so a later copy can finish first: the older one, finishing last,
-// must not put its picture over the newer one.
+// must not put its picture over the newer one, which took the clipboard when it was asked for.
 TEST(CanvasExportTest, anOlderCopyFinishingLastLeavesTheNewerPictureOnTheClipboard)
 {
     ExportingCanvas canvas;
@@ -279,23 +282,45 @@ TEST(CanvasExportTest, anOlderCopyFinishingLastLeavesTheNewerPictureOnTheClipboa
     Outcome newer;
     canvas.view.copyImage(*canvas.view.capture(), newer.completion());
     ASSERT_EQ(canvas.dispatcher.pendingUtility(), 2);
-    // Every step of the newer copy, each queued behind the older copy's first: it reaches the clipboard first.
+    // Every step of the newer copy, each queued behind the older copy's first: it is made first.
     while (!newer.ok && canvas.dispatcher.pendingUtility() > 1)
         canvas.dispatcher.runUtility(canvas.dispatcher.pendingUtility() - 1);
     ASSERT_EQ(newer.ok, true);
     ASSERT_FALSE(older.ok.has_value());
-    ASSERT_EQ(canvas.clipboard.writeCount(), 1);
+    ASSERT_EQ(canvas.clipboard.writeCount(), 2);
     const QByteArray newerPng = canvas.clipboard.data("image/png");
     Outcome exported;
     canvas.exportTo(canvas.folder.filePath("newer.png"), exported);
     canvas.dispatcher.runAll();
     ASSERT_EQ(exported.ok, true);
     EXPECT_EQ(older.ok, true);
-    EXPECT_EQ(canvas.clipboard.writeCount(), 1);
+    EXPECT_EQ(canvas.clipboard.writeCount(), 2);
     EXPECT_EQ(canvas.clipboard.data("image/png"), newerPng);
     EXPECT_EQ(QImage::fromData(newerPng, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied),
               decodeFile(canvas.folder.filePath("newer.png"))->pixels);
     EXPECT_EQ(canvas.view.copiedRevision(), newerRevision);
+    EXPECT_TRUE(SavingCanvas::privateFiles("vantle-copy-").isEmpty());
+}
+
+// A copy offers its picture at once; when the picture cannot be made, the clipboard stops offering it (a paste
+// would get nothing) and the edits no longer count as copied, so closing still asks about them.
+TEST(CanvasExportTest, aCopyThatCannotBeMadeTakesBackItsOfferAndItsMark)
+{
+    ExportingCanvas canvas;
+    canvas.drawArrow();
+    const quint64 drawn = vantle_doc_get_edit_revision(canvas.view.document());
+    Outcome copied;
+    canvas.view.copyImage(*canvas.view.capture(), copied.completion());
+    ASSERT_TRUE(canvas.clipboard.pendingForms());
+    EXPECT_EQ(canvas.view.copiedRevision(), drawn) << "the copy holds the edits from the moment it is asked for";
+    {
+        const ScopedFileSizeLimit limit(64);
+        canvas.dispatcher.runAll();
+    }
+    EXPECT_EQ(copied.ok, false);
+    EXPECT_EQ(canvas.clipboard.pendingForms(), nullptr);
+    EXPECT_TRUE(canvas.clipboard.formats().isEmpty());
+    EXPECT_EQ(canvas.view.copiedRevision(), std::nullopt);
     EXPECT_TRUE(SavingCanvas::privateFiles("vantle-copy-").isEmpty());
 }
 

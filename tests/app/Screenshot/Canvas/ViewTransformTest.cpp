@@ -1,6 +1,7 @@
 // The transform's arithmetic with the numbers the canvas is built around.
 #include "ViewTransform.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,6 +85,79 @@ TEST(ViewTransformTest, resizeRefitsAtFitAndKeepsTheCentreWhenZoomed)
     EXPECT_EQ(kept.scale, 3.0);
     EXPECT_NEAR(kept.pan.x(), -100 + 100, tolerance);
     EXPECT_NEAR(kept.pan.y(), -50 + 50, tolerance);
+}
+
+TEST(ViewTransformTest, atAWholeScaleTheImageSitsOnWholeDrawablePixels)
+{
+    struct Case {
+        const char *name;
+        QSizeF image;
+        QSizeF drawable;
+        double backing;
+        double captureScale;
+        double zoomPercent;
+        double expectedScale;
+    };
+    // Odd spare widths and heights centre the image half a pixel off the drawable's grid.
+    const Case cases[] = {
+        {"100 % on a 1x screen, odd spare", {301, 201}, {1000, 700}, 1, 1, 100, 1},
+        {"100 % on a 1x screen, even image", {300, 200}, {1001, 699}, 1, 1, 100, 1},
+        {"100 % of a 1x capture on a 2x screen", {301, 201}, {1999, 1401}, 2, 1, 100, 2},
+        {"50 % of a 1x capture on a 2x screen", {301, 201}, {2000, 1400}, 2, 1, 50, 1},
+        {"100 % of a 2x capture on a 2x screen", {301, 201}, {2000, 1400}, 2, 2, 100, 1},
+        {"300 % on a 1x screen", {301, 201}, {1000, 700}, 1, 1, 300, 3},
+        // A percentage times a fractional backing scale that lands on a whole number within rounding.
+        {"80 % on a 1.25x screen", {301, 201}, {1000, 700}, 1.25, 1, 80, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF frame(QPointF(0, 0), c.image);
+        const double scale = c.zoomPercent / 100 * ViewTransform::actualScale(c.backing, c.captureScale);
+        const ViewTransform centred = ViewTransform::centred(frame, c.drawable, scale);
+        const ViewTransform placed = centred.placed();
+        EXPECT_EQ(placed.scale, c.expectedScale);
+        const QPointF origin = centred.toDrawable(QPointF(0, 0));
+        EXPECT_EQ(origin.x(), std::round(origin.x()));
+        EXPECT_EQ(origin.y(), std::round(origin.y()));
+        EXPECT_EQ(origin, placed.pan);
+        // Still centred to within half a pixel.
+        EXPECT_LE(std::abs(origin.x() - centred.pan.x()), 0.5);
+        EXPECT_LE(std::abs(origin.y() - centred.pan.y()), 0.5);
+        // The pointer maps back through the same placement: the pixel under a drawable pixel's centre is the one
+        // drawn there.
+        const QPointF base = centred.toBase(origin + QPointF(10.5, 20.5) * c.expectedScale);
+        EXPECT_NEAR(base.x(), 10.5, tolerance);
+        EXPECT_NEAR(base.y(), 20.5, tolerance);
+        EXPECT_EQ(centred.toDrawable(QRectF(frame)).size(), c.image * c.expectedScale);
+    }
+}
+
+TEST(ViewTransformTest, betweenWholeScalesThePanIsUsedAsItIs)
+{
+    const ViewTransform shrunk{0.975, QPointF(48.5, 61.25)};
+    EXPECT_EQ(shrunk.placed().scale, 0.975);
+    EXPECT_EQ(shrunk.placed().pan, QPointF(48.5, 61.25));
+    EXPECT_EQ(shrunk.toDrawable(QPointF(0, 0)), QPointF(48.5, 61.25));
+    EXPECT_FALSE(ViewTransform::isWholeScale(1.5));
+    EXPECT_FALSE(ViewTransform::isWholeScale(0.5));
+    EXPECT_TRUE(ViewTransform::isWholeScale(2));
+}
+
+TEST(ViewTransformTest, aWindowGrowingAPixelAtATimeMovesTheImageHalfAsFar)
+{
+    // Zoomed in at 100 %, each pixel of growth moves the centre by half a pixel: placing rounds each step, but the
+    // kept pan adds the halves up, so two steps move the image by one pixel, not two.
+    const QRectF frame(0, 0, 3000, 2000);
+    ViewTransform view{1.0, QPointF(-500, -300)};
+    QSizeF drawable(1000, 700);
+    for (int step = 1; step <= 10; ++step) {
+        const QSizeF grown(drawable.width() + 1, drawable.height() + 1);
+        view = view.resized(frame, drawable, grown, 1, 1);
+        drawable = grown;
+        SCOPED_TRACE(step);
+        EXPECT_NEAR(view.placed().pan.x(), -500 + step / 2.0, 0.5);
+        EXPECT_NEAR(view.placed().pan.y(), -300 + step / 2.0, 0.5);
+    }
 }
 
 TEST(ViewTransformTest, backingChangeFromTwoToOneHalvesScaleAndPan)
