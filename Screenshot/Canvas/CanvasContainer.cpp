@@ -41,6 +41,7 @@ CanvasContainer::CanvasContainer(const CanvasServices &services, const Models &m
     , models(models)
     , layout(new QVBoxLayout(this))
 {
+    this->services.pendingWork = &work;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 }
@@ -95,6 +96,11 @@ void CanvasContainer::clear()
     if (!current)
         return;
     delete current.data();
+}
+
+void CanvasContainer::whenWorkDone(std::function<void()> done)
+{
+    work.whenDone(std::move(done));
 }
 
 void CanvasContainer::installClosures(CanvasView *created)

@@ -6,6 +6,7 @@
 #include "EngineImage.h"
 #include "Sources/Bridge/VantleRecordStore.h"
 #include "platform/Clock.h"
+#include "platform/TaskDispatcher.h"
 #include "platform/XdgPaths.h"
 
 #include <QFile>
@@ -238,6 +239,11 @@ void RecentsStore::markSaved(const QString &id)
         if (handle != nullptr)
             vantle_store_mark_saved(handle, id.toUtf8().constData(), now);
     });
+}
+
+void RecentsStore::afterQueuedWork(std::function<void()> done)
+{
+    recordQueue.async([&main = dispatcher, done = std::move(done)] { main.postToMain(done); });
 }
 
 AutosaveFlushable *RecentsStore::activeEditor() const
