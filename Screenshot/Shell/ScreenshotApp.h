@@ -18,6 +18,8 @@ public:
     void start();
     // Shows the editor window, making it on first use, and brings it to the front.
     void showEditor();
+    // Makes the editor window, hidden and ready to show; start() runs it once start-up is done.
+    void prepareEditor();
     QWidget *editorWindow() const;
 
 private:
