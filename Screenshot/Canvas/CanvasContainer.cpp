@@ -46,7 +46,11 @@ CanvasContainer::CanvasContainer(const CanvasServices &services, const Models &m
     layout->setSpacing(0);
 }
 
-CanvasContainer::~CanvasContainer() = default;
+// The canvas goes first: its teardown starts its last thumbnail bake, which the work count below must see.
+CanvasContainer::~CanvasContainer()
+{
+    delete current.data();
+}
 
 void CanvasContainer::setCapture(const CapturedImage &capture)
 {
