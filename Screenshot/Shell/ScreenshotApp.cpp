@@ -202,6 +202,8 @@ void ScreenshotApp::prepareEditor()
     if (QLayout *layout = window.layout())
         layout->activate();
     window.winId();
+    // What start-up and the making freed goes back before the program sits in the tray.
+    parts->desktop.heapTrimmer.trim();
 }
 
 void ScreenshotApp::showEditor()
