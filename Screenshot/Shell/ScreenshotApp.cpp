@@ -2,6 +2,8 @@
 
 #include "AboutPanel.h"
 #include "AppDelegate.h"
+#include "CanvasContainer.h"
+#include "CanvasView.h"
 #include "DesktopServices.h"
 #include "EditorHooks.h"
 #include "EditorWindow.h"
@@ -210,15 +212,20 @@ void ScreenshotApp::showEditor()
 {
     Parts &p = *parts;
     EditorWindow &window = p.editorWindow();
-    p.desktop.presentation.bringToFront([&window] {
-        window.show();
-        window.raise();
-        window.activateWindow();
+    // On the next pass: the editor's own handler of a new capture, which runs after this one, has loaded it then,
+    // and its canvas maps the window as soon as the capture is fitted (placed while unmapped, the window needs
+    // no second round trip with the window manager). Only the activation waits until the window manager can
+    // hand the focus to a window that has just entered the taskbar.
+    QTimer::singleShot(0, &window, [&p, &window] {
+        CanvasContainer *canvas = window.editor().canvasContainer();
+        p.desktop.presentation.bringToFront([&window, canvas] {
+            canvas->presentWindow();
+            window.raise();
+            window.activateWindow();
+        });
+        if (!window.isVisible())
+            canvas->presentWindow();
     });
-    // The taskbar state is set by now: the window maps at once, and only its activation waits until the window
-    // manager can hand the focus to a window that has just entered the taskbar.
-    if (!window.isVisible())
-        window.show();
 }
 
 QWidget *ScreenshotApp::editorWindow() const
