@@ -48,8 +48,24 @@ public:
     void saveScene(const QString &, const QString &, QSize) override {}
     void markSaved(const QString &) override {}
     void updateThumbnail(const QString &, const QString &, bool) override {}
+    void afterQueuedWork(std::function<void()> done) override { done(); }
     AutosaveFlushable *activeEditor() const override { return nullptr; }
     void setActiveEditor(QObject *) override {}
+};
+
+// The program's trimmer, counting its trims so the benchmark knows when the one after the last opening ran.
+class CountedHeapTrimmer final : public vantle::platform::HeapTrimmer {
+public:
+    void trim() override
+    {
+        real.trim();
+        ++count;
+    }
+    int trims() const { return count; }
+
+private:
+    vantle::platform::GlibcHeapTrimmer real;
+    int count = 0;
 };
 
 CapturedImage madeUpCapture()
@@ -99,8 +115,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     // The program's heap trimmer: made, it sets the allocator's policy for large blocks; later it gives back
-    // what replaced captures freed once the editor is calm.
-    vantle::platform::GlibcHeapTrimmer heapTrimmer;
+    // what replaced captures freed once their canvases' work is done.
+    CountedHeapTrimmer heapTrimmer;
     vantle::platform::SystemClock clock;
     vantle::platform::QtTaskDispatcher dispatcher;
     vantle::platform::DispatchHooks::install(&dispatcher);
@@ -142,11 +158,12 @@ int main(int argc, char **argv)
         std::sort(milliseconds.begin(), milliseconds.end());
         const double median = milliseconds[milliseconds.size() / 2];
         // The memory with the last capture open once the program has settled: the heap trim after a
-        // replacement included.
+        // replacement, which follows the replaced canvas's work, included.
         QElapsedTimer calm;
         calm.start();
-        while (calm.elapsed() < 1000 * (EditorView::heapTrimDelay.count() + 1))
+        while (heapTrimmer.trims() == 0 && calm.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents();
         const double rss = residentMegabytes();
         std::printf("openings: %d, fastest %.1f ms, slowest %.1f ms\n", openings, milliseconds.front(),
                     milliseconds.back());

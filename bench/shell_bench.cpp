@@ -1,9 +1,20 @@
 // The program as it runs for a user, on a 3840×2160 X server of its own with openbox and a tray: its resident
 // memory while idle in the tray (private memory apart from the shared memory it holds with the X server), and
 // twenty rounds of Ctrl+Shift+2 timed from the key press to the MapNotify of a window covering at least nine
-// tenths of the screen, each ended with Escape. Then eight area captures of the whole screen, each opened in the
-// editor and closed with Ctrl+Q: resident memory with the first one open, after each once the program has
-// settled, and its slope over the last five. Usage: shell_bench PROGRAM (a release build of vantle-screenshot).
+// tenths of the screen, each ended with Escape. Then nine area captures of the whole screen, each opened in the
+// editor and closed with Ctrl+Q: the time from the mouse release that ends the area to the first frame of the
+// editor window that shows the capture (the run's first capture apart, the median of the others), resident
+// memory with the first one open, after each of the first eight once the program has settled, and its slope over
+// the last five. Usage: shell_bench PROGRAM (a release build of vantle-screenshot).
+//
+// How the editor's frame is recognised: before the captures the root window's background becomes a pattern
+// whose colour says where on the screen a pixel is (red grows with x, green with y, blue falls with their sum, so
+// a pixel of the pattern stays one when the picture is scaled, and the overlay's dimmed screen is none). The
+// overlay shows the frozen screen pixel for pixel, and a window not yet painted shows what was on the screen
+// beneath it, so in both every pixel names its own place. The editor fits the capture into its canvas, smaller
+// than the screen: its pixels name places far from where they sit. After the release, rows across the middle of
+// the screen are read back from the server until enough of their pixels are such displaced pattern pixels, once
+// a managed window (the editor's frame) has been mapped.
 #include "X11Probe.h"
 #include "X11Session.h"
 
@@ -32,7 +43,10 @@ namespace {
 constexpr int width = 3840;
 constexpr int height = 2160;
 constexpr int rounds = 20;
+// The captures the memory figures cover; one more is taken for the release-to-editor times, whose median
+// leaves the run's first capture out (that one is given on its own).
 constexpr int captures = 8;
+constexpr int timedCaptures = captures + 1;
 // The captures the growth is fitted over, counted from 1: the first ones still fill caches and arenas.
 constexpr int firstGrowthCapture = 4;
 constexpr auto deadline = 30s;
@@ -80,7 +94,7 @@ Memory memoryOf(pid_t pid)
 
 // The memory once it has stopped changing: the same to a tenth of a megabyte over five seconds, or whatever it is
 // after twenty (work handed to other threads, timers and a heap trim all end within that). Five: the program
-// gives its freed heap back a few seconds after an editor closes, and a shorter calm ends before that.
+// gives its freed heap back once a closed editor's last writes are done, and a shorter calm can end before that.
 Memory settledMemoryOf(pid_t pid)
 {
     constexpr auto steady = 5s;
@@ -116,35 +130,17 @@ std::optional<xcb_window_t> shownOverlay(X11Probe &probe)
     return std::nullopt;
 }
 
-// The left button pressed at one point, moved to the other in steps and let go there, as a hand drags.
-void handDrag(X11Probe &probe, int fromX, int fromY, int toX, int toY)
+// The left button pressed at one point, moved to the other in steps and let go there, as a hand drags; returns
+// the moment the release was sent.
+Clock::time_point handDrag(X11Probe &probe, int fromX, int fromY, int toX, int toY)
 {
     constexpr int steps = 10;
     probe.buttonDown(fromX, fromY);
     for (int step = 1; step <= steps; ++step)
         probe.movePointer(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+    const auto released = Clock::now();
     probe.buttonUp(toX, toY);
-}
-
-// A click on the window's title bar, once the window has stopped moving into place, hands it the keyboard.
-bool activate(X11Probe &probe, xcb_window_t window)
-{
-    return probe.waitUntil(
-        [&] {
-            const auto titleBar = [&] {
-                const ScreenRect rect = probe.geometry(window);
-                return std::make_pair(rect.x + rect.width / 2, rect.y - 8);
-            };
-            const auto point = titleBar();
-            if (!probe.isOnFrame(window, point.first, point.second))
-                return false;
-            std::this_thread::sleep_for(100ms);
-            if (titleBar() != point || !probe.isOnFrame(window, point.first, point.second))
-                return false;
-            probe.click(point.first, point.second);
-            return probe.waitUntil([&] { return probe.activeWindow() == window; }, 1s);
-        },
-        deadline);
+    return released;
 }
 
 // The least-squares slope of the values over their positions.
@@ -214,6 +210,19 @@ public:
         return std::nullopt;
     }
 
+    // Reads what has arrived; the first MapNotify of a window the window manager manages (not override-redirect:
+    // the editor's frame, not the overlay) sets the time given, when none is set yet.
+    void noteManagedMap(std::optional<Clock::time_point> &mapped)
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            const auto now = Clock::now();
+            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY && !mapped &&
+                !reinterpret_cast<xcb_map_notify_event_t *>(event)->override_redirect)
+                mapped = now;
+            std::free(event);
+        }
+    }
+
     bool waitForUnmap(xcb_window_t window, std::chrono::milliseconds timeout)
     {
         const auto end = Clock::now() + timeout;
@@ -253,6 +262,137 @@ private:
 
     xcb_connection_t *connection = nullptr;
 };
+
+// The root window's background as a pattern that names each pixel's place, and the reading of it back.
+class PlacePattern {
+public:
+    explicit PlacePattern(const std::string &display)
+    {
+        connection = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(connection))
+            throw std::runtime_error("cannot connect to " + display);
+        screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    }
+    ~PlacePattern() { xcb_disconnect(connection); }
+
+    static uint32_t colourAt(int x, int y)
+    {
+        const uint32_t red = uint32_t(x) * 255 / (width - 1);
+        const uint32_t green = uint32_t(y) * 255 / (height - 1);
+        return (red << 16) | (green << 8) | blueOf(int(red), int(green));
+    }
+
+    static uint32_t blueOf(int red, int green) { return uint32_t(255 - (red + green) / 2); }
+
+    // Paints the pattern into a pixmap, in bands small enough for one request each, and makes it the root's
+    // background.
+    void install()
+    {
+        const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+        xcb_create_pixmap(connection, screen->root_depth, pixmap, screen->root, width, height);
+        const xcb_gcontext_t context = xcb_generate_id(connection);
+        xcb_create_gc(connection, context, pixmap, 0, nullptr);
+        constexpr int band = 32;
+        std::vector<uint32_t> pixels(size_t(width) * band);
+        for (int top = 0; top < height; top += band) {
+            const int rows = std::min(band, height - top);
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < width; ++x)
+                    pixels[size_t(y) * width + size_t(x)] = colourAt(x, top + y);
+            xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, context, width, uint16_t(rows), 0,
+                          int16_t(top), 0, screen->root_depth, uint32_t(size_t(width) * rows * 4),
+                          reinterpret_cast<const uint8_t *>(pixels.data()));
+        }
+        xcb_change_window_attributes(connection, screen->root, XCB_CW_BACK_PIXMAP, &pixmap);
+        xcb_clear_area(connection, 0, screen->root, 0, 0, 0, 0);
+        xcb_free_gc(connection, context);
+        xcb_free_pixmap(connection, pixmap);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+
+    // True when rows across the middle of the screen hold enough pattern pixels shown away from their own place:
+    // the capture drawn smaller, as the editor fits it, rather than the frozen screen or a window not yet painted.
+    bool showsFittedCapture()
+    {
+        constexpr int enough = 256;
+        constexpr int farAway = 48;
+        int displaced = 0;
+        for (const int y : {height * 2 / 5, height / 2, height * 3 / 5}) {
+            auto *reply = xcb_get_image_reply(
+                connection,
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, int16_t(y), width, 1, ~0u),
+                nullptr);
+            if (!reply)
+                continue;
+            if (xcb_get_image_data_length(reply) >= width * 4) {
+                const auto *row = reinterpret_cast<const uint32_t *>(xcb_get_image_data(reply));
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t pixel = row[x];
+                    const int red = int((pixel >> 16) & 0xFF);
+                    const int green = int((pixel >> 8) & 0xFF);
+                    if (std::abs(int(pixel & 0xFF) - int(blueOf(red, green))) > 3)
+                        continue;
+                    const int shownX = red * (width - 1) / 255;
+                    const int shownY = green * (height - 1) / 255;
+                    if (std::abs(shownX - x) > farAway || std::abs(shownY - y) > farAway)
+                        ++displaced;
+                }
+            }
+            std::free(reply);
+        }
+        return displaced >= enough;
+    }
+
+private:
+    xcb_connection_t *connection = nullptr;
+    const xcb_screen_t *screen = nullptr;
+};
+
+struct EditorTiming {
+    double paintedMilliseconds;
+    double mappedMilliseconds;
+};
+
+// From the release to the first frame showing the capture fitted in the editor, and to the map of a managed
+// window on the way; nothing when no such frame came within ten seconds (the release went astray).
+std::optional<EditorTiming> timeEditor(PlacePattern &pattern, MapWatcher &watcher, Clock::time_point released)
+{
+    std::optional<Clock::time_point> mapped;
+    const auto end = released + 10s;
+    while (Clock::now() < end) {
+        watcher.noteManagedMap(mapped);
+        if (mapped && pattern.showsFittedCapture()) {
+            const auto painted = Clock::now();
+            const auto since = [&](Clock::time_point moment) {
+                return std::chrono::duration<double, std::milli>(moment - released).count();
+            };
+            return EditorTiming{since(painted), since(*mapped)};
+        }
+        std::this_thread::sleep_for(500us);
+    }
+    return std::nullopt;
+}
+
+// A click on the window's title bar, once the window has stopped moving into place, hands it the keyboard.
+bool activate(X11Probe &probe, xcb_window_t window)
+{
+    return probe.waitUntil(
+        [&] {
+            const auto titleBar = [&] {
+                const ScreenRect rect = probe.geometry(window);
+                return std::make_pair(rect.x + rect.width / 2, rect.y - 8);
+            };
+            const auto point = titleBar();
+            if (!probe.isOnFrame(window, point.first, point.second))
+                return false;
+            std::this_thread::sleep_for(100ms);
+            if (titleBar() != point || !probe.isOnFrame(window, point.first, point.second))
+                return false;
+            probe.click(point.first, point.second);
+            return probe.waitUntil([&] { return probe.activeWindow() == window; }, 1s);
+        },
+        deadline);
+}
 
 std::string readText(const std::string &path)
 {
@@ -318,10 +458,14 @@ int main(int argc, char **argv)
     std::this_thread::sleep_for(1s);
     const Memory afterUse = memoryOf(program->pid());
 
-    // Area captures of the whole screen, each shown in the editor and closed with Ctrl+Q.
+    // Area captures of the whole screen, each shown in the editor and closed with Ctrl+Q, of a desktop that names
+    // each pixel's place.
+    PlacePattern pattern(session.display());
+    pattern.install();
     std::optional<Memory> openFirst;
     std::vector<Memory> afterCapture;
-    for (int capture = 1; capture <= captures; ++capture) {
+    std::vector<EditorTiming> editorTimes;
+    for (int capture = 1; capture <= timedCaptures; ++capture) {
         // A press that reaches the overlay before it takes the pointer is lost, and the release alone cancels
         // the selection: the capture is then started again.
         std::optional<xcb_window_t> editor;
@@ -333,7 +477,9 @@ int main(int argc, char **argv)
                 overlay = cover->second;
             else if (!probe.waitUntil([&] { return (overlay = shownOverlay(probe)).has_value(); }, deadline))
                 continue;
-            handDrag(probe, 0, 0, width - 1, height - 1);
+            const auto released = handDrag(probe, 0, 0, width - 1, height - 1);
+            if (const auto timing = timeEditor(pattern, watcher, released))
+                editorTimes.push_back(*timing);
             probe.waitUntil([&] { return (editor = shownEditor(probe)) || !probe.isViewable(*overlay); }, deadline);
             probe.waitUntil([&] { return (editor = shownEditor(probe)).has_value(); }, deadline);
             if (!editor && probe.isViewable(*overlay))
@@ -361,7 +507,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "capture %d: Ctrl+Q left the editor open\n", capture);
             break;
         }
-        afterCapture.push_back(settledMemoryOf(program->pid()));
+        if (capture <= captures)
+            afterCapture.push_back(settledMemoryOf(program->pid()));
+        else
+            std::this_thread::sleep_for(1s);
     }
     program->stop();
     session.stop();
@@ -382,12 +531,28 @@ int main(int argc, char **argv)
         std::printf(" %.1f/%.1f", memory.residentMegabytes(), memory.privateMegabytes);
     std::printf("\n");
     // The capture figures only from a full run: a run cut short would understate what the captures leave.
-    if (afterCapture.size() != size_t(captures) || !openFirst)
+    if (afterCapture.size() != size_t(captures) || !openFirst || editorTimes.size() != size_t(timedCaptures))
         return 1;
+    std::vector<double> painted, mapped;
+    std::printf("release to the editor painted with the capture (mapped), ms:");
+    for (const EditorTiming &timing : editorTimes) {
+        std::printf(" %.1f (%.1f)", timing.paintedMilliseconds, timing.mappedMilliseconds);
+        if (&timing != &editorTimes.front()) {
+            painted.push_back(timing.paintedMilliseconds);
+            mapped.push_back(timing.mappedMilliseconds);
+        }
+    }
+    std::printf("\n");
+    std::printf("release to editor painted, captures 2-%d: min %.1f ms, median %.1f ms, max %.1f ms (goal <= 50 ms);"
+                " mapped: median %.1f ms\n",
+                timedCaptures, *std::min_element(painted.begin(), painted.end()), median(painted),
+                *std::max_element(painted.begin(), painted.end()), median(mapped));
+    std::printf("release to editor painted, the run's first capture: %.1f ms (goal <= 80 ms)\n",
+                editorTimes.front().paintedMilliseconds);
     std::vector<double> lastResident;
     for (int capture = firstGrowthCapture; capture <= captures; ++capture)
         lastResident.push_back(afterCapture[size_t(capture - 1)].residentMegabytes());
-    const Memory afterCaptures = afterCapture.back();
+    const Memory afterCaptures = afterCapture[size_t(captures - 1)];
     std::printf("first capture open: resident %.1f MB (goal <= 150 MB), private %.1f MB\n",
                 openFirst->residentMegabytes(), openFirst->privateMegabytes);
     std::printf("after %d captures: resident %.1f MB, private %.1f MB (goal <= 45 MB), growth over captures %d-%d"
@@ -398,5 +563,7 @@ int main(int argc, char **argv)
     std::printf("figure: after_8_captures_private_rss_mb = %.1f MB\n", afterCaptures.privateMegabytes);
     std::printf("figure: after_8_captures_rss_mb = %.1f MB\n", afterCaptures.residentMegabytes());
     std::printf("figure: growth_mb_per_capture = %.2f MB\n", slope(lastResident));
+    std::printf("figure: release_to_editor_ms_median_3840x2160 = %.1f ms\n", median(painted));
+    std::printf("figure: first_release_to_editor_ms_3840x2160 = %.1f ms\n", editorTimes.front().paintedMilliseconds);
     return 0;
 }

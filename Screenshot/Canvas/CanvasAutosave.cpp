@@ -5,6 +5,7 @@
 
 #include "CanvasRecordCell.h"
 #include "ExportCompletion.h"
+#include "PendingWork.h"
 #include "RecentsSink.h"
 #include "ToolState.h"
 
@@ -132,7 +133,9 @@ void CanvasView::bakeThumbnail()
     vantle::platform::Clock &clock = services.clock;
     RecentsSink *sink = recents;
     const std::shared_ptr<RecordCell> cell = recordCell;
-    auto finished = [&log, &clock, sink, cell, id, prefix, path, number, start](bool ok) {
+    // Held until the thumbnail is handed over: the editor gives the heap back after that.
+    const PendingWork::Token running = services.pendingWork ? services.pendingWork->begin() : nullptr;
+    auto finished = [&log, &clock, sink, cell, id, prefix, path, number, start, running](bool ok) {
         const double elapsedMs = (double(clock.preciseNow().count()) / 1e9 - start) * 1000;
         log.write(QStringLiteral("[recents] thumbnail bake %1 for %2 · %3 ms")
                       .arg(ok ? QStringLiteral("done") : QStringLiteral("FAILED"), prefix,

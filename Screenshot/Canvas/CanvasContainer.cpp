@@ -41,11 +41,16 @@ CanvasContainer::CanvasContainer(const CanvasServices &services, const Models &m
     , models(models)
     , layout(new QVBoxLayout(this))
 {
+    this->services.pendingWork = &work;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 }
 
-CanvasContainer::~CanvasContainer() = default;
+// The canvas goes first: its teardown starts its last thumbnail bake, which the work count below must see.
+CanvasContainer::~CanvasContainer()
+{
+    delete current.data();
+}
 
 void CanvasContainer::setCapture(const CapturedImage &capture)
 {
@@ -95,6 +100,11 @@ void CanvasContainer::clear()
     if (!current)
         return;
     delete current.data();
+}
+
+void CanvasContainer::whenWorkDone(std::function<void()> done)
+{
+    work.whenDone(std::move(done));
 }
 
 void CanvasContainer::installClosures(CanvasView *created)

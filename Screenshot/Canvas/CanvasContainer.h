@@ -6,6 +6,7 @@
 
 #include "CanvasServices.h"
 #include "CapturedImage.h"
+#include "PendingWork.h"
 
 #include "platform/Clock.h"
 
@@ -45,6 +46,9 @@ public:
     void clear();
     // The canvas showing the current capture; null before the first.
     CanvasView *view() const { return current; }
+    // Runs the closure once the thumbnail bakes of this container's canvases, the closed ones' included, have
+    // ended: at once when none runs.
+    void whenWorkDone(std::function<void()> done);
 
     // The one way the editor window is shown: at once, or, while the canvas is fitting a new capture, with the
     // first fitted frame (at the latest one second after the load).
@@ -63,6 +67,8 @@ private:
     void installSaveClosures(QPointer<CanvasView> view);
     void showWindow();
 
+    // Before the services, which point at it.
+    PendingWork work;
     CanvasServices services;
     Models models;
     QVBoxLayout *layout = nullptr;

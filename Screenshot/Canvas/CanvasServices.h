@@ -3,6 +3,7 @@
 
 class ColorPanelLink;
 class ColorSampler;
+class PendingWork;
 class WindowPresentation;
 
 namespace vantle::platform {
@@ -37,6 +38,8 @@ struct CanvasServices {
     WindowPresentation *presentation = nullptr;
     // Gives the memory of a closed editor's capture back to the system; without it the heap is left as it is.
     vantle::platform::HeapTrimmer *heapTrimmer = nullptr;
+    // Counts the canvas's thumbnail bakes while they run (the canvas's container sets it); none: not counted.
+    PendingWork *pendingWork = nullptr;
 
     // The link the canvas's keys, the palette's closures and the toolbar's chips all open and settle, so they
     // share one colour dialog and one recolour run.

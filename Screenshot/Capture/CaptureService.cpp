@@ -103,25 +103,23 @@ void CaptureService::releaseCaptured()
     emit capturedChanged();
 }
 
-// A 4K screen is 32 MB in the grab and as much again in the overlay's backing store, on top of the shown copy,
-// its canvas and its window: kept while an editor shows a capture, the program would hold the screen three times.
+// A 4K screen is 32 MB in the overlay's backing store, on top of the shown copy, its canvas and its window: kept
+// while an editor shows a capture, the program would hold the screen once more. The grab's shared memory stays
+// filled: given back, the next capture's grab would fault the same 32 MB in again while the user waits for the
+// overlay (several times the grab itself), and a capture taken while the editor is open would be the slow one.
 void CaptureService::releaseCaptureMemory()
 {
-    platform.grabber.releasePixels();
     RegionSelectWindow::releaseBackingStore();
     captureMemoryReleased = true;
 }
 
-// Filled while nothing is shown, so a hot key pressed later maps the overlay over a grab that needs no fresh pages.
-// The grab's part is a throw-away grab as in the first warm-up, and only where that warm-up was allowed to run.
+// Filled while nothing is shown, so a hot key pressed later maps the overlay without making its store first.
 void CaptureService::warmCaptureMemory()
 {
     if (!captureMemoryReleased)
         return;
     captureMemoryReleased = false;
     RegionSelectWindow::rewarm();
-    if (warmedUp)
-        platform.dispatcher.runOnUtility([&grabber = platform.grabber] { grabber.warmUp(); });
 }
 
 void CaptureService::warmUp()

@@ -101,9 +101,9 @@ public:
     void setCaptured(const CapturedImage &image);
     // Lets go of the published picture once nothing shows it any more (the editor closed); what the user can
     // reopen is in the record store. Announced as a change when there was one.
-    // While a picture is published, the memory kept so that the next capture is quick (the grab's pixels, the
-    // idle overlay's backing store) is given back: the shown picture is a copy of its own. Once it is released
-    // that memory is filled again, the grab's part on the utility pool.
+    // While a picture is published, the idle overlay's backing store is given back (the shown picture is a copy
+    // of its own) and made again once the picture is released; the grab's shared memory stays filled throughout,
+    // so a capture taken while the editor shows one is as quick as any.
     void releaseCaptured();
     bool warmUpKicked() const { return warmedUp; }
 

@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -87,6 +88,7 @@ EditorView::EditorView(CaptureService &capture, RecentsSink &recents, AppSetting
     connect(&capture, &CaptureService::statusChanged, this, &EditorView::statusChanged);
     connect(&capture, &CaptureService::capturedChanged, this, &EditorView::captureChanged);
     connect(&capture, &CaptureService::isCapturingChanged, this, &EditorView::showCurrentCapture);
+    connect(&capture, &CaptureService::isCapturingChanged, this, &EditorView::capturingChanged);
     connect(outputButtons, &SaveCopyButtons::saveRequested, this, &EditorView::save);
     connect(outputButtons, &SaveCopyButtons::copyRequested, this, &EditorView::copyToClipboard);
     followSettings();
@@ -190,7 +192,7 @@ void EditorView::editorAppeared()
 void EditorView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    heapTrim.reset();
+    cancelHeapTrim();
     editorAppeared();
 }
 
@@ -228,14 +230,55 @@ void EditorView::releaseCapture()
     scheduleHeapTrim();
 }
 
-// The allocator keeps a freed picture for the next one, which then needs no fresh pages: captures taken in a
-// row reuse it. Once the program has been calm for a while it goes back to the system.
+// The old canvas's thumbnail is baked on a utility thread and handed to the store, whose queue then writes it with
+// the scene: the trim follows the bake's end and then everything the store was asked to do until then.
 void EditorView::scheduleHeapTrim()
 {
     if (!services.heapTrimmer)
         return;
-    vantle::platform::HeapTrimmer *trimmer = services.heapTrimmer;
-    heapTrim = services.clock.singleShot(heapTrimDelay, [trimmer] { trimmer->trim(); });
+    const quint64 generation = ++heapTrimGeneration;
+    trimAfterCapture = false;
+    const QPointer<EditorView> self(this);
+    container->whenWorkDone([self, generation] {
+        if (!self || self->heapTrimGeneration != generation)
+            return;
+        self->recents.afterQueuedWork([self, generation] {
+            if (self)
+                self->trimHeap(generation);
+        });
+    });
+}
+
+// The freed pages are what a new capture's pictures take next: under its overlay, or with its picture on the way
+// to this window, the trim would only make it fault them in again.
+void EditorView::trimHeap(quint64 generation)
+{
+    if (generation != heapTrimGeneration)
+        return;
+    if (capture.isCapturing()) {
+        trimAfterCapture = true;
+        return;
+    }
+    if (currentCapture() && !isVisible())
+        return;
+    services.heapTrimmer->trim();
+}
+
+void EditorView::cancelHeapTrim()
+{
+    ++heapTrimGeneration;
+    trimAfterCapture = false;
+}
+
+// A capture given up leaves the program as it was: the trim it held back runs, after whatever was queued since.
+// One that publishes a picture brings the editor back, and a program with an editor on screen is not trimmed.
+void EditorView::capturingChanged()
+{
+    if (capture.isCapturing() || !trimAfterCapture)
+        return;
+    trimAfterCapture = false;
+    if (!isVisible())
+        scheduleHeapTrim();
 }
 
 void EditorView::captureChanged()

@@ -58,10 +58,6 @@ public:
     static constexpr int topBarHeight = 44;
     static constexpr int minimumContentWidth = 820;
     static constexpr const char *coachSeenKey = "onboarding.editorCoachSeen";
-    // How long after the window closed, or a capture replaced the one it showed, the freed heap is given back:
-    // the old canvas's last scene and thumbnail are written on the utility threads meanwhile, and what they
-    // free goes back too.
-    static constexpr std::chrono::seconds heapTrimDelay{3};
 
     // Everything given must outlive the view.
     EditorView(CaptureService &capture, RecentsSink &recents, AppSettings &settings, WindowPresentation &presentation,
@@ -130,7 +126,12 @@ private:
     void captureChanged();
     void showCurrentCapture();
     void releaseCapture();
+    // Gives the freed heap back once the old canvas's last scene and thumbnail are written (what that work frees
+    // goes back too), after a close or a capture that replaced the shown one; a later call or a show replaces it.
     void scheduleHeapTrim();
+    void trimHeap(quint64 generation);
+    void cancelHeapTrim();
+    void capturingChanged();
     void placeOverlays();
     void chooseOutputForm();
     void setStatusVisible(bool visible);
@@ -175,7 +176,10 @@ private:
     std::unique_ptr<vantle::platform::Clock::Timer> statusDismiss;
     bool showCoach = false;
     std::unique_ptr<vantle::platform::Clock::Timer> coachArrival;
-    std::unique_ptr<vantle::platform::Clock::Timer> heapTrim;
+    // The trim asked for last; an answer for an earlier one is stale.
+    quint64 heapTrimGeneration = 0;
+    // The work drained while a capture was under way: the trim waits for the capture's end.
+    bool trimAfterCapture = false;
     std::optional<QUuid> originalSavedFor;
     // Where the capture's unannotated original was written (or is being written): folder and file name.
     QString originalFolder;

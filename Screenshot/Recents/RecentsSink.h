@@ -6,6 +6,7 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class CapturedImage;
 
@@ -24,6 +25,8 @@ public:
     virtual void markSaved(const QString &id) = 0;
     // Takes the record's thumbnail from the image file at `path`, removing the file afterwards when asked.
     virtual void updateThumbnail(const QString &id, const QString &path, bool deleteAfter) = 0;
+    // Calls back on the GUI thread once the work asked of the store before this call has been done.
+    virtual void afterQueuedWork(std::function<void()> done) = 0;
 
     // The canvas with a capture open, held weakly: null once that canvas is gone. `editor` must declare
     // AutosaveFlushable (Q_INTERFACES), or be null.

@@ -253,6 +253,11 @@ void RecentsStore::markSaved(const QString &id)
     });
 }
 
+void RecentsStore::afterQueuedWork(std::function<void()> done)
+{
+    recordQueue.async([&main = dispatcher, done = std::move(done)] { main.postToMain(done); });
+}
+
 AutosaveFlushable *RecentsStore::activeEditor() const
 {
     return qobject_cast<AutosaveFlushable *>(editor.data());

@@ -99,6 +99,8 @@ public:
     void saveScene(const QString &id, const QString &json, QSize imageSize = {}) override;
     void markSaved(const QString &id) override;
     void updateThumbnail(const QString &id, const QString &path, bool deleteAfter) override;
+    // Behind everything queued so far, the thumbnail backfill's queued steps included.
+    void afterQueuedWork(std::function<void()> done) override;
 
     AutosaveFlushable *activeEditor() const override;
     void setActiveEditor(QObject *editor) override;

@@ -2,6 +2,8 @@
 
 #include "AboutPanel.h"
 #include "AppDelegate.h"
+#include "CanvasContainer.h"
+#include "CanvasView.h"
 #include "DesktopServices.h"
 #include "EditorHooks.h"
 #include "EditorWindow.h"
@@ -27,6 +29,7 @@
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
@@ -95,6 +98,25 @@ struct ScreenshotApp::Parts {
         hooks.closeAllWindows = [] { MainMenu::closeWindows(ownWindows()); };
         hooks.quit = [this] { delegate.requestQuit(); };
         return hooks;
+    }
+
+    // The one editor window, made on first use: hidden, its main menu bound.
+    EditorWindow &editorWindow()
+    {
+        if (editor)
+            return *editor;
+        EditorHooks hooks;
+        hooks.registerEditorTools = [this](ToolState *tools) { delegate.editorTools = tools; };
+        hooks.showOnboarding = [this] { delegate.showOnboarding(OnboardingStep::Permission); };
+        editor = std::make_unique<EditorWindow>(delegate.capture(), delegate.recents(), delegate.settings(),
+                                                desktop.presentation, desktop.canvasServices(), hooks);
+        // The main menu takes over Save and Save As from the window's own keys.
+        const auto keys = editor->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly);
+        for (QShortcut *key : keys)
+            key->setEnabled(false);
+        if (QLayout *layout = editor->layout())
+            layout->setMenuBar(mainMenu->makeMenuBar(editor.get()));
+        return *editor;
     }
 
     // Asks for an image file; the chosen one opens in the editor like a capture, through the delegate's opener like
@@ -168,31 +190,45 @@ void ScreenshotApp::start()
 {
     parts->delegate.runStartup();
     // A later copy has handed over and is ending: it shows nothing.
-    if (parts->delegate.isLaunched())
-        parts->label->show(&parts->content->menu());
+    if (!parts->delegate.isLaunched())
+        return;
+    parts->label->show(&parts->content->menu());
+    // On a later pass, once start-up's own work has run.
+    QTimer::singleShot(0, [this] { prepareEditor(); });
+}
+
+// As the capture overlay is kept ready: the window and its content made, polished and laid out, and its native
+// window created, all hidden, so that a capture only loads its picture and maps the window.
+void ScreenshotApp::prepareEditor()
+{
+    EditorWindow &window = parts->editorWindow();
+    if (window.isVisible())
+        return;
+    window.ensurePolished();
+    if (QLayout *layout = window.layout())
+        layout->activate();
+    window.winId();
+    // What start-up and the making freed goes back before the program sits in the tray.
+    parts->desktop.heapTrimmer.trim();
 }
 
 void ScreenshotApp::showEditor()
 {
     Parts &p = *parts;
-    p.desktop.presentation.bringToFront([&p] {
-        if (!p.editor) {
-            EditorHooks hooks;
-            hooks.registerEditorTools = [&p](ToolState *tools) { p.delegate.editorTools = tools; };
-            hooks.showOnboarding = [&p] { p.delegate.showOnboarding(OnboardingStep::Permission); };
-            p.editor = std::make_unique<EditorWindow>(p.delegate.capture(), p.delegate.recents(),
-                                                      p.delegate.settings(), p.desktop.presentation,
-                                                      p.desktop.canvasServices(), hooks);
-            // The main menu takes over Save and Save As from the window's own keys.
-            const auto keys = p.editor->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly);
-            for (QShortcut *key : keys)
-                key->setEnabled(false);
-            if (QLayout *layout = p.editor->layout())
-                layout->setMenuBar(p.mainMenu->makeMenuBar(p.editor.get()));
-        }
-        p.editor->show();
-        p.editor->raise();
-        p.editor->activateWindow();
+    EditorWindow &window = p.editorWindow();
+    // On the next pass: the editor's own handler of a new capture, which runs after this one, has loaded it then,
+    // and its canvas maps the window as soon as the capture is fitted (placed while unmapped, the window needs
+    // no second round trip with the window manager). Only the activation waits until the window manager can
+    // hand the focus to a window that has just entered the taskbar.
+    QTimer::singleShot(0, &window, [&p, &window] {
+        CanvasContainer *canvas = window.editor().canvasContainer();
+        p.desktop.presentation.bringToFront([&window, canvas] {
+            canvas->presentWindow();
+            window.raise();
+            window.activateWindow();
+        });
+        if (!window.isVisible())
+            canvas->presentWindow();
     });
 }
 

@@ -16,8 +16,11 @@ public:
 
     // Start-up on the first pass of the event loop.
     void start();
-    // Shows the editor window, making it on first use, and brings it to the front.
+    // Shows the editor window on the next pass of the event loop (with a new capture fitted, by its canvas),
+    // making it on first use, and brings it to the front.
     void showEditor();
+    // Makes the editor window, hidden and ready to show; start() runs it once start-up is done.
+    void prepareEditor();
     QWidget *editorWindow() const;
 
 private:

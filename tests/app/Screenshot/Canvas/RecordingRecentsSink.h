@@ -1,4 +1,5 @@
-// A record store of the tests' own: it keeps every call the canvas makes, in order.
+// A record store of the tests' own: it keeps every call the canvas makes, in order, and holds the answers to
+// afterQueuedWork until the test lets the queued work end.
 #pragma once
 
 #include "CapturedImage.h"
@@ -6,6 +7,9 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class RecordingRecentsSink final : public RecentsSink {
 public:
@@ -24,6 +28,15 @@ public:
         calls << "thumbnail " + id;
         thumbnailPaths << path;
     }
+    void afterQueuedWork(std::function<void()> done) override { queuedWorkWaiters.push_back(std::move(done)); }
+    // Ends the work queued so far: answers every afterQueuedWork asked before; returns how many.
+    int finishQueuedWork()
+    {
+        const auto due = std::exchange(queuedWorkWaiters, {});
+        for (const auto &waiter : due)
+            waiter();
+        return int(due.size());
+    }
     AutosaveFlushable *activeEditor() const override { return qobject_cast<AutosaveFlushable *>(editor.data()); }
     void setActiveEditor(QObject *newEditor) override { editor = newEditor; }
 
@@ -32,4 +45,5 @@ public:
     QSize lastImageSize;
     QStringList thumbnailPaths;
     QPointer<QObject> editor;
+    std::vector<std::function<void()>> queuedWorkWaiters;
 };

@@ -107,14 +107,16 @@ TEST_F(CaptureServiceAreaTest, failedGrabEndsWithItsTextAndTheNextCaptureWorks)
     EXPECT_EQ(service.status(), "");
 }
 
-// While the editor shows a capture, the grab's pixels and the idle overlay's backing store are given back, also
-// after a capture cancelled meanwhile; a cancelled capture with nothing shown gives nothing back; once the capture
-// is let go both are warmed again.
-TEST_F(CaptureServiceAreaTest, aShownCaptureGivesTheKeptScreenBackUntilItIsLetGo)
+// While the editor shows a capture, the idle overlay's backing store is given back, also after a capture cancelled
+// meanwhile, and made again once the capture is let go; a cancelled capture with nothing shown gives nothing back.
+// The grab's memory stays filled throughout: the next capture, taken while the editor is open or after, needs no
+// fresh pages, and no warm-up is queued that could fill it behind a later picture's back.
+TEST_F(CaptureServiceAreaTest, aShownCaptureGivesTheOverlaysStoreBackUntilItIsLetGoAndKeepsTheGrabFilled)
 {
     service.setOverlayServices(cursor, dialogs);
     service.warmUp();
     dispatcher.runUtilityTasks();
+    ASSERT_EQ(grabber.warmUpCount(), 1);
     RegionSelectWindow::prewarm(left.frame);
     clock.advance(RegionSelectWindow::warmDownDelay);
     RegionSelectWindow *window = RegionSelectWindow::warmWindow();
@@ -127,47 +129,46 @@ TEST_F(CaptureServiceAreaTest, aShownCaptureGivesTheKeptScreenBackUntilItIsLetGo
     QKeyEvent escape = keyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(view(), &escape);
     ASSERT_EQ(outcomes.back(), Outcome::cancelled());
-    EXPECT_EQ(grabber.releaseCount(), 0);
     EXPECT_EQ(storeSize(), left.frame.size());
 
     request();
     dragAndRelease({10, 20}, {110, 70});
     ASSERT_EQ(outcomes.back(), Outcome::captured());
-    EXPECT_EQ(grabber.releaseCount(), 1);
     EXPECT_EQ(storeSize(), QSize(1, 1));
     EXPECT_EQ(RegionSelectWindow::warmWindow(), window);
-    EXPECT_EQ(dispatcher.runUtilityTasks(), 0);
 
-    // A capture begun and cancelled while the editor shows this one filled both again: they go once more.
+    // A capture begun and cancelled while the editor shows this one filled the store again: it goes once more.
     request();
     QApplication::sendEvent(view(), &escape);
     ASSERT_EQ(outcomes.back(), Outcome::cancelled());
-    EXPECT_EQ(grabber.releaseCount(), 2);
     EXPECT_EQ(storeSize(), QSize(1, 1));
 
     service.releaseCaptured();
     EXPECT_EQ(storeSize(), left.frame.size());
-    EXPECT_EQ(dispatcher.runUtilityTasks(), 1);
-    EXPECT_EQ(grabber.warmUpCount(), 2);
 
     // An opened picture is shown in the same editor: the same for it.
     service.setCaptured(CapturedImage(desktop(), 1.0));
-    EXPECT_EQ(grabber.releaseCount(), 3);
     EXPECT_EQ(storeSize(), QSize(1, 1));
     service.releaseCaptured();
     EXPECT_EQ(storeSize(), left.frame.size());
-    EXPECT_EQ(dispatcher.runUtilityTasks(), 1);
+
+    EXPECT_EQ(grabber.releaseCount(), 0) << "the grab's memory was given back";
+    EXPECT_EQ(dispatcher.runUtilityTasks(), 0);
+    EXPECT_EQ(grabber.warmUpCount(), 1);
 }
 
-// The grab is warmed again only where its first warm-up was allowed to run.
-TEST_F(CaptureServiceAreaTest, withoutTheFirstWarmUpLettingGoLeavesTheGrabCold)
+// The first warm-up, still queued when a picture is published, runs as queued: nothing it fills is given back
+// while the picture is shown, so it undoes nothing.
+TEST_F(CaptureServiceAreaTest, aWarmUpOvertakenByAPublishedPictureUndoesNothing)
 {
+    service.warmUp();
     service.setCaptured(CapturedImage(desktop(), 1.0));
+    EXPECT_EQ(dispatcher.runUtilityTasks(), 1);
+    EXPECT_EQ(grabber.warmUpCount(), 1);
     service.releaseCaptured();
-
-    EXPECT_EQ(grabber.releaseCount(), 1);
-    EXPECT_EQ(dispatcher.runUtilityTasks(), 0);
-    EXPECT_EQ(grabber.warmUpCount(), 0);
+    service.setCaptured(CapturedImage(desktop(), 1.0));
+    EXPECT_EQ(dispatcher.runUtilityTasks(), 0) << "letting go queued another warm-up";
+    EXPECT_EQ(grabber.releaseCount(), 0);
 }
 
 TEST_F(CaptureServiceAreaTest, withoutTheOverlayServicesARequestIsAnsweredAtOnce)

@@ -22,6 +22,7 @@
 #include "TestApplication.h"
 #include "Diagnostics.h"
 
+#include "platform/DispatchHooks.h"
 #include "platform/ManualClock.h"
 #include "platform/MemorySettingsStore.h"
 
@@ -964,11 +965,79 @@ TEST_F(EditorViewTest, closingTheWindowLetsGoOfTheCaptureAndGivesTheHeapBackOnce
     EXPECT_FALSE(captureFixture.service.captured()) << "the closed window's capture is still published";
     EXPECT_EQ(view->canvasContainer()->view(), nullptr) << "the closed window's canvas is still there";
     EXPECT_TRUE(released) << "something still holds the closed window's pixels";
-    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "the closed canvas's last writes are still running";
-    clock.advance(EditorView::heapTrimDelay);
+    clock.advance(1h);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "the closed canvas's last writes are still queued";
+    EXPECT_EQ(recents.finishQueuedWork(), 1);
     EXPECT_EQ(heapTrimmer.trimCount(), 1);
-    clock.advance(EditorView::heapTrimDelay * 2);
+    clock.advance(1h);
+    recents.finishQueuedWork();
     EXPECT_EQ(heapTrimmer.trimCount(), 1) << "one trim a close";
+}
+
+// The last thumbnail of an edited capture is baked on a utility thread and handed to the store when it is done:
+// the heap is trimmed after that, once the store has written it.
+TEST_F(EditorViewTest, theTrimAfterACloseWaitsForTheClosedCanvassThumbnailAndTheStoresWork)
+{
+    vantle::platform::DispatchHooks::install(&captureFixture.dispatcher);
+    view->show();
+    publish();
+    ASSERT_NE(view->canvasContainer()->view(), nullptr);
+    vantle_doc_add_sample_shape(view->canvasContainer()->view()->document());
+
+    view->hide();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(captureFixture.dispatcher.pendingUtilityTasks(), 1) << "no thumbnail bake was started";
+    EXPECT_EQ(recents.finishQueuedWork(), 0) << "the store was asked before the bake ended";
+    EXPECT_EQ(heapTrimmer.trimCount(), 0);
+
+    captureFixture.dispatcher.runUtilityTasks();
+    captureFixture.dispatcher.runMainTasks();
+    ASSERT_TRUE(recents.calls.last().startsWith("thumbnail ")) << recents.calls.join(", ").toStdString();
+    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "the store has not written the thumbnail yet";
+    EXPECT_EQ(recents.finishQueuedWork(), 1);
+    EXPECT_EQ(heapTrimmer.trimCount(), 1);
+    vantle::platform::DispatchHooks::install(nullptr);
+    for (const QString &path : recents.thumbnailPaths)
+        QFile::remove(path);
+}
+
+// The freed pages are what the next capture's pictures would take: under a capture's overlay the trim waits. A
+// capture given up then lets it run after the work queued meanwhile; one shown in the editor leaves it out, as the
+// program has an editor on screen again.
+TEST_F(EditorViewTest, theTrimAfterACloseWaitsOutACaptureUnderWay)
+{
+    CaptureService &service = captureFixture.service;
+    view->show();
+    publish();
+    view->hide();
+    QCoreApplication::processEvents();
+
+    service.setCapturing(true);
+    EXPECT_EQ(recents.finishQueuedWork(), 1);
+    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "trimmed under a capture's overlay";
+    service.setCapturing(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heapTrimmer.trimCount(), 0);
+    EXPECT_EQ(recents.finishQueuedWork(), 1);
+    EXPECT_EQ(heapTrimmer.trimCount(), 1) << "the cancelled capture left the trim undone";
+
+    view->show();
+    publish(200, 100);
+    view->hide();
+    QCoreApplication::processEvents();
+    service.setCapturing(true);
+    recents.finishQueuedWork();
+    // As a capture ends: no longer capturing, then the picture published; the window follows a moment later.
+    service.setCapturing(false);
+    publish(300, 150);
+    QCoreApplication::processEvents();
+    recents.finishQueuedWork();
+    EXPECT_EQ(heapTrimmer.trimCount(), 1) << "trimmed while the new capture was on its way to the editor";
+    view->show();
+    QCoreApplication::processEvents();
+    recents.finishQueuedWork();
+    EXPECT_EQ(heapTrimmer.trimCount(), 1) << "trimmed while the editor shows the new capture";
 }
 
 TEST_F(EditorViewTest, aCaptureAfterTheCloseGetsANewCanvasAndTheHeapOfAWindowShownAgainIsLeftAlone)
@@ -991,7 +1060,7 @@ TEST_F(EditorViewTest, aCaptureAfterTheCloseGetsANewCanvasAndTheHeapOfAWindowSho
     ASSERT_TRUE(view->canvasContainer()->view()->capture());
     EXPECT_EQ(view->canvasContainer()->view()->capture()->id, next.id);
     EXPECT_EQ(view->canvasContainer()->view()->imageSize(), QSizeF(200, 100));
-    clock.advance(EditorView::heapTrimDelay * 2);
+    recents.finishQueuedWork();
     EXPECT_EQ(heapTrimmer.trimCount(), 0) << "the trim is for a program with no editor on screen";
 }
 
@@ -1027,17 +1096,17 @@ TEST_F(EditorViewTest, aClosedWindowGivesUpItsBackingStoreAndIsPaintedWholeWhenS
     EXPECT_EQ(stored, topBar(view->grab().toImage())) << "the shown window's store is not painted whole";
 }
 
-TEST_F(EditorViewTest, aCaptureReplacingTheShownOneGivesTheHeapBackOnceThingsAreCalm)
+TEST_F(EditorViewTest, aCaptureReplacingTheShownOneGivesTheHeapBackOnceTheReplacedCanvasWorkIsDone)
 {
     view->show();
     publish();
-    clock.advance(EditorView::heapTrimDelay * 2);
+    recents.finishQueuedWork();
     EXPECT_EQ(heapTrimmer.trimCount(), 0) << "the first capture of a window replaced nothing";
 
     publish(200, 100);
     publish(300, 150);
-    clock.advance(EditorView::heapTrimDelay / 2);
-    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "a burst of captures reuses the freed pictures";
-    clock.advance(EditorView::heapTrimDelay);
-    EXPECT_EQ(heapTrimmer.trimCount(), 1) << "one trim once the replacements stopped";
+    clock.advance(1h);
+    EXPECT_EQ(heapTrimmer.trimCount(), 0) << "trimmed before the replaced canvases' work was done";
+    recents.finishQueuedWork();
+    EXPECT_EQ(heapTrimmer.trimCount(), 1) << "one trim for replacements in a row";
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <atomic>
+#include <future>
 #include <thread>
 
 using namespace recents_test;
@@ -146,6 +147,32 @@ TEST_F(RecentsStoreTest, imageLandsBeforeASceneQueuedRightAfterTheCapture)
 
     EXPECT_EQ(readFile(recordFile(id, "scene.json")), sceneWithShape.toUtf8());
     EXPECT_TRUE(listed(id).edited);
+}
+
+// The answer comes on the main thread, once what was asked before it is on disk.
+TEST_F(RecentsStoreTest, afterQueuedWorkAnswersOnTheMainThreadOnceTheEarlierWritesAreDone)
+{
+    const QString id = recordPattern();
+    dispatcher.runMainTasks();
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    store->queue().async([opened] { opened.wait(); });
+    store->saveScene(id, sceneWithShape);
+    bool answered = false;
+    QByteArray sceneWhenAnswered;
+    store->afterQueuedWork([&] {
+        answered = true;
+        sceneWhenAnswered = readFile(recordFile(id, "scene.json"));
+    });
+    dispatcher.runMainTasks();
+    EXPECT_FALSE(answered) << "answered before the queue reached the question";
+
+    gate.set_value();
+    drain();
+    EXPECT_FALSE(answered) << "answered off the main thread";
+    dispatcher.runMainTasks();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(sceneWhenAnswered, sceneWithShape.toUtf8());
 }
 
 TEST_F(RecentsStoreTest, sceneForARecordWithoutImageWritesNothing)
