@@ -545,7 +545,8 @@ TEST_F(MainRoadTest, recordsWithoutThumbnailsNeitherHoldUpTheTrayMenuNorTheHandO
     probe().pressKeys({XK_Escape});
     EXPECT_NO_THROW(desktop->waitForWindow(editorTitle)) << "the handed-over file did not open";
 
-    // Quitting does not wait for the rest of the thumbnails.
+    // Quitting in the middle of the backfill ends the program cleanly. How long the quit waits (for the one record
+    // at hand at most) is shown by RecentCapturesMenuBackfillTest, which holds the backfill's work at each record.
     quitFromTheTray();
 }
 
