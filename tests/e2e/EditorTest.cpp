@@ -594,15 +594,26 @@ TEST_F(CanvasInputTest, shiftIOpensTheColourDialogWhoseDragIsOneUndoStep)
     // Once the window manager has framed and focused the dialog, its geometry is final.
     const std::map<std::string, std::string> panel = openColourDialog();
     ASSERT_FALSE(panel.empty());
-    // Beside the editor window on its right, else on its left, its top 56 below the window's, kept on the screen.
+    // Beside the editor window on its right, else on its left, its top 56 below the window's; with no room beside
+    // it, on the roomier side as far out as the screen lets it, its top 120 below the window's, under the editor's
+    // top bar; kept on the screen.
     const ScreenRect parent = parseRect(panel.at("parent"));
     const ScreenRect area = parseRect(panel.at("area"));
     const ScreenRect dialog = parseRect(panel.at("dialog"));
-    int x = parent.right() + 8;
-    if (x + dialog.width > area.right())
-        x = parent.x - 8 - dialog.width;
+    const int rightOfParent = parent.right() + 8;
+    const int leftOfParent = parent.x - 8 - dialog.width;
+    int x = rightOfParent;
+    int below = 56;
+    if (rightOfParent + dialog.width > area.right()) {
+        if (leftOfParent >= area.x) {
+            x = leftOfParent;
+        } else {
+            x = area.right() - parent.right() >= parent.x - area.x ? rightOfParent : leftOfParent;
+            below = 120;
+        }
+    }
     x = std::clamp(x, area.x, area.right() - dialog.width);
-    const int y = std::clamp(parent.y + 56, area.y, area.bottom() - dialog.height);
+    const int y = std::clamp(parent.y + below, area.y, area.bottom() - dialog.height);
     // The rule places the frame, title bar included.
     EXPECT_NEAR(dialog.x, x, 2) << panel.at("dialog");
     EXPECT_NEAR(dialog.y, y, 2) << panel.at("dialog");
@@ -613,8 +624,10 @@ TEST_F(CanvasInputTest, shiftIOpensTheColourDialogWhoseDragIsOneUndoStep)
     ASSERT_TRUE(eventually([&] { return style().at("recents") != recents; }));
     EXPECT_NE(shapes().front(), rect);
     EXPECT_EQ(std::stoi(style().at("recents")), std::stoi(recents) + 1);
-    // Back to the editor: one undo takes back the whole run.
-    const auto [cx, cy] = screenPoint(700, 460);
+    // Back to the editor, at a point of its canvas the dialog does not cover: one undo takes back the whole run.
+    const auto [cx, cy] = screenPoint(100, 460);
+    ASSERT_FALSE(cx >= dialog.x && cx < dialog.right() && cy >= dialog.y && cy < dialog.bottom())
+        << "the dialog covers the point " << cx << "," << cy;
     probe->click(cx, cy);
     ASSERT_TRUE(eventually([&] { return probe->activeWindow() == window; }));
     keys({keysym::control, 'z'});

@@ -65,10 +65,11 @@ TEST_F(EngineRecordStoreTest, OpenLearnsHowThePreviousRunEnded) {
 // A killed writer's temporary files hold screen content: the next open removes them, in the root and in the record
 // folders, and keeps those of a writer that still runs.
 TEST_F(EngineRecordStoreTest, OpenRemovesTheTemporariesOfAWriterThatNoLongerRuns) {
+  const std::string record = test::record_id("r");
   {
     auto first = RecordStore::open(root_, 100, 0);
     ASSERT_TRUE(first.has_value());
-    put(*first, "r", 1, 1);
+    put(*first, record, 1, 1);
     first->remove_running_lock();
   }
   const pid_t ended = fork();
@@ -78,15 +79,15 @@ TEST_F(EngineRecordStoreTest, OpenRemovesTheTemporariesOfAWriterThatNoLongerRuns
   const std::string gone = "." + std::to_string(ended) + ".0.tmp";
   const std::string running = "." + std::to_string(getpid()) + ".0.tmp";
   test::write_text(root_ / (".running.lock" + gone), "{}");
-  test::write_text(root_ / "r" / (".image.png" + gone), "pixels");
-  test::write_text(root_ / "r" / (".scene.json" + running), "{}");
+  test::write_text(root_ / record / (".image.png" + gone), "pixels");
+  test::write_text(root_ / record / (".scene.json" + running), "{}");
 
   auto second = RecordStore::open(root_, 200, 0);
   ASSERT_TRUE(second.has_value());
   EXPECT_FALSE(fs::exists(root_ / (".running.lock" + gone)));
-  EXPECT_FALSE(fs::exists(root_ / "r" / (".image.png" + gone)));
-  EXPECT_TRUE(fs::exists(root_ / "r" / (".scene.json" + running)));
-  EXPECT_TRUE(second->find_record("r").has_value());
+  EXPECT_FALSE(fs::exists(root_ / record / (".image.png" + gone)));
+  EXPECT_TRUE(fs::exists(root_ / record / (".scene.json" + running)));
+  EXPECT_TRUE(second->find_record(record).has_value());
 }
 
 TEST_F(EngineRecordStoreTest, FindRecordGivesACopy) {
