@@ -57,15 +57,11 @@ protected:
 
     X11Probe &probe() { return desktop->probe(); }
 
-    // Presses the keys until the condition holds: the canvas takes keys a moment after its window became active.
-    bool pressUntil(const std::vector<unsigned> &keys, const std::function<bool()> &condition)
+    // Presses the keys once, the editor holding the keyboard, and waits for the condition.
+    bool pressThenWait(const std::vector<unsigned> &keys, const std::function<bool()> &condition)
     {
-        return probe().waitUntil(
-            [&] {
-                probe().pressKeys(keys);
-                return probe().waitUntil(condition, 2s);
-            },
-            ProgramSession::deadline);
+        probe().pressKeys(keys);
+        return probe().waitUntil(condition, ProgramSession::deadline);
     }
 
     // The clipboard's form of the type as another program reads it, in a file; false when none came.
@@ -144,14 +140,15 @@ TEST_F(EditorClipboardTest, ctrlCPutsWhatCtrlSWroteOnTheClipboard)
     ASSERT_TRUE(probe().waitUntil([&] { return inkIn(around) > 200; }, ProgramSession::deadline))
         << "no arrow came on the screen";
     std::filesystem::path edited;
-    ASSERT_TRUE(pressUntil({XK_Control_L, XK_s}, [&] { return !(edited = savedFileEndingWith("-edited.png")).empty(); }))
+    ASSERT_TRUE(pressThenWait({XK_Control_L, XK_s},
+                              [&] { return !(edited = savedFileEndingWith("-edited.png")).empty(); }))
         << "Ctrl+S wrote no edited copy";
     const QImage written = QImage(QString::fromStdString(edited.string())).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(written.size(), QSize(600, 400));
 
     EXPECT_TRUE(clipboardImage().isNull()) << "the clipboard held an image before Ctrl+C";
     QImage copied;
-    ASSERT_TRUE(pressUntil({XK_Control_L, XK_c}, [&] { return !(copied = clipboardImage()).isNull(); }))
+    ASSERT_TRUE(pressThenWait({XK_Control_L, XK_c}, [&] { return !(copied = clipboardImage()).isNull(); }))
         << "Ctrl+C put no image on the clipboard";
     EXPECT_TRUE(copied.convertToFormat(QImage::Format_ARGB32) == written)
         << "the clipboard's image is not the file Ctrl+S wrote";
@@ -179,7 +176,7 @@ TEST_F(EditorClipboardTest, ctrlVMakesAnotherProgramsTextABoxAtThePointer)
     ASSERT_TRUE(probe().waitUntil([&] { return inkIn(beside) == 0; }, ProgramSession::deadline))
         << "the capture is not white there";
     probe().moveTo(x, y);
-    EXPECT_TRUE(pressUntil({XK_Control_L, XK_v}, [&] { return inkIn(beside) > 100; }))
+    EXPECT_TRUE(pressThenWait({XK_Control_L, XK_v}, [&] { return inkIn(beside) > 100; }))
         << "no text came on the screen at the pointer";
     EXPECT_TRUE(probe().waitUntil([&] { return recordHolds("\"" + text + "\""); }, ProgramSession::deadline))
         << "the capture's record holds no box with the text";

@@ -489,18 +489,20 @@ TEST_F(MainRoadTest, theStartsToastDoesNotCoverTheEditorOfACaptureTakenAtOnce)
     drag(Line{20, X11Session::trayHeight + 20, card.x - 10, X11Session::screenHeight - 20});
     ASSERT_TRUE(desktop->waitUntilHidden(overlay));
     const xcb_window_t editor = desktop->waitForWindow(editorTitle);
-    // The window is fitted to the capture once it shows: its place is taken when two looks agree.
+    // The window may map at the size it had before and be fitted to the capture a moment later, longer on a busy
+    // machine: its place is taken once it has grown over the toast's place and two looks agree.
     ScreenRect window;
+    ScreenRect shared;
     probe().waitUntil(
         [&] {
             const ScreenRect last = window;
             window = probe().geometry(editor);
-            return window == last && window.height > X11Session::screenHeight / 2;
+            shared = ScreenRect{std::max(window.x, card.x), std::max(window.y, card.y),
+                                std::min(window.right(), card.right()) - std::max(window.x, card.x),
+                                std::min(window.bottom(), card.bottom()) - std::max(window.y, card.y)};
+            return window == last && shared.width > 20 && shared.height > 20;
         },
         ProgramSession::deadline);
-    const ScreenRect shared{std::max(window.x, card.x), std::max(window.y, card.y),
-                            std::min(window.right(), card.right()) - std::max(window.x, card.x),
-                            std::min(window.bottom(), card.bottom()) - std::max(window.y, card.y)};
     ASSERT_TRUE(shared.width > 20 && shared.height > 20)
         << "the editor (" << window.x << "," << window.y << " " << window.width << "x" << window.height
         << ") does not reach the toast's place (" << card.x << "," << card.y << " " << card.width << "x" << card.height

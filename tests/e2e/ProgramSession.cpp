@@ -281,7 +281,8 @@ void ProgramSession::activate(xcb_window_t window)
             if (titleBar() != point || !x11->isOnFrame(window, point.first, point.second))
                 return false;
             x11->click(point.first, point.second);
-            return x11->waitUntil([&] { return x11->activeWindow() == window; }, 1s);
+            // Keys go where the server's input focus is, which is what the callers' next keys need.
+            return x11->waitUntil([&] { return x11->activeWindow() == window && x11->inputFocus() == window; }, 1s);
         },
         deadline);
     if (!active)
@@ -365,16 +366,26 @@ bool ProgramSession::coachShown(xcb_window_t editor)
 
 ScreenRect ProgramSession::settledWhiteCapture(xcb_window_t editor)
 {
+    // The window maps before the capture is fitted and drawn in it: until then no white shows, and two looks at
+    // the empty window agree as well as two at the drawn capture do. The fit's frame may be drawn before the
+    // window manager has moved and sized the window as the fit asked, and a busy one takes its time.
     std::optional<ScreenRect> shown;
+    ScreenRect window;
     const bool settled = x11->waitUntil(
         [&] {
             const auto last = shown;
+            const ScreenRect lastWindow = window;
+            window = x11->geometry(editor);
             shown = whiteCaptureOnScreen(editor);
-            return last == shown;
+            return last == shown && window == lastWindow && shown->width > 0 && shown->height > 0
+                && x11->hasRequestedGeometry(editor);
         },
         deadline, std::chrono::milliseconds(100));
-    if (!settled)
-        throw std::runtime_error("the capture's place on the screen did not settle");
+    if (!settled) {
+        const std::string where = x11->hasRequestedGeometry(editor) ? "" : ", not yet where its program asked";
+        throw std::runtime_error("the capture's place on the screen did not settle; the editor is "
+                                 + describe(editor) + where);
+    }
     return *shown;
 }
 

@@ -62,8 +62,8 @@ public:
     // The white capture's rectangle on the screen: the white run through the editor's middle, read again at each
     // look while the window manager may still place the window.
     ScreenRect whiteCaptureOnScreen(xcb_window_t editor);
-    // The same once two looks 100 ms apart agree: a window just shown may still be placed or laid out. Throws when
-    // it does not settle.
+    // The same once the capture is drawn and two looks 100 ms apart agree on it and on the window: a window just
+    // shown may still be placed, fitted or laid out. Throws when it does not settle.
     ScreenRect settledWhiteCapture(xcb_window_t editor);
     // Whether the editor's first-run coach is up: the accent fill of its "Got it" button, near the bottom trailing
     // corner of the card the coach lays over the canvas's top left corner.
@@ -82,7 +82,8 @@ public:
     xcb_window_t waitForOverlay();
     std::optional<xcb_window_t> screenCover();
     bool waitUntilHidden(xcb_window_t window);
-    // Clicks into the window until the window manager makes it active (keys then reach it).
+    // Clicks into the window until the window manager makes it active and the keyboard's input focus is on it
+    // (keys then reach it).
     void activate(xcb_window_t window);
 
     // Waits for the program to end by itself; its exit code, nothing when it is still running at the deadline.

@@ -168,6 +168,22 @@ ScreenRect X11Probe::geometry(xcb_window_t window)
     return {origin->dst_x, origin->dst_y, size->width, size->height};
 }
 
+bool X11Probe::hasRequestedGeometry(xcb_window_t window)
+{
+    // Flags, then x, y, width and height as ICCCM lays them out.
+    const std::vector<unsigned> hints = propertyWords(window, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
+    if (hints.size() < 5)
+        return true;
+    const ScreenRect actual = geometry(window);
+    // USPosition | PPosition, USSize | PSize.
+    const unsigned flags = hints[0];
+    const bool positionNamed = (flags & (1U | 4U)) != 0;
+    const bool sizeNamed = (flags & (2U | 8U)) != 0;
+    const auto word = [&](size_t index) { return static_cast<int>(static_cast<int32_t>(hints[index])); };
+    return (!positionNamed || (actual.x == word(1) && actual.y == word(2)))
+        && (!sizeNamed || (actual.width == word(3) && actual.height == word(4)));
+}
+
 ScreenRect X11Probe::frameGeometry(xcb_window_t window)
 {
     const xcb_window_t frame = topLevelOf(window);
@@ -223,6 +239,12 @@ std::optional<xcb_window_t> X11Probe::activeWindow()
     if (active.empty() || active.front() == XCB_WINDOW_NONE)
         return std::nullopt;
     return active.front();
+}
+
+xcb_window_t X11Probe::inputFocus()
+{
+    const auto reply = owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 std::vector<xcb_window_t> X11Probe::stacking()

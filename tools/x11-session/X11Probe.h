@@ -47,7 +47,14 @@ public:
     // The outer rectangle of the window's frame in root coordinates, its border included; the window's own
     // rectangle while the window manager has not framed it.
     ScreenRect frameGeometry(xcb_window_t window);
+    // Whether the window has the place and size its program last asked for, as far as the WM_NORMAL_HINTS it
+    // wrote with the request name them (Qt writes them with every move and resize). While the window manager has
+    // not yet carried out a request, the window is still where it was.
+    bool hasRequestedGeometry(xcb_window_t window);
     std::optional<xcb_window_t> activeWindow();
+    // The window the server sends key presses to now (the X input focus), whatever the window manager calls
+    // active.
+    xcb_window_t inputFocus();
     // Managed windows bottom to top.
     std::vector<xcb_window_t> stacking();
     std::vector<std::string> netWmState(xcb_window_t window);
