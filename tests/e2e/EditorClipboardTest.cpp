@@ -191,7 +191,7 @@ TEST_F(EditorClipboardTest, aPasteRightAfterCtrlCGivesTheNewPictureNotTheCopyBef
                                   ProgramSession::deadline))
         << "no arrow came on the screen";
     QImage before;
-    ASSERT_TRUE(pressUntil({XK_Control_L, XK_c}, [&] { return !(before = clipboardImage()).isNull(); }))
+    ASSERT_TRUE(pressThenWait({XK_Control_L, XK_c}, [&] { return !(before = clipboardImage()).isNull(); }))
         << "Ctrl+C put no image on the clipboard";
 
     // A second arrow, and the picture with both written by Ctrl+S.
