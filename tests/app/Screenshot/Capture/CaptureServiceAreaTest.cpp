@@ -3,16 +3,9 @@
 // failure, and a request without the overlay's services answered at once.
 #include "CaptureService.h"
 
+#include "CaptureDoubles.h"
 #include "InputEvents.h"
 #include "OverlayBed.h"
-
-#include "platform/ManualMonitorProvider.h"
-#include "platform/ManualOwnWindowHider.h"
-#include "platform/ManualScreenGrabber.h"
-#include "platform/ManualScreenPermission.h"
-#include "platform/ManualTaskDispatcher.h"
-#include "platform/MemoryClipboard.h"
-#include "platform/MemorySettingsStore.h"
 
 #include <QBackingStore>
 #include <gtest/gtest.h>
@@ -35,7 +28,7 @@ QImage desktop()
     return image;
 }
 
-class CaptureServiceAreaTest : public OverlayBed {
+class CaptureServiceAreaTest : public OverlayBed, protected CaptureDoubles {
 protected:
     void SetUp() override
     {
@@ -49,14 +42,7 @@ protected:
         service.captureArea(std::nullopt, [this](Outcome outcome) { outcomes.push_back(outcome); });
     }
 
-    vantle::platform::ManualMonitorProvider monitors;
-    vantle::platform::ManualScreenGrabber grabber;
-    vantle::platform::ManualOwnWindowHider hider;
-    vantle::platform::ManualScreenPermission permission;
-    vantle::platform::MemoryClipboard clipboard;
-    vantle::platform::ManualTaskDispatcher dispatcher;
-    vantle::platform::MemorySettingsStore defaults;
-    CaptureService service{{monitors, grabber, hider, permission, clipboard, dispatcher, clock}, defaults};
+    CaptureService service{captureServices(clock), defaults};
     std::vector<Outcome> outcomes;
 };
 
