@@ -100,7 +100,7 @@ TEST_F(CaptureServiceAreaTest, failedGrabEndsWithItsTextAndTheNextCaptureWorks)
 TEST_F(CaptureServiceAreaTest, aShownCaptureGivesTheOverlaysStoreBackUntilItIsLetGoAndKeepsTheGrabFilled)
 {
     service.setOverlayServices(cursor, dialogs);
-    service.warmUp();
+    service.warmUpGrabber();
     dispatcher.runUtilityTasks();
     ASSERT_EQ(grabber.warmUpCount(), 1);
     RegionSelectWindow::prewarm(left.frame);
@@ -129,13 +129,13 @@ TEST_F(CaptureServiceAreaTest, aShownCaptureGivesTheOverlaysStoreBackUntilItIsLe
     ASSERT_EQ(outcomes.back(), Outcome::cancelled());
     EXPECT_EQ(storeSize(), QSize(1, 1));
 
-    service.releaseCaptured();
+    service.clearCaptured();
     EXPECT_EQ(storeSize(), left.frame.size());
 
     // An opened picture is shown in the same editor: the same for it.
     service.setCaptured(CapturedImage(desktop(), 1.0));
     EXPECT_EQ(storeSize(), QSize(1, 1));
-    service.releaseCaptured();
+    service.clearCaptured();
     EXPECT_EQ(storeSize(), left.frame.size());
 
     EXPECT_EQ(grabber.releaseCount(), 0) << "the grab's memory was given back";
@@ -147,11 +147,11 @@ TEST_F(CaptureServiceAreaTest, aShownCaptureGivesTheOverlaysStoreBackUntilItIsLe
 // while the picture is shown, so it undoes nothing.
 TEST_F(CaptureServiceAreaTest, aWarmUpOvertakenByAPublishedPictureUndoesNothing)
 {
-    service.warmUp();
+    service.warmUpGrabber();
     service.setCaptured(CapturedImage(desktop(), 1.0));
     EXPECT_EQ(dispatcher.runUtilityTasks(), 1);
     EXPECT_EQ(grabber.warmUpCount(), 1);
-    service.releaseCaptured();
+    service.clearCaptured();
     service.setCaptured(CapturedImage(desktop(), 1.0));
     EXPECT_EQ(dispatcher.runUtilityTasks(), 0) << "letting go queued another warm-up";
     EXPECT_EQ(grabber.releaseCount(), 0);
