@@ -186,7 +186,7 @@ int main(int argc, char **argv)
 
     // As while an editor shows a capture: the segment's pages were given back, and the next freeze fills them.
     Row released;
-    Row rewarm;
+    Row warmUpAfterRelease;
     for (int run = 0; run < freshGrabs; ++run) {
         grabber.releasePixels();
         const auto start = std::chrono::steady_clock::now();
@@ -195,7 +195,7 @@ int main(int argc, char **argv)
         grabber.releasePixels();
         const auto warmStart = std::chrono::steady_clock::now();
         grabber.warmUp();
-        rewarm.values.push_back(millisecondsSince(warmStart));
+        warmUpAfterRelease.values.push_back(millisecondsSince(warmStart));
     }
 
     OurWindow ours;
@@ -223,7 +223,7 @@ int main(int argc, char **argv)
     print("freeze with a fresh segment", fresh);
     print("freeze keeping our window out", hidden);
     print("freeze after the pages went back", released);
-    print("warm-up after the pages went back", rewarm);
+    print("warm-up after the pages went back", warmUpAfterRelease);
     std::printf("%-34s %d\n", "segments made by the fresh row", grabber.segmentsMade() - segmentsBeforeFresh);
     std::printf("%-34s %8.1f MB   RssShmem %8.1f MB\n", "VmRSS after warm-up", rss, shared);
     std::printf("figure: grab_ms_median_%s = %.2f ms\n", label.c_str(), grab.median());

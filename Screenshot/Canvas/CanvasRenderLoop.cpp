@@ -332,12 +332,12 @@ void CanvasView::drawFrame()
     drawnKey = makeRenderKey();
     if (pendingFit) {
         pendingFit = false;
-        fitting = true;
+        windowFitUnderway = true;
         QTimer::singleShot(0, this, &CanvasView::fitWindowToImage);
     }
     // A frame before the fit would never be seen: an unmapped window shows nothing, a mapped one keeps its
     // previous frame until the fitted one.
-    if (hiddenForFit && fitting)
+    if (hiddenForFit && windowFitUnderway)
         return;
     // The window is asked to map before its fitted frame is drawn, so that the window manager maps it while the
     // frame is drawn; nothing shows before the frame, since the paint that presents it can only follow the map.

@@ -103,7 +103,7 @@ bool CanvasView::zoomToFit()
     if (!state || drawable.isEmpty())
         return false;
     const QRectF frameRect = computeFitFrame();
-    const auto fit = ViewTransform::fitting(frameRect, drawable, backingScale(), captureScale());
+    const auto fit = ViewTransform::fitTransform(frameRect, drawable, backingScale(), captureScale());
     if (!fit || state->transform().isAtFit(frameRect, drawable, backingScale(), captureScale()))
         return false;
     state->setTransform(*fit);
@@ -132,7 +132,7 @@ void CanvasView::fitWindowToImage()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (editorWindow == this || !screen) {
-        fitting = false;
+        windowFitUnderway = false;
         ++redrawGen;
         return;
     }
@@ -152,11 +152,11 @@ void CanvasView::fitWindow(QScreen *screen, int attempt, QRectF fitFrame)
 {
     QWidget *editorWindow = window();
     if (editorWindow == this) {
-        fitting = false;
+        windowFitUnderway = false;
         ++redrawGen;
         return;
     }
-    fitting = true;
+    windowFitUnderway = true;
     layOutNow(this);
     const QPointer<QScreen> screenHeld(screen);
     const auto retry = [this, screenHeld, attempt, fitFrame] {
@@ -165,7 +165,7 @@ void CanvasView::fitWindow(QScreen *screen, int attempt, QRectF fitFrame)
             if (target)
                 fitWindow(target, attempt + 1, fitFrame);
             else
-                fitting = false;
+                windowFitUnderway = false;
         });
     };
     const bool settled = width() > 1 && height() > 1;
@@ -197,12 +197,12 @@ void CanvasView::fitWindow(QScreen *screen, int attempt, QRectF fitFrame)
     }
     const QSizeF canvas = drawableSize();
     if (state) {
-        if (const auto fit = ViewTransform::fitting(fitFrame, canvas, backingScale(), captureScale()))
+        if (const auto fit = ViewTransform::fitTransform(fitFrame, canvas, backingScale(), captureScale()))
             state->setTransform(*fit);
     }
     lastFramePts = editorWindow->size();
     lastCanvasPx = canvas;
-    fitting = false;
+    windowFitUnderway = false;
     ++redrawGen;
 }
 
@@ -247,7 +247,7 @@ void CanvasView::drawableSizeChanged()
     lastCanvasPx = drawableSize();
     const bool chromeChange = chromeHeightChangeExpected;
     chromeHeightChangeExpected = false;
-    if (fitting || oldPoints.width() == 0 || oldPixels.width() == 0)
+    if (windowFitUnderway || oldPoints.width() == 0 || oldPixels.width() == 0)
         return;
     if (std::abs(lastFramePts.width() - oldPoints.width()) > 0.5
         || std::abs(lastFramePts.height() - oldPoints.height()) > 0.5)
@@ -281,7 +281,7 @@ void CanvasView::resizeWindowForChrome(double delta, QSizeF oldDrawable)
     const int top = std::max(std::min(current.y(), visible.y() + visible.height() - height), visible.y());
     const bool wasFit = state
         && state->transform().isAtFit(fitFramePx, oldDrawable, backingScale(), captureScale());
-    fitting = true;
+    windowFitUnderway = true;
     editorWindow->setGeometry(current.x(), top, current.width(), height);
     const double oldHeight = oldDrawable.height();
     QTimer::singleShot(0, this, [this, wasFit, oldHeight] { finishChromeResize(wasFit, oldHeight); });
@@ -294,7 +294,7 @@ void CanvasView::finishChromeResize(bool wasFit, double oldHeight)
         return;
     const QSizeF canvas = drawableSize();
     if (std::abs(canvas.height() - oldHeight) > 0.5 && state) {
-        const auto fit = ViewTransform::fitting(fitFramePx, canvas, backingScale(), captureScale());
+        const auto fit = ViewTransform::fitTransform(fitFramePx, canvas, backingScale(), captureScale());
         if (wasFit && fit)
             state->setTransform(*fit);
         else
@@ -302,7 +302,7 @@ void CanvasView::finishChromeResize(bool wasFit, double oldHeight)
     }
     lastFramePts = editorWindow->size();
     lastCanvasPx = canvas;
-    fitting = false;
+    windowFitUnderway = false;
 }
 
 // Moving to a screen of another backing scale keeps the image's size and place in points.

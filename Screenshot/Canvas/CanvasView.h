@@ -374,7 +374,9 @@ private:
     quint64 hiddenForFitToken = 0;
     // Where the fit placed the window while it was hidden, until it is shown.
     std::optional<QRect> fittedGeometry;
-    bool fitting = false;
+    // While the canvas sizes the editor window itself (a fit, or a change of the chrome's height): the resizes
+    // that follow are its own, not the user's, and a hidden window draws no frame before the fitted one.
+    bool windowFitUnderway = false;
     bool chromeHeightChangeExpected = false;
     double lastBackingScale = 0;
     QSizeF lastFramePts;

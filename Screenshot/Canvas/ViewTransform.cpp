@@ -40,8 +40,8 @@ ViewTransform ViewTransform::centred(const QRectF &frame, QSizeF drawable, doubl
                        (drawable.height() - frame.height() * s) / 2 - frame.y() * s)};
 }
 
-std::optional<ViewTransform> ViewTransform::fitting(const QRectF &frame, QSizeF drawable, double backingScale,
-                                                    double captureScale)
+std::optional<ViewTransform> ViewTransform::fitTransform(const QRectF &frame, QSizeF drawable, double backingScale,
+                                                         double captureScale)
 {
     const double fit = fitScale(frame.size(), drawable, backingScale, captureScale);
     if (!(fit > 0))
@@ -51,7 +51,7 @@ std::optional<ViewTransform> ViewTransform::fitting(const QRectF &frame, QSizeF 
 
 bool ViewTransform::isAtFit(const QRectF &frame, QSizeF drawable, double backingScale, double captureScale) const
 {
-    const auto fit = fitting(frame, drawable, backingScale, captureScale);
+    const auto fit = fitTransform(frame, drawable, backingScale, captureScale);
     if (!fit)
         return false;
     return std::abs(scale - fit->scale) < 0.002 * fit->scale && std::abs(pan.x() - fit->pan.x()) <= 1
@@ -68,7 +68,7 @@ ViewTransform ViewTransform::resized(const QRectF &fitFrame, QSizeF oldDrawable,
                                      double backingScale, double captureScale) const
 {
     if (isAtFit(fitFrame, oldDrawable, backingScale, captureScale)) {
-        if (const auto fit = fitting(fitFrame, newDrawable, backingScale, captureScale))
+        if (const auto fit = fitTransform(fitFrame, newDrawable, backingScale, captureScale))
             return *fit;
         return *this;
     }

@@ -33,8 +33,8 @@ struct ViewTransform {
     // The frame (base pixels) centred in the drawable at the scale, clamped.
     static ViewTransform centred(const QRectF &frame, QSizeF drawable, double scale);
     // The fit transform of the frame, or nothing when its fit scale is not positive.
-    static std::optional<ViewTransform> fitting(const QRectF &frame, QSizeF drawable, double backingScale,
-                                                double captureScale);
+    static std::optional<ViewTransform> fitTransform(const QRectF &frame, QSizeF drawable, double backingScale,
+                                                     double captureScale);
 
     // Within 0.2 % of the clamped fit scale and one pixel of its pan.
     bool isAtFit(const QRectF &frame, QSizeF drawable, double backingScale, double captureScale) const;

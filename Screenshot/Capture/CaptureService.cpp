@@ -90,16 +90,16 @@ void CaptureService::setCaptured(const CapturedImage &image)
     latest = image;
     if (!changed)
         return;
-    releaseCaptureMemory();
+    releaseOverlayBackingStore();
     emit capturedChanged();
 }
 
-void CaptureService::releaseCaptured()
+void CaptureService::clearCaptured()
 {
     if (!latest)
         return;
     latest.reset();
-    warmCaptureMemory();
+    refillOverlayBackingStore();
     emit capturedChanged();
 }
 
@@ -107,26 +107,26 @@ void CaptureService::releaseCaptured()
 // while an editor shows a capture, the program would hold the screen once more. The grab's shared memory stays
 // filled: given back, the next capture's grab would fault the same 32 MB in again while the user waits for the
 // overlay (several times the grab itself), and a capture taken while the editor is open would be the slow one.
-void CaptureService::releaseCaptureMemory()
+void CaptureService::releaseOverlayBackingStore()
 {
     RegionSelectWindow::releaseBackingStore();
-    captureMemoryReleased = true;
+    overlayBackingStoreReleased = true;
 }
 
 // Filled while nothing is shown, so a hot key pressed later maps the overlay without making its store first.
-void CaptureService::warmCaptureMemory()
+void CaptureService::refillOverlayBackingStore()
 {
-    if (!captureMemoryReleased)
+    if (!overlayBackingStoreReleased)
         return;
-    captureMemoryReleased = false;
-    RegionSelectWindow::rewarm();
+    overlayBackingStoreReleased = false;
+    RegionSelectWindow::refillBackingStore();
 }
 
-void CaptureService::warmUp()
+void CaptureService::warmUpGrabber()
 {
-    if (warmedUp)
+    if (warmUpQueued)
         return;
-    warmedUp = true;
+    warmUpQueued = true;
     preflightPermission();
     platform.dispatcher.runOnUtility([&grabber = platform.grabber] { grabber.warmUp(); });
 }
@@ -248,7 +248,7 @@ CaptureService::Outcome CaptureService::finish(const QString &status, std::optio
     if (!image) {
         // A capture given up while the editor shows an earlier one filled the kept memory for nothing.
         if (latest)
-            releaseCaptureMemory();
+            releaseOverlayBackingStore();
         if (permissionDenied)
             return Outcome::permissionDenied(status);
         return failed ? Outcome::failed(status) : Outcome::cancelled();

@@ -104,11 +104,12 @@ public:
     // While a picture is published, the idle overlay's backing store is given back (the shown picture is a copy
     // of its own) and made again once the picture is released; the grab's shared memory stays filled throughout,
     // so a capture taken while the editor shows one is as quick as any.
-    void releaseCaptured();
-    bool warmUpKicked() const { return warmedUp; }
+    void clearCaptured();
+    // Whether warmUpGrabber has run; its grab may still be under way on the utility pool.
+    bool grabberWarmUpQueued() const { return warmUpQueued; }
 
     // Once per service: notes a missing permission, then makes the grabber ready on the utility pool.
-    void warmUp();
+    void warmUpGrabber();
     // The preflight at the start of every capture: without access it writes permissionAskedKey. Returns access.
     bool preflightPermission();
 
@@ -218,8 +219,8 @@ private:
     std::variant<CapturedImage, CaptureError> grabRect(const QRect &rect, double pixelRatio,
                                                        std::chrono::nanoseconds listStart);
     std::optional<QImage> copyPixels(const CapturedImage &frozen, qint32 x, qint32 y, qint32 width, qint32 height) const;
-    void releaseCaptureMemory();
-    void warmCaptureMemory();
+    void releaseOverlayBackingStore();
+    void refillOverlayBackingStore();
     // One window capture from request to completion.
     struct WindowRun {
         std::chrono::nanoseconds trigger{0};
@@ -239,8 +240,8 @@ private:
     QString statusText;
     bool capturing = false;
     std::optional<CapturedImage> latest;
-    bool warmedUp = false;
-    bool captureMemoryReleased = false;
+    bool warmUpQueued = false;
+    bool overlayBackingStoreReleased = false;
     std::unique_ptr<AreaCapture> area;
     SystemDialogs *systemDialogs = nullptr;
     vantle::platform::WindowList *windowList = nullptr;

@@ -113,7 +113,7 @@ void RegionSelectWindow::fit(const QRect &monitor)
 
 // What a first show would make, without mapping: the native window at the monitor's size, its backing store
 // with one paint, and the glyphs of the readouts.
-void RegionSelectWindow::warmUp()
+void RegionSelectWindow::makeReadyToMap()
 {
     winId();
     if (QBackingStore *store = backingStore()) {
@@ -141,7 +141,7 @@ void RegionSelectWindow::prewarm(const QRect &monitor)
         return;
     RegionSelectWindow *window = make(monitor);
     window->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    window->warmUp();
+    window->makeReadyToMap();
     logDiagnostic(QStringLiteral("[region] prewarm: warm window ordered front (alpha 0), warm-down scheduled +400ms"));
     state.pendingWarmDown = overlayClock().singleShot(warmDownDelay, [] {
         ClassState &state = classState();
@@ -238,7 +238,7 @@ void RegionSelectWindow::releaseBackingStore()
         store->resize(QSize(1, 1));
 }
 
-void RegionSelectWindow::rewarm()
+void RegionSelectWindow::refillBackingStore()
 {
     ClassState &state = classState();
     if (!state.warmWindow || state.pickerLive)
@@ -246,7 +246,7 @@ void RegionSelectWindow::rewarm()
     const QBackingStore *store = state.warmWindow->backingStore();
     if (store && store->size() == state.warmWindow->size())
         return;
-    state.warmWindow->warmUp();
+    state.warmWindow->makeReadyToMap();
 }
 
 RegionSelectWindow::State RegionSelectWindow::state()

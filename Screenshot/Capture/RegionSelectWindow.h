@@ -48,7 +48,7 @@ public:
     static void releaseBackingStore();
     // Sizes and paints the idle window's backing store again, as the pre-warm did, so the next capture only maps
     // the window. Nothing happens while it is handed out or still holds its store.
-    static void rewarm();
+    static void refillBackingStore();
 
     static State state();
     static RegionSelectWindow *warmWindow();
@@ -83,7 +83,7 @@ private:
     static RegionSelectWindow *make(const QRect &monitor);
     static void retire(RegionSelectWindow *window);
 
-    void warmUp();
+    void makeReadyToMap();
     void fit(const QRect &monitor);
     bool takeCancelShortcut(QEvent *event);
     void grabInput(std::chrono::milliseconds startedAt);

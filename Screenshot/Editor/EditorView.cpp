@@ -208,7 +208,7 @@ void EditorView::hideEvent(QHideEvent *event)
             this,
             [this] {
                 if (!window()->isVisible())
-                    releaseCapture();
+                    dropClosedWindowContents();
             },
             Qt::QueuedConnection);
     }
@@ -217,10 +217,10 @@ void EditorView::hideEvent(QHideEvent *event)
 // A closed window's capture lives on in its record, from where the user reopens it. Holding its pixels, its
 // document and the canvas's frames instead would keep the tray program at the size of the largest capture it
 // ever showed.
-void EditorView::releaseCapture()
+void EditorView::dropClosedWindowContents()
 {
     container->clear();
-    capture.releaseCaptured();
+    capture.clearCaptured();
     // The hidden window's backing store is as large as the window was (a 4K capture's: about 30 MB of memory
     // shared with the X server). Qt sizes it to the window again, and repaints all of it, when it next shows.
     // One pixel, not none: after a store of no pixels on X11 the program's next window (the tray menu) did not

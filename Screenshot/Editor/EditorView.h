@@ -125,7 +125,7 @@ private:
     void followSettings();
     void captureChanged();
     void showCurrentCapture();
-    void releaseCapture();
+    void dropClosedWindowContents();
     // Gives the freed heap back once the old canvas's last scene and thumbnail are written (what that work frees
     // goes back too), after a close or a capture that replaced the shown one; a later call or a show replaces it.
     void scheduleHeapTrim();

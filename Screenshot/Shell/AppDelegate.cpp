@@ -119,7 +119,7 @@ void AppDelegate::completeHooks()
     fill(hooks.exit, [](int code) { QCoreApplication::exit(code); });
     fill(hooks.applyAppIcon, [this] { services.presentation.applyAppIcon(); });
     fill(hooks.openRecents, [this] { return recentsStore->open(); });
-    fill(hooks.warmUp, [this] { captureService->warmUp(); });
+    fill(hooks.warmUpGrabber, [this] { captureService->warmUpGrabber(); });
     fill(hooks.startFocus, [this] {
         if (focusTracker)
             focusTracker->start();
@@ -285,7 +285,7 @@ void AppDelegate::runStartup()
     keepGuideAwayFromBrokenSettings();
     const bool completed = defaultsFlag(onboardingCompletedKey);
     if (!wayland && completed && hasAccess())
-        hooks.warmUp();
+        hooks.warmUpGrabber();
     hooks.startFocus();
     if (!wayland) {
         if (const auto screen = hooks.mainScreen())

@@ -175,5 +175,5 @@ void AppDelegate::onboardingClosed(QUuid owner)
     guide.reset();
     setOnboardingActive(false);
     if (!wayland && hasAccess())
-        hooks.warmUp();
+        hooks.warmUpGrabber();
 }

@@ -49,7 +49,7 @@ void RecentCapturesMenu::fill()
     rows.clear();
     const QList<RecentCapture> records = store.recentCaptures(limit);
     // Thumbnails of records that left the list are not needed again.
-    std::erase_if(fitted, [&records](const auto &entry) {
+    std::erase_if(rowThumbnails, [&records](const auto &entry) {
         return std::none_of(records.begin(), records.end(),
                             [&entry](const RecentCapture &record) { return record.id == entry.first; });
     });
@@ -85,7 +85,7 @@ RecentCaptureRow *RecentCapturesMenu::row(const QString &id) const
 void RecentCapturesMenu::loadThumbnail(RecentCaptureRow *row)
 {
     const QString id = row->record().id;
-    if (const auto kept = fitted.find(id); kept != fitted.end()) {
+    if (const auto kept = rowThumbnails.find(id); kept != rowThumbnails.end()) {
         row->setThumbnail(kept->second);
         return;
     }
@@ -108,17 +108,17 @@ void RecentCapturesMenu::show(RecentCaptureRow *row, const QImage &thumbnail)
 void RecentCapturesMenu::keep(const QString &id, const QImage &thumbnail)
 {
     if (!thumbnail.isNull())
-        fitted[id] = thumbnail;
+        rowThumbnails[id] = thumbnail;
     // Bounded as the memo is: a record whose thumbnail left it is decoded again if it is ever shown.
-    std::erase_if(fitted, [this](const auto &entry) { return !store.hasCachedThumbnail(entry.first); });
+    std::erase_if(rowThumbnails, [this](const auto &entry) { return !store.hasCachedThumbnail(entry.first); });
 }
 
 void RecentCapturesMenu::thumbnailUpdated(const QString &id)
 {
-    fitted.erase(id);
+    rowThumbnails.erase(id);
     RecentCaptureRow *shown = row(id);
     if (shown && shown->isVisible()) {
-        fitting.erase(id);
+        fitsInFlight.erase(id);
         show(shown, store.cachedThumbnail(id));
         return;
     }
@@ -128,7 +128,7 @@ void RecentCapturesMenu::thumbnailUpdated(const QString &id)
 void RecentCapturesMenu::fitInBackground(const QString &id)
 {
     const quint64 update = ++updates;
-    fitting[id] = update;
+    fitsInFlight[id] = update;
     const double scale = qApp->devicePixelRatio();
     // The task gets the thumbnail's bytes, not the store: it may run after the store and this menu are gone.
     const QByteArray encoded = store.encodedThumbnail(id);
@@ -148,10 +148,10 @@ void RecentCapturesMenu::fitInBackground(const QString &id)
 
 void RecentCapturesMenu::fittedInBackground(const QString &id, quint64 update, const QImage &thumbnail)
 {
-    const auto pending = fitting.find(id);
-    if (pending == fitting.end() || pending->second != update)
+    const auto pending = fitsInFlight.find(id);
+    if (pending == fitsInFlight.end() || pending->second != update)
         return;
-    fitting.erase(pending);
+    fitsInFlight.erase(pending);
     // None when the memo let the thumbnail go meanwhile: a row keeps what it shows.
     if (thumbnail.isNull())
         return;

@@ -44,8 +44,8 @@ private:
     std::function<void(const QString &id)> reopen;
     std::map<QString, QPointer<RecentCaptureRow>> rows;
     // Record id → its thumbnail at the size its row draws it.
-    std::map<QString, QImage> fitted;
+    std::map<QString, QImage> rowThumbnails;
     // Record id → the number of the update being fitted on the pool; a later update makes an earlier one stale.
-    std::map<QString, quint64> fitting;
+    std::map<QString, quint64> fitsInFlight;
     quint64 updates = 0;
 };

@@ -28,7 +28,7 @@ struct ShellHooks {
     std::function<void()> applyAppIcon;
     // Opens the record store; the record to offer after a crash, if any.
     std::function<std::optional<QString>()> openRecents;
-    std::function<void()> warmUp;
+    std::function<void()> warmUpGrabber;
     std::function<void()> startFocus;
     // The main screen's rectangle; none without one.
     std::function<std::optional<QRect>()> mainScreen;

@@ -33,7 +33,7 @@ annotation::RenderOptions export_render_options(const VantleDocHandle& doc) {
   options.text_outline_mode = doc.text_outline_mode;
   options.shape_shadow_mode = doc.shape_shadow_mode;
   options.margin_fill = 0;
-  options.still = 1;
+  options.analyze_in_full = 1;
   return options;
 }
 

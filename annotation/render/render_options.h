@@ -57,7 +57,7 @@ struct RenderOptions {
   uint32_t margin_fill = 0;       // 0xAARRGGBB; alpha 0 = no margin
   // 1 for a still picture (an export): adaptive shadows and outlines are judged in full, never as shapes moving
   // since the previous frame, which only the live view's frames can tell.
-  uint8_t still = 0;
+  uint8_t analyze_in_full = 0;
   const Rect* canvas_rect = nullptr;
   const Rect* image_rect = nullptr;
   // Part of the scene to draw: kUnder stops before shapes[split_index] and draws nothing that lies above the

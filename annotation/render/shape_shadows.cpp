@@ -212,7 +212,7 @@ ShadowParams adaptive_shadow(const Shape& shape, const RenderOptions& options, c
   const uint32_t color = shape.color.to_word();
   // A new picture or colour is judged at full quality at once, even mid-drag, and so is every still picture.
   const bool judged = entry.has_analysis && entry.image_id == base->id && entry.color == color;
-  if (!judged || options.still) moving = false;
+  if (!judged || options.analyze_in_full) moving = false;
 
   const int32_t scale = moving ? quick_scale(mask_rect) : 1;
   const int64_t offset_x = mask_rect.x - sampling.x, offset_y = mask_rect.y - sampling.y;

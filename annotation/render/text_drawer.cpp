@@ -219,7 +219,7 @@ void draw_text_shape(cairo_t* cr, const Shape& shape, const RenderOptions& optio
   const TextBoxLayout box = lay_out_text_box(units, count, *text);
   const uint32_t argb = argb_of(shape.color);
   const TextOutlineParams params =
-      text_outline_params(shape, *text, base_image, options.text_outline_mode, ox, oy, options.still != 0);
+      text_outline_params(shape, *text, base_image, options.text_outline_mode, ox, oy, options.analyze_in_full != 0);
 
   cairo_save(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);

@@ -43,7 +43,7 @@ bool meets_image(int64_t left, int64_t top, int64_t width, int64_t height, const
 }
 
 TextOutlineParams adaptive_outline(const Shape& shape, const TextShape& text, cairo_surface_t* base_image, float ox,
-                                  float oy, bool still) {
+                                  float oy, bool analyze_in_full) {
   const uint32_t color = shape.color.to_word();
   const TextOutlineParams fallback = fallback_text_outline(color);
   const std::optional<BasePixels> base = readable_base_pixels(base_image);
@@ -63,7 +63,7 @@ TextOutlineParams adaptive_outline(const Shape& shape, const TextShape& text, ca
   bool analyse = true;
   bool moving = false;
   if (entry.has_analysis && entry.mask_key == glyphs.key && entry.image_id == base->id && entry.color == color) {
-    moving = !still && entry.has_previous && (entry.previous_x != left || entry.previous_y != top);
+    moving = !analyze_in_full && entry.has_previous && (entry.previous_x != left || entry.previous_y != top);
     const bool same_place = entry.origin_x == left && entry.origin_y == top;
     analyse = !same_place || (entry.provisional && !moving);
   }
@@ -88,14 +88,14 @@ TextOutlineParams adaptive_outline(const Shape& shape, const TextShape& text, ca
 }  // namespace
 
 TextOutlineParams text_outline_params(const Shape& shape, const TextShape& text, cairo_surface_t* base_image,
-                                      uint8_t mode, float ox, float oy, bool still) {
+                                      uint8_t mode, float ox, float oy, bool analyze_in_full) {
   TextOutlineParams params;
   if (mode == static_cast<uint8_t>(TextOutlineMode::kOff)) {
     params = no_text_outline();
   } else if (mode == static_cast<uint8_t>(TextOutlineMode::kAlways)) {
     params = always_text_outline();
   } else {
-    params = adaptive_outline(shape, text, base_image, ox, oy, still);
+    params = adaptive_outline(shape, text, base_image, ox, oy, analyze_in_full);
   }
   return apply_shadow_flag(params, shape.shadow);
 }

@@ -17,7 +17,7 @@ namespace vantle::annotation {
 // the document position of the base image's top-left pixel. The shadow is dropped unless the
 // shape's shadow flag is set. A still picture (an export) is judged in full, never as the text moving.
 TextOutlineParams text_outline_params(const Shape& shape, const TextShape& text, cairo_surface_t* base_image,
-                                      uint8_t mode, float ox, float oy, bool still = false);
+                                      uint8_t mode, float ox, float oy, bool analyze_in_full = false);
 
 // Whether some cached analysis is a provisional one.
 bool text_outlines_pending();

@@ -112,7 +112,7 @@ public:
         settings.setCopyToClipboardOnCapture(false);
         settings.setShutterSoundMode(AppSettings::ShutterSoundMode::Off);
         service.setSettings(&settings);
-        service.warmUp();
+        service.warmUpGrabber();
         preloadShutterSound();
         startOverlay();
     }

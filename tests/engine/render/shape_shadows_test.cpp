@@ -208,12 +208,12 @@ TEST_F(ShapeShadows, StillPicturesAreNeverJudgedAsMoving) {
   Snapshot scene;
   const uint64_t rect = scene.add_shape(RectShape{20, 20, 30, 30, false}, kBlue, 6);
   const uint64_t text = scene.add_shape(text_box(20, 70, "Still", 24), {255, 255, 255, 255}, 0);
-  RenderOptions still = with_shadow_mode(0);
-  still.still = 1;
+  RenderOptions exported = with_shadow_mode(0);
+  exported.analyze_in_full = 1;
   const auto draw = [&] {
     const Shape& shape = *scene.find_shape(rect);
     const Shape& label = *scene.find_shape(text);
-    const bool quick = shape_shadow_params(shape, still, base.surface(), 0, 0).quick;
+    const bool quick = shape_shadow_params(shape, exported, base.surface(), 0, 0).quick;
     text_outline_params(label, *label.kind.as<TextShape>(), base.surface(), 0, 0, 0, true);
     return quick;
   };

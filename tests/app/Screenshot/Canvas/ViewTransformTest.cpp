@@ -38,7 +38,7 @@ TEST(ViewTransformTest, fitScaleShowsActualSizeOrShrinksWithMargins)
 TEST(ViewTransformTest, fitCentresTheFrameAndIsRecognised)
 {
     const QRectF frame(0, 0, 1440, 900);
-    const auto fit = ViewTransform::fitting(frame, {1500, 1000}, 2, 2);
+    const auto fit = ViewTransform::fitTransform(frame, {1500, 1000}, 2, 2);
     ASSERT_TRUE(fit);
     EXPECT_NEAR(fit->scale, 0.975, tolerance);
     EXPECT_NEAR(fit->pan.x(), (1500 - 1440 * 0.975) / 2, tolerance);
@@ -76,7 +76,7 @@ TEST(ViewTransformTest, resizeRefitsAtFitAndKeepsTheCentreWhenZoomed)
     const QRectF frame(0, 0, 1440, 900);
     const QSizeF before(1500, 1000);
     const QSizeF after(1700, 1100);
-    const ViewTransform atFit = *ViewTransform::fitting(frame, before, 2, 2);
+    const ViewTransform atFit = *ViewTransform::fitTransform(frame, before, 2, 2);
     const ViewTransform refit = atFit.resized(frame, before, after, 2, 2);
     EXPECT_TRUE(refit.isAtFit(frame, after, 2, 2));
 

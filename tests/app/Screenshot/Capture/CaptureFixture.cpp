@@ -27,7 +27,7 @@ vantle::platform::Monitor monitorOf(quint32 id, const QRect &frame, double pixel
 
 CaptureFixture::CaptureFixture()
     : monitor((ensureApplication(), monitorOf(7, QRect(0, 0, 640, 400), 1.0)))
-    , service(CaptureServices{monitors, grabber, hider, permission, clipboard, dispatcher, clock}, defaults)
+    , service(captureServices(clock), defaults)
 {
     monitors.setMonitors({monitor});
     grabber.setScreen(positionPattern(640, 400));

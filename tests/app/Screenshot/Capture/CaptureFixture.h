@@ -3,17 +3,11 @@
 // clock whose precise time moves a fixed step at every reading, so every measured stage takes that step.
 #pragma once
 
+#include "CaptureDoubles.h"
 #include "CaptureService.h"
 
 #include "platform/ManualClock.h"
-#include "platform/ManualMonitorProvider.h"
-#include "platform/ManualOwnWindowHider.h"
-#include "platform/ManualScreenGrabber.h"
-#include "platform/ManualScreenPermission.h"
-#include "platform/ManualTaskDispatcher.h"
-#include "platform/MemoryClipboard.h"
 #include "platform/MemoryLog.h"
-#include "platform/MemorySettingsStore.h"
 
 #include <chrono>
 
@@ -46,7 +40,7 @@ QImage positionPattern(int width, int height, QImage::Format format = QImage::Fo
 // A monitor of the given logical frame and pixel ratio whose native rectangle follows from them.
 vantle::platform::Monitor monitorOf(quint32 id, const QRect &frame, double pixelRatio);
 
-class CaptureFixture {
+class CaptureFixture : public CaptureDoubles {
 public:
     CaptureFixture();
     ~CaptureFixture();
@@ -54,14 +48,7 @@ public:
     // Monitor 7: 640 × 400 at the origin, ratio 1, over a 640 × 400 screen of the position pattern.
     vantle::platform::Monitor monitor;
 
-    vantle::platform::ManualMonitorProvider monitors;
-    vantle::platform::ManualScreenGrabber grabber;
-    vantle::platform::ManualOwnWindowHider hider;
-    vantle::platform::ManualScreenPermission permission;
-    vantle::platform::MemoryClipboard clipboard;
-    vantle::platform::ManualTaskDispatcher dispatcher;
     SteppingClock clock{std::chrono::microseconds(250)};
-    vantle::platform::MemorySettingsStore defaults;
     vantle::platform::MemoryLog log;
     CaptureService service;
 };

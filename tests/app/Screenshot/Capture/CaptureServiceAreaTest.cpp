@@ -3,16 +3,9 @@
 // failure, and a request without the overlay's services answered at once.
 #include "CaptureService.h"
 
+#include "CaptureDoubles.h"
 #include "InputEvents.h"
 #include "OverlayBed.h"
-
-#include "platform/ManualMonitorProvider.h"
-#include "platform/ManualOwnWindowHider.h"
-#include "platform/ManualScreenGrabber.h"
-#include "platform/ManualScreenPermission.h"
-#include "platform/ManualTaskDispatcher.h"
-#include "platform/MemoryClipboard.h"
-#include "platform/MemorySettingsStore.h"
 
 #include <QBackingStore>
 #include <gtest/gtest.h>
@@ -35,7 +28,7 @@ QImage desktop()
     return image;
 }
 
-class CaptureServiceAreaTest : public OverlayBed {
+class CaptureServiceAreaTest : public OverlayBed, protected CaptureDoubles {
 protected:
     void SetUp() override
     {
@@ -49,14 +42,7 @@ protected:
         service.captureArea(std::nullopt, [this](Outcome outcome) { outcomes.push_back(outcome); });
     }
 
-    vantle::platform::ManualMonitorProvider monitors;
-    vantle::platform::ManualScreenGrabber grabber;
-    vantle::platform::ManualOwnWindowHider hider;
-    vantle::platform::ManualScreenPermission permission;
-    vantle::platform::MemoryClipboard clipboard;
-    vantle::platform::ManualTaskDispatcher dispatcher;
-    vantle::platform::MemorySettingsStore defaults;
-    CaptureService service{{monitors, grabber, hider, permission, clipboard, dispatcher, clock}, defaults};
+    CaptureService service{captureServices(clock), defaults};
     std::vector<Outcome> outcomes;
 };
 
@@ -114,7 +100,7 @@ TEST_F(CaptureServiceAreaTest, failedGrabEndsWithItsTextAndTheNextCaptureWorks)
 TEST_F(CaptureServiceAreaTest, aShownCaptureGivesTheOverlaysStoreBackUntilItIsLetGoAndKeepsTheGrabFilled)
 {
     service.setOverlayServices(cursor, dialogs);
-    service.warmUp();
+    service.warmUpGrabber();
     dispatcher.runUtilityTasks();
     ASSERT_EQ(grabber.warmUpCount(), 1);
     RegionSelectWindow::prewarm(left.frame);
@@ -143,13 +129,13 @@ TEST_F(CaptureServiceAreaTest, aShownCaptureGivesTheOverlaysStoreBackUntilItIsLe
     ASSERT_EQ(outcomes.back(), Outcome::cancelled());
     EXPECT_EQ(storeSize(), QSize(1, 1));
 
-    service.releaseCaptured();
+    service.clearCaptured();
     EXPECT_EQ(storeSize(), left.frame.size());
 
     // An opened picture is shown in the same editor: the same for it.
     service.setCaptured(CapturedImage(desktop(), 1.0));
     EXPECT_EQ(storeSize(), QSize(1, 1));
-    service.releaseCaptured();
+    service.clearCaptured();
     EXPECT_EQ(storeSize(), left.frame.size());
 
     EXPECT_EQ(grabber.releaseCount(), 0) << "the grab's memory was given back";
@@ -161,11 +147,11 @@ TEST_F(CaptureServiceAreaTest, aShownCaptureGivesTheOverlaysStoreBackUntilItIsLe
 // while the picture is shown, so it undoes nothing.
 TEST_F(CaptureServiceAreaTest, aWarmUpOvertakenByAPublishedPictureUndoesNothing)
 {
-    service.warmUp();
+    service.warmUpGrabber();
     service.setCaptured(CapturedImage(desktop(), 1.0));
     EXPECT_EQ(dispatcher.runUtilityTasks(), 1);
     EXPECT_EQ(grabber.warmUpCount(), 1);
-    service.releaseCaptured();
+    service.clearCaptured();
     service.setCaptured(CapturedImage(desktop(), 1.0));
     EXPECT_EQ(dispatcher.runUtilityTasks(), 0) << "letting go queued another warm-up";
     EXPECT_EQ(grabber.releaseCount(), 0);

@@ -63,7 +63,7 @@ TEST_F(CaptureServiceTest, startsReadyIdleAndEmpty)
     EXPECT_EQ(service.status(), QStringLiteral("ready"));
     EXPECT_FALSE(service.isCapturing());
     EXPECT_FALSE(service.captured());
-    EXPECT_FALSE(service.warmUpKicked());
+    EXPECT_FALSE(service.grabberWarmUpQueued());
     EXPECT_EQ(service.settings(), nullptr);
 }
 
@@ -402,10 +402,10 @@ TEST_F(CaptureServiceTest, warmUpOnceNotesAMissingPermissionAndWarmsTheGrabberOf
 {
     permission.setAccess(false);
 
-    service.warmUp();
-    service.warmUp();
+    service.warmUpGrabber();
+    service.warmUpGrabber();
 
-    EXPECT_TRUE(service.warmUpKicked());
+    EXPECT_TRUE(service.grabberWarmUpQueued());
     EXPECT_EQ(defaults.value(CaptureService::permissionAskedKey), QJsonValue(true));
     EXPECT_EQ(grabber.warmUpCount(), 0);
     EXPECT_EQ(dispatcher.runUtilityTasks(), 1);

@@ -5,15 +5,8 @@
 #include "CaptureService.h"
 #include "CaptureStatus.h"
 
+#include "CaptureDoubles.h"
 #include "OverlayBed.h"
-
-#include "platform/ManualMonitorProvider.h"
-#include "platform/ManualOwnWindowHider.h"
-#include "platform/ManualScreenGrabber.h"
-#include "platform/ManualScreenPermission.h"
-#include "platform/ManualTaskDispatcher.h"
-#include "platform/MemoryClipboard.h"
-#include "platform/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +41,7 @@ ListedWindow editorWindow(quint32 number, const QRect &frame)
     return window;
 }
 
-class CaptureServiceWindowDialogTest : public OverlayBed {
+class CaptureServiceWindowDialogTest : public OverlayBed, protected CaptureDoubles {
 protected:
     void SetUp() override
     {
@@ -77,14 +70,7 @@ protected:
         done({std::nullopt, false, true});
     }
 
-    vantle::platform::ManualMonitorProvider monitors;
-    vantle::platform::ManualScreenGrabber grabber;
-    vantle::platform::ManualOwnWindowHider hider;
-    vantle::platform::ManualScreenPermission permission;
-    vantle::platform::MemoryClipboard clipboard;
-    vantle::platform::ManualTaskDispatcher dispatcher;
-    vantle::platform::MemorySettingsStore defaults;
-    CaptureService service{{monitors, grabber, hider, permission, clipboard, dispatcher, clock}, defaults};
+    CaptureService service{captureServices(clock), defaults};
     std::vector<CaptureService::PickerRequest> requests;
     std::vector<std::function<void(CaptureService::PickerResult)>> answers;
     std::vector<Outcome> outcomes;

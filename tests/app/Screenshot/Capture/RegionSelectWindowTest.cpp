@@ -117,7 +117,7 @@ TEST_F(RegionSelectWindowTest, handOutWithoutAWarmWindowMakesOneAndDismissGivesI
 TEST_F(RegionSelectWindowTest, backingStoreIsGivenBackAndWarmedAgainOnlyWhileIdle)
 {
     RegionSelectWindow::releaseBackingStore();
-    RegionSelectWindow::rewarm();
+    RegionSelectWindow::refillBackingStore();
     EXPECT_EQ(RegionSelectWindow::state(), State::None);
 
     RegionSelectWindow::prewarm(mainMonitor);
@@ -134,10 +134,10 @@ TEST_F(RegionSelectWindowTest, backingStoreIsGivenBackAndWarmedAgainOnlyWhileIdl
     RegionSelectWindow::releaseBackingStore();
     EXPECT_EQ(storeSize(), QSize(1, 1));
     RegionSelectWindow::sharedWindow(mainMonitor);
-    RegionSelectWindow::rewarm();
+    RegionSelectWindow::refillBackingStore();
     EXPECT_EQ(storeSize(), QSize(1, 1));
     RegionSelectWindow::dismissShared();
-    RegionSelectWindow::rewarm();
+    RegionSelectWindow::refillBackingStore();
     EXPECT_EQ(storeSize(), mainMonitor.size());
     EXPECT_EQ(RegionSelectWindow::warmWindow(), window);
     EXPECT_EQ(RegionSelectWindow::state(), State::Idle);

@@ -174,7 +174,7 @@ TEST_F(AppDelegateShortcutsTest, aClosedGuideGivesBackExactlyWhatItSet)
     delegate->onboardingClosed(guideToken);
     EXPECT_EQ(liveCount(), 3);
     EXPECT_FALSE(delegate->hasTestSink(HotKeySlot::Area));
-    EXPECT_TRUE(called("warmUp")) << "access is granted: the capture is made ready";
+    EXPECT_TRUE(called("warmUpGrabber")) << "access is granted: the capture is made ready";
 
     // A sink the settings installed meanwhile is not the guide's to remove.
     delegate->suspendHotKeys(guideToken);

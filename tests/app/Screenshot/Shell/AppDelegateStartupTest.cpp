@@ -32,7 +32,7 @@ TEST_F(AppDelegateStartupTest, anOwnerStartsInOrderAndPostsItsNoticeAfterTheHand
     EXPECT_TRUE(calls.empty()) << "the constructor does nothing outside its own objects";
 
     shell.runStartup();
-    EXPECT_EQ(calls, (Calls{"claim", "icon", "store", "warmUp", "focus", "prewarm", "observers", "grab area",
+    EXPECT_EQ(calls, (Calls{"claim", "icon", "store", "warmUpGrabber", "focus", "prewarm", "observers", "grab area",
                             "grab window", "grab timed", "shutter", "readyDue"}));
     EXPECT_TRUE(shell.isLaunched());
     EXPECT_EQ(windowSystem.activationPolicy(), vantle::platform::ActivationPolicy::Accessory);
@@ -318,7 +318,7 @@ TEST_F(AppDelegateStartupTest, underWaylandNothingIsMadeReadyAndCapturesShowTheA
     ScopedEnvironment session("XDG_SESSION_TYPE", "wayland");
     completeOnboarding();
     makeDelegate().runStartup();
-    EXPECT_FALSE(called("warmUp"));
+    EXPECT_FALSE(called("warmUpGrabber"));
     EXPECT_FALSE(called("prewarm"));
     EXPECT_FALSE(called("observers"));
     calls.clear();

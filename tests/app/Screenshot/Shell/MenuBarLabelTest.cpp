@@ -8,14 +8,9 @@
 #include "CaptureTimer.h"
 #include "TestApplication.h"
 
+#include "CaptureDoubles.h"
+
 #include "platform/ManualClock.h"
-#include "platform/ManualMonitorProvider.h"
-#include "platform/ManualOwnWindowHider.h"
-#include "platform/ManualScreenGrabber.h"
-#include "platform/ManualScreenPermission.h"
-#include "platform/ManualTaskDispatcher.h"
-#include "platform/MemoryClipboard.h"
-#include "platform/MemorySettingsStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,14 +26,8 @@ struct ApplicationFirst {
 struct LabelBed {
     ApplicationFirst application;
     vantle::platform::ManualClock clock;
-    vantle::platform::ManualMonitorProvider monitors;
-    vantle::platform::ManualScreenGrabber grabber;
-    vantle::platform::ManualOwnWindowHider hider;
-    vantle::platform::ManualScreenPermission permission;
-    vantle::platform::MemoryClipboard clipboard;
-    vantle::platform::ManualTaskDispatcher dispatcher;
-    vantle::platform::MemorySettingsStore defaults;
-    CaptureService capture{{monitors, grabber, hider, permission, clipboard, dispatcher, clock}, defaults};
+    CaptureDoubles doubles;
+    CaptureService capture{doubles.captureServices(clock), doubles.defaults};
     CaptureTimer timer{clock};
     int editorShown = 0;
     MenuBarLabel label{capture, timer, [this] { ++editorShown; }};

@@ -114,7 +114,7 @@ AppDelegate &ShellFixture::makeDelegate(ShellCommandLine commandLine)
         calls.push_back("store");
         return delegate->recents().open();
     };
-    hooks.warmUp = [this] { calls.push_back("warmUp"); };
+    hooks.warmUpGrabber = [this] { calls.push_back("warmUpGrabber"); };
     hooks.startFocus = [this] { calls.push_back("focus"); };
     hooks.mainScreen = [this] { return mainScreen; };
     hooks.prewarmOverlay = [this](const QRect &) { calls.push_back("prewarm"); };
