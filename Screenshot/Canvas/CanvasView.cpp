@@ -8,6 +8,7 @@
 #include "CloseGuard.h"
 #include "CropBarState.h"
 #include "EditorToolStyle.h"
+#include "FitsInt32.h"
 #include "RecentsSink.h"
 #include "ToolState.h"
 
@@ -21,17 +22,11 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <cmath>
-#include <limits>
 
 namespace {
 
 // Cairo's image surfaces stop here; the renderer refuses larger images.
 constexpr qint64 largestSide = 32767;
-
-bool fitsInt32(qint64 value)
-{
-    return value >= 0 && value <= std::numeric_limits<qint32>::max();
-}
 
 }
 

@@ -6,10 +6,8 @@
 
 #include <QPointer>
 
-using namespace vantle::platform;
-
-ShortcutEditor::ShortcutEditor(HotKeySlot slot, SettingsStore &defaults, Clock &clock, SystemShortcuts &desktop,
-                               QObject *parent)
+ShortcutEditor::ShortcutEditor(HotKeySlot slot, vantle::platform::SettingsStore &defaults,
+                               vantle::platform::Clock &clock, vantle::platform::SystemShortcuts &desktop, QObject *parent)
     : QObject(parent)
     , hotKeySlot(slot)
     , defaults(defaults)
