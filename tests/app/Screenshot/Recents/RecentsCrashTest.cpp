@@ -12,7 +12,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-using namespace recents_test;
+using recents_test::RecentsFixture;
 
 namespace {
 

@@ -13,7 +13,10 @@
 #include <QDir>
 #include <thread>
 
-using namespace recents_test;
+using recents_test::RecentsFixture;
+using recents_test::patternCapture;
+using recents_test::patternImage;
+using recents_test::pngDeclaring;
 
 namespace {
 
