@@ -7,7 +7,8 @@
 #include <QPointer>
 
 ShortcutEditor::ShortcutEditor(HotKeySlot slot, vantle::platform::SettingsStore &defaults,
-                               vantle::platform::Clock &clock, vantle::platform::SystemShortcuts &desktop, QObject *parent)
+                               vantle::platform::Clock &clock, vantle::platform::SystemShortcuts &desktop,
+                               QObject *parent)
     : QObject(parent)
     , hotKeySlot(slot)
     , defaults(defaults)
