@@ -29,7 +29,20 @@
 
 namespace {
 
-using namespace vantle::annotation;
+using vantle::annotation::MaskPlacement;
+using vantle::annotation::RedactionPalette;
+using vantle::annotation::RenderOptions;
+using vantle::annotation::SceneRenderer;
+using vantle::annotation::Snapshot;
+using vantle::annotation::SplitMix64;
+using vantle::annotation::TexturePlan;
+using vantle::annotation::analyze_background;
+using vantle::annotation::analyze_palette;
+using vantle::annotation::dilate_mask;
+using vantle::annotation::find_redaction_layout;
+using vantle::annotation::gaussian_blur_argb32;
+using vantle::annotation::plan_texture;
+using vantle::annotation::render_texture;
 
 // A photo-like BGRA image: smooth gradients with noise.
 std::vector<std::uint8_t> busy_image(int width, int height) {

@@ -25,7 +25,8 @@
 #include <thread>
 #include <vector>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
+using std::chrono_literals::operator""ms;
 
 namespace {
 

@@ -16,7 +16,10 @@
 
 #include "annotation/image/image_decode.h"
 
-using namespace vantle::annotation;
+using vantle::annotation::DecodeStatus;
+using vantle::annotation::decode_image_bytes_budgeted;
+using vantle::annotation::decode_image_file;
+using vantle::annotation::decode_image_file_reduced;
 
 namespace {
 

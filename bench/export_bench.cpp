@@ -32,7 +32,25 @@
 #include "annotation/render/scene_renderer.h"
 #include "annotation/render/view_renderer.h"
 
-using namespace vantle::annotation;
+using vantle::annotation::DrawableBuffer;
+using vantle::annotation::ImageFormat;
+using vantle::annotation::PngHelperTask;
+using vantle::annotation::RenderOptions;
+using vantle::annotation::SceneRenderer;
+using vantle::annotation::Snapshot;
+using vantle::annotation::ViewFrameParams;
+using vantle::annotation::ViewRenderer;
+using vantle::annotation::decode_image_data;
+using vantle::annotation::encode_image;
+using vantle::annotation::encode_image_file;
+using vantle::annotation::encode_png_in_bands;
+using vantle::annotation::export_image;
+using vantle::annotation::export_margin_color;
+using vantle::annotation::kArrowHeadStyleCount;
+using vantle::annotation::read_scene_json;
+using vantle::annotation::scale_image;
+using vantle::annotation::set_png_helper_hook;
+using vantle::annotation::unpremultiply_row_to_rgb;
 
 namespace {
 

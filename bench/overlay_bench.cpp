@@ -39,7 +39,8 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
+using std::chrono_literals::operator""ms;
 using Clock = std::chrono::steady_clock;
 
 namespace {

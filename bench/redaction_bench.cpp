@@ -14,7 +14,17 @@
 
 namespace {
 
-using namespace vantle::annotation;
+using vantle::annotation::BlurShape;
+using vantle::annotation::Point;
+using vantle::annotation::RedactionCache;
+using vantle::annotation::RedactionStyle;
+using vantle::annotation::Shape;
+using vantle::annotation::ShapedText;
+using vantle::annotation::draw_redaction;
+using vantle::annotation::fill_text_blob;
+using vantle::annotation::make_text_blob;
+using vantle::annotation::shape_text;
+using vantle::annotation::system_redaction_rasters;
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;

@@ -8,6 +8,7 @@
 // Ctrl the keypad's 1 and 0 zoom as the main row's do.
 #include "CanvasView.h"
 
+#include "CaretUnit.h"
 #include "ControlKeyCommand.h"
 #include "ToolState.h"
 
@@ -27,9 +28,6 @@ constexpr quint32 capsLockBit = 0x2;
 // Virtual key codes of the main row's 1 and 0.
 constexpr quint32 mainRowOne = 18;
 constexpr quint32 mainRowZero = 29;
-// The engine's caret units for a word left and right.
-constexpr uint8_t wordLeft = 8;
-constexpr uint8_t wordRight = 9;
 
 Qt::KeyboardModifiers flagsOf(const QKeyEvent &event)
 {
@@ -62,12 +60,6 @@ std::optional<quint32> zoomKeyDigit(const QKeyEvent &event)
             return mainRowZero;
     }
     return std::nullopt;
-}
-
-char letterOf(const QKeyEvent &event)
-{
-    const int key = event.key();
-    return key >= Qt::Key_A && key <= Qt::Key_Z ? char('a' + (key - Qt::Key_A)) : 0;
 }
 
 // "]" or "[" as the key types it without modifiers; off X11 the key Qt reports stands in.
@@ -144,8 +136,8 @@ void CanvasView::keyPressEvent(QKeyEvent *event)
     if (vantle_text_is_editing(annotationDoc)) {
         const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
         if (arrow && (flags & ~Qt::ShiftModifier) == Qt::MetaModifier) {
-            vantle_text_move_caret(annotationDoc, event->key() == Qt::Key_Left ? wordLeft : wordRight,
-                                   flags.testFlag(Qt::ShiftModifier));
+            const uint8_t unit = event->key() == Qt::Key_Left ? CaretUnit::wordLeft : CaretUnit::wordRight;
+            vantle_text_move_caret(annotationDoc, unit, flags.testFlag(Qt::ShiftModifier));
             return;
         }
         if (performControlKeyCommand(*event) || textKey(*event))
@@ -219,7 +211,7 @@ bool CanvasView::letterKey(const QKeyEvent &event)
     const bool caps = capsLockOn(event);
     if (flags.testFlag(Qt::MetaModifier) && performControlKeyCommand(event))
         return true;
-    const char letter = letterOf(event);
+    const char letter = latinLetterOf(event.key());
     if (!letter)
         return false;
     const bool plain = flags == Qt::NoModifier && !caps;

@@ -5,6 +5,7 @@
 #include "CanvasView.h"
 
 #include "ClipboardCue.h"
+#include "CaretUnit.h"
 #include "ControlKeyCommand.h"
 #include "PasteText.h"
 #include "ToolState.h"
@@ -28,52 +29,38 @@ namespace {
 constexpr uint64_t noRange = ~uint64_t(0);
 constexpr char16_t lineFeed = 10;
 
-// The engine's caret units.
-enum CaretUnit : uint8_t {
-    left = 0,
-    right = 1,
-    lineStart = 2,
-    lineEnd = 3,
-    up = 4,
-    down = 5,
-    textStart = 6,
-    textEnd = 7,
-    wordLeft = 8,
-    wordRight = 9,
-};
-
 struct CaretKey {
     QKeySequence::StandardKey key;
-    CaretUnit unit;
+    uint8_t unit;
     bool extend;
 };
 
 // Linux conventions, as Qt's key bindings give them: Home and End for the line, Ctrl with the arrows for words,
 // Ctrl with Home and End for the whole text, Shift to extend.
 constexpr CaretKey caretKeys[] = {
-    {QKeySequence::MoveToPreviousChar, left, false},
-    {QKeySequence::MoveToNextChar, right, false},
-    {QKeySequence::SelectPreviousChar, left, true},
-    {QKeySequence::SelectNextChar, right, true},
-    {QKeySequence::MoveToPreviousLine, up, false},
-    {QKeySequence::MoveToNextLine, down, false},
-    {QKeySequence::SelectPreviousLine, up, true},
-    {QKeySequence::SelectNextLine, down, true},
-    {QKeySequence::MoveToStartOfLine, lineStart, false},
-    {QKeySequence::MoveToEndOfLine, lineEnd, false},
-    {QKeySequence::SelectStartOfLine, lineStart, true},
-    {QKeySequence::SelectEndOfLine, lineEnd, true},
-    {QKeySequence::MoveToPreviousWord, wordLeft, false},
-    {QKeySequence::MoveToNextWord, wordRight, false},
-    {QKeySequence::SelectPreviousWord, wordLeft, true},
-    {QKeySequence::SelectNextWord, wordRight, true},
-    {QKeySequence::MoveToStartOfDocument, textStart, false},
-    {QKeySequence::MoveToEndOfDocument, textEnd, false},
-    {QKeySequence::SelectStartOfDocument, textStart, true},
-    {QKeySequence::SelectEndOfDocument, textEnd, true},
+    {QKeySequence::MoveToPreviousChar, CaretUnit::left, false},
+    {QKeySequence::MoveToNextChar, CaretUnit::right, false},
+    {QKeySequence::SelectPreviousChar, CaretUnit::left, true},
+    {QKeySequence::SelectNextChar, CaretUnit::right, true},
+    {QKeySequence::MoveToPreviousLine, CaretUnit::up, false},
+    {QKeySequence::MoveToNextLine, CaretUnit::down, false},
+    {QKeySequence::SelectPreviousLine, CaretUnit::up, true},
+    {QKeySequence::SelectNextLine, CaretUnit::down, true},
+    {QKeySequence::MoveToStartOfLine, CaretUnit::lineStart, false},
+    {QKeySequence::MoveToEndOfLine, CaretUnit::lineEnd, false},
+    {QKeySequence::SelectStartOfLine, CaretUnit::lineStart, true},
+    {QKeySequence::SelectEndOfLine, CaretUnit::lineEnd, true},
+    {QKeySequence::MoveToPreviousWord, CaretUnit::wordLeft, false},
+    {QKeySequence::MoveToNextWord, CaretUnit::wordRight, false},
+    {QKeySequence::SelectPreviousWord, CaretUnit::wordLeft, true},
+    {QKeySequence::SelectNextWord, CaretUnit::wordRight, true},
+    {QKeySequence::MoveToStartOfDocument, CaretUnit::textStart, false},
+    {QKeySequence::MoveToEndOfDocument, CaretUnit::textEnd, false},
+    {QKeySequence::SelectStartOfDocument, CaretUnit::textStart, true},
+    {QKeySequence::SelectEndOfDocument, CaretUnit::textEnd, true},
 };
 
-constexpr Qt::KeyboardModifiers commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+constexpr Qt::KeyboardModifiers typingBlockModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 std::u16string unitsOf(const QString &text)
 {
@@ -243,24 +230,24 @@ bool CanvasView::textKey(const QKeyEvent &event)
             return true;
         }
     }
-    const Qt::KeyboardModifiers held = event.modifiers() & (commandModifiers | Qt::ShiftModifier);
+    const Qt::KeyboardModifiers held = event.modifiers() & (typingBlockModifiers | Qt::ShiftModifier);
     const bool ctrl = held == Qt::ControlModifier;
     switch (event.key()) {
     case Qt::Key_Backspace:
         if (ctrl)
             vantle_text_delete_word_backward(annotationDoc);
-        else if (!(held & commandModifiers))
+        else if (!(held & typingBlockModifiers))
             vantle_text_delete_backward(annotationDoc);
         return true;
     case Qt::Key_Delete:
         if (ctrl)
             vantle_text_delete_word_forward(annotationDoc);
-        else if (!(held & commandModifiers))
+        else if (!(held & typingBlockModifiers))
             vantle_text_delete_forward(annotationDoc);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!(held & commandModifiers))
+        if (!(held & typingBlockModifiers))
             insertUnits(QString(QChar(lineFeed)), noRange, 0);
         return true;
     case Qt::Key_Escape:
@@ -273,7 +260,7 @@ bool CanvasView::textKey(const QKeyEvent &event)
     default:
         break;
     }
-    if (!(event.modifiers() & commandModifiers) && isPrintable(event.text())) {
+    if (!(event.modifiers() & typingBlockModifiers) && isPrintable(event.text())) {
         insertUnits(event.text(), noRange, 0);
         return true;
     }

@@ -8,6 +8,7 @@
 #include "CloseGuard.h"
 #include "CropBarState.h"
 #include "EditorToolStyle.h"
+#include "FitsInt32.h"
 #include "RecentsSink.h"
 #include "ToolState.h"
 
@@ -21,16 +22,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <cmath>
-#include <limits>
-
-namespace {
-
-bool fitsInt32(qint64 value)
-{
-    return value >= 0 && value <= std::numeric_limits<qint32>::max();
-}
-
-}
 
 bool CanvasView::isTextField(const QWidget *widget)
 {

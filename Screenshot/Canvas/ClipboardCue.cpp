@@ -18,7 +18,7 @@ namespace {
 constexpr double fontSize = 11;
 constexpr int paddingX = 7;
 constexpr int paddingY = 3;
-constexpr double radius = 4;
+constexpr double cueRadius = 4;
 
 class CuePill : public QWidget {
 public:
@@ -46,7 +46,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(background);
-        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        painter.drawRoundedRect(QRectF(rect()), cueRadius, cueRadius);
         painter.setPen(ink);
         painter.drawText(rect().adjusted(paddingX, paddingY, -paddingX, -paddingY), Qt::AlignCenter, text);
     }

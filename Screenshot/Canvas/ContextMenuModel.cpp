@@ -13,7 +13,7 @@ ContextMenuItem item(const QString &title, ContextMenuAction action, const QStri
     return made;
 }
 
-ContextMenuItem separator()
+ContextMenuItem separatorItem()
 {
     ContextMenuItem made;
     made.separator = true;
@@ -36,7 +36,7 @@ QList<ContextMenuItem> ContextMenuModel::textMenu(const ContextMenuFacts &facts)
         item(QStringLiteral("Paste"), ContextMenuAction::Paste, QStringLiteral("Ctrl+V"), facts.canPaste),
     };
     if (facts.canShadow)
-        items << separator() << shadowItem(facts);
+        items << separatorItem() << shadowItem(facts);
     return items;
 }
 
@@ -51,10 +51,10 @@ QList<ContextMenuItem> ContextMenuModel::annotationMenu(const ContextMenuFacts &
              facts.canSendBackward),
         item(QStringLiteral("Send to Back"), ContextMenuAction::SendToBack, QStringLiteral("Ctrl+Shift+["),
              facts.canSendBackward),
-        separator(),
+        separatorItem(),
     };
     if (facts.canShadow)
-        items << shadowItem(facts) << separator();
+        items << shadowItem(facts) << separatorItem();
     if (facts.hasText)
         items << item(QStringLiteral("Copy Text"), ContextMenuAction::CopyText, QString());
     items << item(QStringLiteral("Duplicate"), ContextMenuAction::Duplicate, QStringLiteral("Ctrl+D"))
@@ -68,7 +68,7 @@ QList<ContextMenuItem> ContextMenuModel::canvasMenu(const ContextMenuFacts &fact
         item(QStringLiteral("Copy Image"), ContextMenuAction::CopyImage, QStringLiteral("Ctrl+C"), facts.canCopyImage),
         item(QStringLiteral("Save…"), ContextMenuAction::SaveImage, QStringLiteral("Ctrl+S"), facts.canSaveImage),
         item(QStringLiteral("Paste"), ContextMenuAction::PasteHere, QStringLiteral("Ctrl+V"), facts.canPaste),
-        separator(),
+        separatorItem(),
         item(QStringLiteral("Zoom to Fit"), ContextMenuAction::ZoomToFit, QStringLiteral("Shift+1")),
         item(QStringLiteral("Actual Size"), ContextMenuAction::ActualSize, QStringLiteral("Shift+0")),
     };

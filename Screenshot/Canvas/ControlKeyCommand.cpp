@@ -7,15 +7,14 @@
 
 namespace {
 
-constexpr Qt::KeyboardModifiers commandModifiers =
+constexpr Qt::KeyboardModifiers controlLetterModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
-// The lower-case Latin letter of a key, or 0.
-char letterOf(int key)
-{
-    return key >= Qt::Key_A && key <= Qt::Key_Z ? char('a' + (key - Qt::Key_A)) : 0;
 }
 
+char latinLetterOf(int key)
+{
+    return key >= Qt::Key_A && key <= Qt::Key_Z ? char('a' + (key - Qt::Key_A)) : 0;
 }
 
 std::optional<ControlKeyCommand> ControlKeyCommand::make(int key, Qt::KeyboardModifiers modifiers, bool,
@@ -24,9 +23,9 @@ std::optional<ControlKeyCommand> ControlKeyCommand::make(int key, Qt::KeyboardMo
     using Kind = ControlKeyCommand::Kind;
     if (hasMarkedText)
         return std::nullopt;
-    if (((modifiers | Qt::ShiftModifier) & commandModifiers) != (Qt::MetaModifier | Qt::ShiftModifier))
+    if (((modifiers | Qt::ShiftModifier) & controlLetterModifiers) != (Qt::MetaModifier | Qt::ShiftModifier))
         return std::nullopt;
-    const char letter = letterOf(key);
+    const char letter = latinLetterOf(key);
     if (!letter)
         return std::nullopt;
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);

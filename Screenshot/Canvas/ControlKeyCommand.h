@@ -25,6 +25,9 @@ struct ControlKeyCommand {
                                                  bool hasMarkedText);
 };
 
+// The lower-case Latin letter of a key (Qt's layout-aware key), or 0.
+char latinLetterOf(int key);
+
 // Of Super, Ctrl and Alt exactly Super is held (Shift does not matter), on a letter key. Such a key's editing
 // bindings must never reach an edited text box: its commands above have had their turn.
 bool isControlLetterKey(int key, Qt::KeyboardModifiers modifiers);

@@ -6,8 +6,6 @@
 #include "CaptureStatus.h"
 #include "Diagnostics.h"
 
-using namespace std::chrono_literals;
-
 struct AreaCapture::Run {
     std::chrono::nanoseconds trigger{0};
     vantle::platform::Monitor monitor;

@@ -6,6 +6,7 @@
 #include "AreaCapture.h"
 #include "CaptureStatus.h"
 #include "Diagnostics.h"
+#include "FitsInt32.h"
 #include "RasterImage.h"
 #include "RegionSelectWindow.h"
 #include "ShutterSound.h"
@@ -34,11 +35,6 @@ std::optional<qint32> wholePixels(double value)
     if (!std::isfinite(value) || std::fabs(value) >= int32Max)
         return std::nullopt;
     return static_cast<qint32>(std::trunc(value));
-}
-
-bool fitsInt32(qint64 value)
-{
-    return value >= 0 && value <= std::numeric_limits<qint32>::max();
 }
 
 // Restores our windows however the grab ends.

@@ -4,8 +4,6 @@
 
 #include "Diagnostics.h"
 
-using namespace std::chrono_literals;
-
 OverlayPassGuard::OverlayPassGuard(vantle::platform::Clock &clock, QString tag, Overlay overlay,
                                    std::function<void()> endWithNothing)
     : clock(clock)

@@ -26,7 +26,7 @@ using vantle::platform::Clock;
 
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""ms;
 
 constexpr auto grabRetryInterval = 10ms;
 

@@ -3,9 +3,15 @@
 
 #include "BPButtonStyle.h"
 
+class BPButton;
+class QWidget;
+
 class BPLinkButtonStyle final : public BPButtonStyle {
 public:
     explicit BPLinkButtonStyle(double size);
+
+    // A button in this style at the kit's usual 12 points.
+    static BPButton *button(const QString &text, QWidget *parent);
 
     QFont font() const override;
     QMarginsF padding() const override { return {}; }

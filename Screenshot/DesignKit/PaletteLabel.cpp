@@ -18,6 +18,20 @@ QColor PaletteLabel::colour() const
     return role(BlueprintEnvironment::palette(this));
 }
 
+QColor PaletteLabel::secondaryText(const BlueprintPalette &bp)
+{
+    return bp.txt2.toQColor();
+}
+
+void PaletteLabel::setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette colours = label->palette();
+    if (colours.color(QPalette::WindowText) == colour)
+        return;
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+}
+
 void PaletteLabel::paintEvent(QPaintEvent *event)
 {
     const QColor wanted = colour();

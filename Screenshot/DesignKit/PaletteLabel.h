@@ -18,6 +18,12 @@ public:
     // The colour it draws in now.
     QColor colour() const;
 
+    // The palette's secondary text colour, for words of lesser weight.
+    static QColor secondaryText(const BlueprintPalette &bp);
+    // Gives a plain label a text colour, touching its palette only when the colour changes: a new palette
+    // makes the label repaint.
+    static void setTextColour(QLabel *label, const QColor &colour);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

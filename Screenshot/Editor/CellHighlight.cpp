@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr double radius = 4;
-constexpr double inset = 1;
+constexpr double cellRadius = 4;
+constexpr double cellInset = 1;
 
 }
 
@@ -28,12 +28,12 @@ QColor CellHighlight::borderColor(const BlueprintPalette &bp, bool active)
 void CellHighlight::paintBehind(QPainter &painter, const QRectF &cell, const BlueprintPalette &bp, bool active,
                                 bool hovering)
 {
-    BPRoundedShape::paint(painter, cell.adjusted(inset, inset, -inset, -inset), radius,
+    BPRoundedShape::paint(painter, cell.adjusted(cellInset, cellInset, -cellInset, -cellInset), cellRadius,
                           washColor(bp, active, hovering), Qt::transparent, 0);
 }
 
 void CellHighlight::paintOver(QPainter &painter, const QRectF &cell, const BlueprintPalette &bp, bool active)
 {
-    BPRoundedShape::paint(painter, cell.adjusted(inset, inset, -inset, -inset), radius, Qt::transparent,
-                          borderColor(bp, active));
+    BPRoundedShape::paint(painter, cell.adjusted(cellInset, cellInset, -cellInset, -cellInset), cellRadius,
+                          Qt::transparent, borderColor(bp, active));
 }

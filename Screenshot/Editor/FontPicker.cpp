@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int pickerWidth = 230;
+constexpr int fontPickerWidth = 230;
 constexpr int listHeight = 240;
 constexpr int rowHeight = 26;
 
@@ -48,7 +48,7 @@ FontPicker::FontPicker(ToolState &tools, QStringList families, bool allInstalled
     , listLayout(new QVBoxLayout(list))
     , notice(new QLabel(list))
 {
-    setFixedWidth(pickerWidth);
+    setFixedWidth(fontPickerWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
@@ -190,7 +190,7 @@ QString FontPicker::noMatchText(const QString &search, bool allInstalled)
 
 PickerRow *FontPicker::makeRow(const QString &family)
 {
-    const QSize size(pickerWidth - 32, rowHeight);
+    const QSize size(fontPickerWidth - 32, rowHeight);
     auto *row = new PickerRow(size, [this, family](QPainter &painter, const QRectF &rect) {
         painter.setFont(rowFont(family));
         painter.setPen(BlueprintEnvironment::palette(this).txt.toQColor());

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double spacing = 2;
+constexpr double glyphHintSpacing = 2;
 
 double hintHeight()
 {
@@ -19,7 +19,7 @@ double hintHeight()
 
 double stackTop(const QRectF &cell)
 {
-    return cell.top() + (cell.height() - (KeyedGlyph::glyphHeight + spacing + hintHeight())) / 2;
+    return cell.top() + (cell.height() - (KeyedGlyph::glyphHeight + glyphHintSpacing + hintHeight())) / 2;
 }
 
 }
@@ -42,7 +42,7 @@ void KeyedGlyph::paintHint(QPainter &painter, const QRectF &cell, const QString 
     painter.save();
     painter.setFont(BPKeyLabel::labelFont());
     painter.setPen(ink);
-    const QRectF line(cell.left(), stackTop(cell) + glyphHeight + spacing, cell.width(), hintHeight());
+    const QRectF line(cell.left(), stackTop(cell) + glyphHeight + glyphHintSpacing, cell.width(), hintHeight());
     painter.drawText(line, Qt::AlignCenter | Qt::TextSingleLine, hint);
     painter.restore();
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double spacing = 4;
+constexpr double readoutSpacing = 4;
 constexpr double unitSize = 10;
 
 double valueColumn(const QString &value, double size, std::optional<double> valueWidth)
@@ -48,7 +48,7 @@ QSize Readout::sizeHint() const
 
 double Readout::width(const QString &value, const QString &unit, double size, std::optional<double> valueWidth)
 {
-    return valueColumn(value, size, valueWidth) + spacing +
+    return valueColumn(value, size, valueWidth) + readoutSpacing +
            QFontMetricsF(BPFont::system(unitSize, QFont::Normal, true)).horizontalAdvance(unit);
 }
 
@@ -62,7 +62,7 @@ void Readout::paint(QPainter &painter, const QRectF &rect, const QString &value,
     painter.drawText(QRectF(rect.left(), rect.top(), column, rect.height()), Qt::AlignRight | Qt::AlignVCenter, value);
     painter.setFont(BPFont::system(unitSize, QFont::Normal, true));
     painter.setPen(bp.txt2.toQColor());
-    painter.drawText(QRectF(rect.left() + column + spacing, rect.top(), rect.width(), rect.height()),
+    painter.drawText(QRectF(rect.left() + column + readoutSpacing, rect.top(), rect.width(), rect.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, unit);
     painter.restore();
 }

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr double symbolSize = 11.5;
-constexpr double spacing = 5;
+constexpr double buttonPartSpacing = 5;
 constexpr double padding = 10;
 constexpr double badgeSize = 9;
 constexpr double unsavedDotSize = 6;
@@ -92,12 +92,12 @@ QSize OutputButton::sizeHint() const
 {
     double width = padding * 2 + symbolSize;
     if (!compact) {
-        width += spacing + QFontMetricsF(primaryStyle().font()).horizontalAdvance(word);
+        width += buttonPartSpacing + QFontMetricsF(primaryStyle().font()).horizontalAdvance(word);
         if (!hint.isEmpty() && !badge)
-            width += spacing + QFontMetricsF(hintFont()).horizontalAdvance(hint);
+            width += buttonPartSpacing + QFontMetricsF(hintFont()).horizontalAdvance(hint);
     }
     if (badge)
-        width += spacing + badgeSize;
+        width += buttonPartSpacing + badgeSize;
     return {int(std::ceil(width)), SaveCopyButtons::height};
 }
 
@@ -136,13 +136,13 @@ void OutputButton::paintEvent(QPaintEvent *)
         painter.setBrush(bp.accInk.toQColor());
         painter.drawEllipse(ring.adjusted(unsavedDotRing, unsavedDotRing, -unsavedDotRing, -unsavedDotRing));
     }
-    x = symbolRect.right() + spacing;
+    x = symbolRect.right() + buttonPartSpacing;
     painter.setPen(ink);
     if (!compact) {
         painter.setFont(style.font());
         const double wordWidth = QFontMetricsF(style.font()).horizontalAdvance(word);
         painter.drawText(QRectF(x, 0, wordWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, word);
-        x += wordWidth + spacing;
+        x += wordWidth + buttonPartSpacing;
     }
     if (badge) {
         painter.setOpacity(painter.opacity() * 0.8);

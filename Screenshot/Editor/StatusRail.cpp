@@ -40,7 +40,7 @@ QColor railSecondaryInk(const BlueprintPalette &bp)
     return bp.txt2.toQColor();
 }
 
-QLabel *separator()
+QLabel *railSeparator()
 {
     return railLabel(QStringLiteral("·"), 10, QFont::Normal,
                      [](const BlueprintPalette &bp) { return bp.txt2.withOpacity(0.6); });
@@ -196,12 +196,12 @@ StatusRail::StatusRail(CanvasReadout &readout, ToolState &tools, std::function<v
     auto *sizeRow = new QHBoxLayout(size);
     sizeRow->setContentsMargins(0, 0, 0, 0);
     sizeRow->setSpacing(10);
-    sizeRow->addWidget(separator());
+    sizeRow->addWidget(railSeparator());
     sizeRow->addWidget(sizeReadout);
     auto *scaleRow = new QHBoxLayout(scaleGroup);
     scaleRow->setContentsMargins(0, 0, 0, 0);
     scaleRow->setSpacing(10);
-    scaleRow->addWidget(separator());
+    scaleRow->addWidget(railSeparator());
     scaleRow->addWidget(scaleLabel);
     sizeRow->addWidget(scaleGroup);
     row->addWidget(size);
@@ -214,7 +214,7 @@ StatusRail::StatusRail(CanvasReadout &readout, ToolState &tools, std::function<v
     pointerRow->setSpacing(4);
     for (auto [axis, value] : {std::pair{"x", xValue}, std::pair{"y", yValue}}) {
         if (value == yValue)
-            pointerRow->addWidget(separator());
+            pointerRow->addWidget(railSeparator());
         pointerRow->addWidget(railLabel(QString::fromLatin1(axis), 10, QFont::DemiBold, railSecondaryInk));
         // 34 points, or what five digits need in the font at hand (an image past 9999 pixels).
         value->setFixedWidth(std::max(34, int(std::ceil(QFontMetricsF(value->font()).horizontalAdvance(

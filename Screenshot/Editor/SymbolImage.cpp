@@ -22,7 +22,7 @@ static void loadIconResource()
 
 namespace {
 
-QSvgRenderer *renderer(const QString &name)
+QSvgRenderer *symbolRenderer(const QString &name)
 {
     loadIconResource();
     static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
@@ -44,12 +44,12 @@ QSvgRenderer *renderer(const QString &name)
 
 bool SymbolImage::exists(const QString &name)
 {
-    return renderer(name) != nullptr;
+    return symbolRenderer(name) != nullptr;
 }
 
 QImage SymbolImage::image(const QString &name, const QSize &pixels, const QColor &tint)
 {
-    QSvgRenderer *svg = renderer(name);
+    QSvgRenderer *svg = symbolRenderer(name);
     if (!svg || pixels.isEmpty())
         return {};
     QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int pickerWidth = 104;
+constexpr int sizePickerWidth = 104;
 
 // The entry's sunken background.
 class EntryWell : public QWidget {
@@ -46,7 +46,7 @@ TextSizePicker::TextSizePicker(ToolState &tools, float scale, std::function<void
     , close(std::move(close))
     , field(new QLineEdit)
 {
-    setFixedWidth(pickerWidth);
+    setFixedWidth(sizePickerWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 5, 0, 5);
     column->setSpacing(0);
@@ -54,7 +54,7 @@ TextSizePicker::TextSizePicker(ToolState &tools, float scale, std::function<void
     column->addWidget(new BPRule(false, std::nullopt, this));
     column->addSpacing(3);
     for (const int stop : ToolState::fontSizeStops) {
-        auto *row = new PickerRow(QSize(pickerWidth, 24), [this, stop](QPainter &painter, const QRectF &rect) {
+        auto *row = new PickerRow(QSize(sizePickerWidth, 24), [this, stop](QPainter &painter, const QRectF &rect) {
             Readout::paint(painter, rect, QString::number(stop), QStringLiteral("pt"), 12, 26,
                            BlueprintEnvironment::palette(this));
         }, this);

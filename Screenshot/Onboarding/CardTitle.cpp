@@ -2,6 +2,7 @@
 
 #include "BPFont.h"
 #include "BlueprintEnvironment.h"
+#include "PaletteLabel.h"
 #include "SymbolImage.h"
 
 #include <QHBoxLayout>
@@ -15,15 +16,6 @@ namespace {
 int titleLineHeight(const QLabel *title)
 {
     return QFontMetrics(title->font()).height();
-}
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette colours = label->palette();
-    if (colours.color(QPalette::WindowText) == colour)
-        return;
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
 }
 
 }
@@ -89,8 +81,8 @@ int CardTitle::cardTitleLine() const
 void CardTitle::paintEvent(QPaintEvent *)
 {
     const BlueprintPalette &bp = BlueprintEnvironment::palette(this);
-    setTextColour(title, bp.txt.toQColor());
-    setTextColour(subtitle, bp.txt2.toQColor());
+    PaletteLabel::setTextColour(title, bp.txt.toQColor());
+    PaletteLabel::setTextColour(subtitle, bp.txt2.toQColor());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     SymbolImage::paint(painter, icon, QRectF(iconRect()), tint);

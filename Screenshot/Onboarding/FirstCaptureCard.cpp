@@ -17,11 +17,6 @@ namespace {
 // Indents the action area so that it lines up with the heading's text.
 constexpr int textIndent = CardTitle::iconWidth + CardTitle::spacing;
 
-BPButton *linkButton(const QString &text, QWidget *parent)
-{
-    return new BPButton(text, std::make_unique<BPLinkButtonStyle>(12), parent);
-}
-
 }
 
 FirstCaptureCard::TakeButton::TakeButton(OnboardingModel &guide, QWidget *parent)
@@ -82,10 +77,10 @@ FirstCaptureCard::FirstCaptureCard(OnboardingModel &guide, QWidget *parent)
                           QStringLiteral("Take your first screenshot"),
                           subtitle(guide.shortcutEnabled(), guide.binding().text()), this))
     , actionRow(new QHBoxLayout)
-    , later(linkButton(QStringLiteral("I'll try it later"), this))
+    , later(BPLinkButtonStyle::button(QStringLiteral("I'll try it later"), this))
 {
     if (guide.stepIndex() > 0) {
-        back = linkButton(QStringLiteral("Back"), this);
+        back = BPLinkButtonStyle::button(QStringLiteral("Back"), this);
         connect(back, &QAbstractButton::clicked, this, [this] {
             if (model)
                 model->back();

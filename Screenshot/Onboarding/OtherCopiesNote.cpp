@@ -15,16 +15,11 @@
 
 namespace {
 
-QColor secondaryText(const BlueprintPalette &bp)
-{
-    return bp.txt2.toQColor();
-}
-
 // One copy's path on a single line, its middle elided when it is too long to fit.
 class PathLine : public PaletteLabel {
 public:
     PathLine(const QString &path, QWidget *parent)
-        : PaletteLabel(path, BPFont::system(11, QFont::Normal, true), secondaryText, false, parent)
+        : PaletteLabel(path, BPFont::system(11, QFont::Normal, true), PaletteLabel::secondaryText, false, parent)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setToolTip(path);
@@ -81,7 +76,7 @@ OtherCopiesNote::OtherCopiesNote(const QStringList &copies, std::function<void()
     }
     if (copies.size() > listedCopies) {
         more = new PaletteLabel(QStringLiteral("and %1 more").arg(copies.size() - listedCopies), BPFont::system(11),
-                                secondaryText, false, this);
+                                PaletteLabel::secondaryText, false, this);
         column->addWidget(more);
     }
     column->addWidget(showButton, 0, Qt::AlignLeft);

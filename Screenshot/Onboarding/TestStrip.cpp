@@ -26,11 +26,6 @@ QColor primaryText(const BlueprintPalette &bp)
     return bp.txt.toQColor();
 }
 
-QColor secondaryText(const BlueprintPalette &bp)
-{
-    return bp.txt2.toQColor();
-}
-
 QColor accent(const BlueprintPalette &bp)
 {
     return bp.acc.toQColor();
@@ -41,12 +36,7 @@ QColor warning(const BlueprintPalette &bp)
     return bp.warn.toQColor();
 }
 
-BPButton *linkButton(const QString &text, QWidget *parent)
-{
-    return new BPButton(text, std::make_unique<BPLinkButtonStyle>(12), parent);
-}
-
-QHBoxLayout *row(int spacing, QWidget *owner = nullptr)
+QHBoxLayout *stripRow(int spacing, QWidget *owner = nullptr)
 {
     auto *layout = owner ? new QHBoxLayout(owner) : new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -129,13 +119,13 @@ QWidget *TestStrip::idlePanel()
     auto *panel = new QWidget(this);
     test = new BPButton(QStringLiteral("Test it"), std::make_unique<BPPrimaryButtonStyle>(true), panel);
     switchedOff = new QWidget(panel);
-    turnOn = linkButton(QStringLiteral("Turn it on"), switchedOff);
-    QHBoxLayout *offRow = row(8, switchedOff);
+    turnOn = BPLinkButtonStyle::button(QStringLiteral("Turn it on"), switchedOff);
+    QHBoxLayout *offRow = stripRow(8, switchedOff);
     offRow->addWidget(new PaletteLabel(QStringLiteral("This shortcut is switched off in Settings."),
-                                       BPFont::system(12), secondaryText, false, switchedOff));
+                                       BPFont::system(12), PaletteLabel::secondaryText, false, switchedOff));
     offRow->addWidget(turnOn);
-    hint = new PaletteLabel(QString(), BPFont::system(12), secondaryText, true, panel);
-    QHBoxLayout *layout = row(12, panel);
+    hint = new PaletteLabel(QString(), BPFont::system(12), PaletteLabel::secondaryText, true, panel);
+    QHBoxLayout *layout = stripRow(12, panel);
     layout->addWidget(test, 0, Qt::AlignVCenter);
     layout->addWidget(switchedOff, 0, Qt::AlignVCenter);
     layout->addWidget(hint, 1, Qt::AlignVCenter);
@@ -154,11 +144,11 @@ QWidget *TestStrip::idlePanel()
 QWidget *TestStrip::listeningPanel()
 {
     auto *panel = new QWidget(this);
-    listeningRow = row(7);
+    listeningRow = stripRow(7);
     listeningRow->addWidget(new PaletteLabel(QStringLiteral("Press"), BPFont::system(13), primaryText, false, panel));
     listeningRow->addWidget(new PaletteLabel(QStringLiteral("now\u2026"), BPFont::system(13), primaryText, false, panel));
-    didNothing = linkButton(QStringLiteral("It did nothing"), panel);
-    QHBoxLayout *layout = row(10, panel);
+    didNothing = BPLinkButtonStyle::button(QStringLiteral("It did nothing"), panel);
+    QHBoxLayout *layout = stripRow(10, panel);
     layout->addWidget(new Spinner(panel), 0, Qt::AlignVCenter);
     layout->addLayout(listeningRow);
     layout->addWidget(didNothing, 0, Qt::AlignVCenter);
@@ -173,7 +163,7 @@ QWidget *TestStrip::listeningPanel()
 QWidget *TestStrip::passedPanel()
 {
     auto *panel = new QWidget(this);
-    passedRow = row(8);
+    passedRow = stripRow(8);
     passedRow->addWidget(new TintedSymbol(QStringLiteral("checkmark.circle.fill"), QSize(16, 16), accent, panel));
     passedRow->addWidget(new PaletteLabel(QStringLiteral("works."), BPFont::system(13, QFont::Medium), primaryText,
                                           false, panel));
@@ -184,7 +174,7 @@ QWidget *TestStrip::passedPanel()
     layout->addLayout(passedRow);
     layout->addWidget(new PaletteLabel(QStringLiteral("If something else also happened when you pressed it, turn that "
                                                       "shortcut off in the other app's settings."),
-                                       BPFont::system(12), secondaryText, true, panel));
+                                       BPFont::system(12), PaletteLabel::secondaryText, true, panel));
     return panel;
 }
 
@@ -194,12 +184,12 @@ QWidget *TestStrip::failurePanel()
     failure = new PaletteLabel(QString(), BPFont::system(12.5), primaryText, true, panel);
     keyboardSettings = new BPButton(QStringLiteral("Open Keyboard Settings"),
                                     std::make_unique<BPQuietButtonStyle>(false), panel);
-    tryAgain = linkButton(QStringLiteral("Try again"), panel);
-    QHBoxLayout *message = row(7);
+    tryAgain = BPLinkButtonStyle::button(QStringLiteral("Try again"), panel);
+    QHBoxLayout *message = stripRow(7);
     message->addWidget(new TintedSymbol(QStringLiteral("exclamationmark.triangle.fill"), QSize(14, 14), warning, panel),
                        0, Qt::AlignTop);
     message->addWidget(failure, 1);
-    QHBoxLayout *actions = row(10);
+    QHBoxLayout *actions = stripRow(10);
     actions->addWidget(keyboardSettings, 0, Qt::AlignVCenter);
     actions->addWidget(tryAgain, 0, Qt::AlignVCenter);
     actions->addStretch();

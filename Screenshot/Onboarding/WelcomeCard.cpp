@@ -6,6 +6,7 @@
 #include "BlueprintEnvironment.h"
 #include "MenuBarHint.h"
 #include "OnboardingModel.h"
+#include "PaletteLabel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,15 +22,6 @@ QLabel *textLabel(const QString &text, const QFont &font, QWidget *parent)
     label->setWordWrap(true);
     label->setFont(font);
     return label;
-}
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette colours = label->palette();
-    if (colours.color(QPalette::WindowText) == colour)
-        return;
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
 }
 
 }
@@ -69,7 +61,7 @@ WelcomeCard::WelcomeCard(OnboardingModel &guide, QWidget *parent)
 void WelcomeCard::paintEvent(QPaintEvent *event)
 {
     const BlueprintPalette &bp = BlueprintEnvironment::palette(this);
-    setTextColour(title, bp.txt.toQColor());
-    setTextColour(subtitle, bp.txt2.toQColor());
+    PaletteLabel::setTextColour(title, bp.txt.toQColor());
+    PaletteLabel::setTextColour(subtitle, bp.txt2.toQColor());
     QWidget::paintEvent(event);
 }

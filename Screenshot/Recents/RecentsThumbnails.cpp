@@ -18,7 +18,7 @@
 namespace {
 
 constexpr char thumbFile[] = "thumb.png";
-const QString separator = QStringLiteral(" \u00b7 ");
+const QString detailSeparator = QStringLiteral(" \u00b7 ");
 
 QImage scaledToThumbnail(const QImage &image)
 {
@@ -129,7 +129,7 @@ QImage RecentsStore::thumbnailFromImage(const QString &id, const QImage &recorde
     const bool written = writeRecordFile(id, thumbFile, png);
     logDiagnostic(QStringLiteral("[recents] thumb ")
                   + (written ? QStringLiteral("cached") : QStringLiteral("GENERATED BUT NOT WRITTEN"))
-                  + QStringLiteral(" for ") + id.left(8) + separator + sizeText(image) + separator
+                  + QStringLiteral(" for ") + id.left(8) + detailSeparator + sizeText(image) + detailSeparator
                   + QString::number(png.size()) + QStringLiteral(" bytes"));
     return image;
 }
@@ -270,9 +270,9 @@ void RecentsStore::replaceThumbnail(const QString &id, const QString &path)
         return;
     writeRecordFile(id, thumbFile, bytes);
     memoize(bytes, id);
-    logDiagnostic(QStringLiteral("[recents] thumb updated from saved image for ") + id.left(8) + separator
-                  + sizeText(thumbnail) + separator
-                  + (reused ? QStringLiteral("reused") : QStringLiteral("re-encoded")) + separator
+    logDiagnostic(QStringLiteral("[recents] thumb updated from saved image for ") + id.left(8) + detailSeparator
+                  + sizeText(thumbnail) + detailSeparator
+                  + (reused ? QStringLiteral("reused") : QStringLiteral("re-encoded")) + detailSeparator
                   + QString::asprintf("%.0f ms", double(elapsed.nsecsElapsed()) / 1e6));
 }
 

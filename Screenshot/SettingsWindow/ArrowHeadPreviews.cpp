@@ -12,14 +12,15 @@ namespace {
 
 using Table = std::map<std::pair<bool, ArrowHeadStyle>, QImage>;
 
-ArrowHeadPreviews::Renderer renderer = &vantle_export_arrow_head_preview;
+ArrowHeadPreviews::Renderer headPreviewRenderer = &vantle_export_arrow_head_preview;
 std::optional<Table> table;
 
 std::optional<QImage> render(ArrowHeadStyle style, uint32_t rgba)
 {
     size_t length = 0;
-    uint8_t *bytes = renderer(static_cast<int32_t>(style), ArrowHeadPreviews::pixelWidth,
-                              ArrowHeadPreviews::pixelHeight, ArrowHeadPreviews::strokePixels, rgba, &length);
+    uint8_t *bytes = headPreviewRenderer(static_cast<int32_t>(style), ArrowHeadPreviews::pixelWidth,
+                                         ArrowHeadPreviews::pixelHeight, ArrowHeadPreviews::strokePixels, rgba,
+                                         &length);
     if (!bytes)
         return std::nullopt;
     QImage image = QImage::fromData(bytes, static_cast<int>(length), "PNG");
@@ -68,6 +69,6 @@ QString ArrowHeadPreviews::title(ArrowHeadStyle style)
 
 void ArrowHeadPreviews::setRenderer(Renderer replacement)
 {
-    renderer = replacement ? replacement : &vantle_export_arrow_head_preview;
+    headPreviewRenderer = replacement ? replacement : &vantle_export_arrow_head_preview;
     table.reset();
 }

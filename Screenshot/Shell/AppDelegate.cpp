@@ -37,8 +37,6 @@
 #include <QMessageBox>
 #include <QScreen>
 
-using namespace vantle::platform;
-
 namespace {
 
 QPointer<AppDelegate> &sharedDelegate()
@@ -276,7 +274,7 @@ void AppDelegate::runStartup()
     didFinishMediaTime = seconds(services.clock.preciseNow());
     // 3. to 5.
     captureService->setSettings(preferences.get());
-    services.windowSystem.setActivationPolicy(ActivationPolicy::Accessory);
+    services.windowSystem.setActivationPolicy(vantle::platform::ActivationPolicy::Accessory);
     hooks.applyAppIcon();
     // 6.
     recoveryModel->setPendingRecordID(hooks.openRecents().value_or(QString()));
@@ -320,8 +318,8 @@ std::function<void()> AppDelegate::pressClosure(HotKeySlot slot)
     // The press arrives inside the key event filter: only the time is taken there, the work runs on a later
     // pass of the event loop.
     QPointer<AppDelegate> weak(this);
-    Clock &clock = services.clock;
-    TaskDispatcher &dispatcher = services.dispatcher;
+    vantle::platform::Clock &clock = services.clock;
+    vantle::platform::TaskDispatcher &dispatcher = services.dispatcher;
     switch (slot) {
     case HotKeySlot::Area:
         return [weak, &clock, &dispatcher] {
@@ -392,7 +390,7 @@ void AppDelegate::postNotices()
 
 bool AppDelegate::handOffToRunningCopy()
 {
-    if (services.instance.claim() != SingleInstance::Claim::RunningElsewhere)
+    if (services.instance.claim() != vantle::platform::SingleInstance::Claim::RunningElsewhere)
         return false;
     if (commandLine.loginLaunch) {
         logDiagnostic(QStringLiteral("[launch] another copy is running; this login launch ends"));
@@ -415,7 +413,7 @@ bool AppDelegate::handOffToRunningCopy()
 
 void AppDelegate::showAlreadyRunningAlert()
 {
-    services.windowSystem.setActivationPolicy(ActivationPolicy::Regular);
+    services.windowSystem.setActivationPolicy(vantle::platform::ActivationPolicy::Regular);
     services.windowSystem.activate();
     hooks.alert(QStringLiteral("Vantle Screenshot is already running."),
                 QStringLiteral("Look for its icon in the system tray. This copy will now quit."));
@@ -423,7 +421,7 @@ void AppDelegate::showAlreadyRunningAlert()
 
 void AppDelegate::showWaylandAlert()
 {
-    services.windowSystem.setActivationPolicy(ActivationPolicy::Regular);
+    services.windowSystem.setActivationPolicy(vantle::platform::ActivationPolicy::Regular);
     services.windowSystem.activate();
     hooks.alert(QStringLiteral("Capturing needs an X11 session"),
                 QStringLiteral("Vantle Screenshot can't capture the screen under Wayland yet. Log in with an X11 "

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double horizontalInset = 6;
 constexpr double verticalInset = 5;
-constexpr double spacing = 10;
+constexpr double thumbnailTextSpacing = 10;
 constexpr double rowWidth = 280;
 
 QFont sizedFont(const QFont &base, double points, QFont::Weight weight)
@@ -106,7 +106,7 @@ void RecentCaptureRow::paintEvent(QPaintEvent *)
         painter.restore();
     }
 
-    const double textLeft = box.right() + spacing;
+    const double textLeft = box.right() + thumbnailTextSpacing;
     const QFont timeFont = sizedFont(font(), 10, QFont::Medium);
     const QFont sizeFont = sizedFont(font(), 8.5, QFont::Normal);
     const QFontMetricsF timeMetrics(timeFont);

@@ -11,8 +11,6 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 
-using namespace vantle::platform;
-
 QByteArray HotKeyBinding::toJson() const
 {
     // Written by hand: the members keep this order, as in every stored binding.
@@ -33,12 +31,12 @@ std::optional<HotKeyBinding> HotKeyBinding::fromJson(const QByteArray &json)
     return HotKeyBinding{static_cast<quint32>(*keyCode), static_cast<quint32>(*modifiers)};
 }
 
-void HotKeyBinding::save(const QString &key, SettingsStore &store) const
+void HotKeyBinding::save(const QString &key, vantle::platform::SettingsStore &store) const
 {
     store.setData(key, toJson());
 }
 
-std::optional<HotKeyBinding> HotKeyBinding::load(const QString &key, const SettingsStore &store)
+std::optional<HotKeyBinding> HotKeyBinding::load(const QString &key, const vantle::platform::SettingsStore &store)
 {
     const auto data = store.data(key);
     if (!data)
@@ -46,7 +44,7 @@ std::optional<HotKeyBinding> HotKeyBinding::load(const QString &key, const Setti
     return fromJson(*data);
 }
 
-bool HotKeyBinding::isEnabled(const QString &key, const SettingsStore &store)
+bool HotKeyBinding::isEnabled(const QString &key, const vantle::platform::SettingsStore &store)
 {
     const QJsonValue value = store.value(key + ".enabled");
     if (value.isBool())
@@ -58,6 +56,7 @@ bool HotKeyBinding::isEnabled(const QString &key, const SettingsStore &store)
 
 QStringList HotKeyBinding::keycaps() const
 {
+    namespace CarbonModifier = vantle::platform::CarbonModifier;
     QStringList caps;
     if (carbonModifiers & CarbonModifier::control)
         caps << QStringLiteral("Super");
@@ -115,6 +114,7 @@ const std::set<quint32> &HotKeyBinding::functionKeyCodes()
 
 quint32 HotKeyBinding::modifiersOf(Qt::KeyboardModifiers modifiers)
 {
+    namespace CarbonModifier = vantle::platform::CarbonModifier;
     quint32 bits = 0;
     if (modifiers & Qt::ControlModifier)
         bits |= CarbonModifier::command;
@@ -129,11 +129,12 @@ quint32 HotKeyBinding::modifiersOf(Qt::KeyboardModifiers modifiers)
 
 std::optional<quint32> HotKeyBinding::keyCodeOf(const QKeyEvent &event)
 {
-    return VirtualKeyCodes::fromX11Keycode(event.nativeScanCode());
+    return vantle::platform::VirtualKeyCodes::fromX11Keycode(event.nativeScanCode());
 }
 
 std::optional<HotKeyBinding> HotKeyBinding::fromKeyEvent(const QKeyEvent &event)
 {
+    namespace CarbonModifier = vantle::platform::CarbonModifier;
     const quint32 modifiers = modifiersOf(event.modifiers());
     const auto keyCode = keyCodeOf(event);
     if (!keyCode)

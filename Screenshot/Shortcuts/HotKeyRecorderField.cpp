@@ -15,7 +15,7 @@
 namespace {
 
 constexpr quint32 escapeKeyCode = 53;
-constexpr int inset = 10;
+constexpr int recorderInset = 10;
 constexpr int promptGap = 6;
 
 QString colourStyle(const BPColor &colour)
@@ -117,7 +117,7 @@ void HotKeyRecorderField::setRejection(const std::optional<QString> &text)
 
 QSize HotKeyRecorderField::sizeHint() const
 {
-    QSize size(std::max(minimumWidth, caps->sizeHint().width() + 2 * inset + 24), minimumHeight);
+    QSize size(std::max(minimumWidth, caps->sizeHint().width() + 2 * recorderInset + 24), minimumHeight);
     if (!refusal->isHidden())
         size.rheight() += 4 + refusal->heightForWidth(size.width());
     return size;
@@ -156,7 +156,7 @@ void HotKeyRecorderField::layoutChildren()
 {
     const QRect button = buttonRect();
     // Room on the left for the keyboard mark.
-    const int left = inset + 20;
+    const int left = recorderInset + 20;
     const auto centred = [&](QWidget *child, int x) {
         const QSize size = child->sizeHint();
         child->setGeometry(x, button.center().y() - size.height() / 2 + 1, size.width(), size.height());
@@ -164,7 +164,7 @@ void HotKeyRecorderField::layoutChildren()
     centred(caps, left);
     centred(prompt, left);
     const QSize hint = cancelHint->sizeHint();
-    cancelHint->setGeometry(button.right() - inset - hint.width(), button.center().y() - hint.height() / 2 + 1,
+    cancelHint->setGeometry(button.right() - recorderInset - hint.width(), button.center().y() - hint.height() / 2 + 1,
                             hint.width(), hint.height());
     // A field too narrow for both keeps the prompt whole; Escape cancels all the same.
     cancelHint->setVisible(armed && prompt->geometry().right() + promptGap < cancelHint->geometry().left());
@@ -186,7 +186,7 @@ void HotKeyRecorderField::paintEvent(QPaintEvent *)
     painter.setPen(QPen((armed ? palette.acc : palette.line).toQColor(), lineWidth));
     painter.drawPath(shape);
     // A small keyboard: a frame with two rows of keys.
-    const QRectF board(inset, plate.center().y() - 5, 14, 10);
+    const QRectF board(recorderInset, plate.center().y() - 5, 14, 10);
     painter.setPen(QPen(palette.txt2.toQColor(), 1.2));
     painter.drawRoundedRect(board, 2, 2);
     painter.drawLine(QPointF(board.left() + 3, board.top() + 3.5), QPointF(board.right() - 3, board.top() + 3.5));

@@ -3,8 +3,6 @@
 
 #include "platform/HotKeys.h"
 
-using namespace vantle::platform;
-
 namespace HotKeySlots {
 
 namespace {
@@ -20,6 +18,7 @@ constexpr quint32 keyTwo = 19;
 
 const Row &row(HotKeySlot slot)
 {
+    namespace CarbonModifier = vantle::platform::CarbonModifier;
     static const Row rows[] = {
         {"hotkey.captureArea", CarbonModifier::command | CarbonModifier::shift, "Capture area", "area"},
         {"hotkey.captureWindow", CarbonModifier::control | CarbonModifier::shift, "Capture window", "window"},
@@ -75,12 +74,13 @@ std::vector<HotKeySlot> others(HotKeySlot slot)
     return rest;
 }
 
-HotKeyBinding storedBinding(HotKeySlot slot, const SettingsStore &store)
+HotKeyBinding storedBinding(HotKeySlot slot, const vantle::platform::SettingsStore &store)
 {
     return HotKeyBinding::load(storageKey(slot), store).value_or(defaultBinding(slot));
 }
 
-std::optional<QString> takenText(HotKeySlot slot, const HotKeyBinding &binding, const SettingsStore &store)
+std::optional<QString> takenText(HotKeySlot slot, const HotKeyBinding &binding,
+                                 const vantle::platform::SettingsStore &store)
 {
     for (const HotKeySlot other : others(slot)) {
         if (storedBinding(other, store) == binding)

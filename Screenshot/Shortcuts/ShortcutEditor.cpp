@@ -6,9 +6,8 @@
 
 #include <QPointer>
 
-using namespace vantle::platform;
-
-ShortcutEditor::ShortcutEditor(HotKeySlot slot, SettingsStore &defaults, Clock &clock, SystemShortcuts &desktop,
+ShortcutEditor::ShortcutEditor(HotKeySlot slot, vantle::platform::SettingsStore &defaults,
+                               vantle::platform::Clock &clock, vantle::platform::SystemShortcuts &desktop,
                                QObject *parent)
     : QObject(parent)
     , hotKeySlot(slot)

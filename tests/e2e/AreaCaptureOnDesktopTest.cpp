@@ -12,8 +12,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 constexpr auto deadline = ProgramSession::deadline;

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""ms;
 
 namespace {
 

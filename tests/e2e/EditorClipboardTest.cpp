@@ -14,7 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 namespace {
 

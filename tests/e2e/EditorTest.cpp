@@ -20,8 +20,6 @@
 #include <sstream>
 #include <thread>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 // The colour in the middle of the driver's made-up captures.

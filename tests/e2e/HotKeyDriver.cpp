@@ -27,7 +27,11 @@
 #include <string>
 #include <unistd.h>
 
-using namespace vantle::platform;
+using vantle::platform::GnomeSystemShortcuts;
+using vantle::platform::MemoryLog;
+using vantle::platform::MemorySettingsStore;
+using vantle::platform::SystemClock;
+using vantle::platform::X11HotKeys;
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include <memory>
 #include <thread>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
+using std::chrono_literals::operator""ms;
 
 namespace {
 

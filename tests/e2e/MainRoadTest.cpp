@@ -25,7 +25,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <iterator>
 #include <optional>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 namespace {
 

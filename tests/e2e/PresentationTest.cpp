@@ -13,8 +13,6 @@
 #include <sstream>
 #include <thread>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 const std::string editorTitle = "Vantle Screenshot";

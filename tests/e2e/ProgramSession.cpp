@@ -14,7 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
+using std::chrono_literals::operator""ms;
 
 namespace {
 

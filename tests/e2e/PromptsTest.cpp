@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 namespace {
 

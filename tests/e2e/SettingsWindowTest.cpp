@@ -16,7 +16,7 @@
 #include <iterator>
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""ms;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 #include <set>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 constexpr auto deadline = ProgramSession::deadline;

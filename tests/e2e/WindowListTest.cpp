@@ -13,7 +13,7 @@
 #include <memory>
 #include <xcb/xcb.h>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 using vantle::platform::ListedWindow;
 
 namespace {

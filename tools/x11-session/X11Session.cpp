@@ -18,7 +18,7 @@ extern char **environ;
 
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 constexpr auto startTimeout = 30s;
 

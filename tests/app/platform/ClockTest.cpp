@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
+using std::chrono_literals::operator""ms;
+using std::chrono_literals::operator""us;
 using vantle::platform::Clock;
 using vantle::platform::ManualClock;
 using vantle::platform::SystemClock;

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <map>
 
-using namespace vantle::platform;
+namespace CarbonModifier = vantle::platform::CarbonModifier;
+using vantle::platform::GnomeSystemShortcuts;
+using vantle::platform::SystemShortcut;
 
 namespace {
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace vantle::platform;
+namespace CarbonModifier = vantle::platform::CarbonModifier;
+using vantle::platform::MemoryLog;
+using vantle::platform::X11HotKeys;
 
 TEST(X11HotKeys, outsideAnX11SessionEveryGrabIsRefusedAndSaidOnce)
 {

@@ -12,7 +12,8 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
+using std::chrono_literals::operator""ms;
 
 int countOf(const QStringList &calls, const QString &prefix)
 {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 // What a completion reported: nothing until it ran. Its completion serves a copy (whether it worked) and an export
 // (whether it worked, and why not).

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""ms;
 
 // A view with a capture loaded, fitted and drawn, its window shown.
 struct ShownCanvas : CanvasTestBed {

@@ -11,7 +11,8 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
+using std::chrono_literals::operator""ms;
 
 // The record a new capture is kept under.
 QString recordIdOf(const CapturedImage &capture)

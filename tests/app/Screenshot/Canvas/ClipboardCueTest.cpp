@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""ms;
 
 struct PlacementCase {
     const char *name;

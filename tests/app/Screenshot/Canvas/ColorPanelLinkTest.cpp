@@ -21,7 +21,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
+using std::chrono_literals::operator""ms;
 using vantle::platform::ManualClock;
 using vantle::platform::MemorySettingsStore;
 

@@ -16,7 +16,7 @@
 #include <QDialog>
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""ms;
 using vantle::platform::ListedWindow;
 using KeyWindow = CaptureFocus::KeyWindow;
 

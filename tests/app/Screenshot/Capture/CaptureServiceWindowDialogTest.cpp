@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
+using std::chrono_literals::operator""ms;
 using Outcome = CaptureService::Outcome;
 using vantle::platform::ListedWindow;
 using vantle::platform::Monitor;

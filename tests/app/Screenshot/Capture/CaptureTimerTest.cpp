@@ -11,7 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
+using std::chrono_literals::operator""ms;
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
+using std::chrono_literals::operator""ms;
 using State = RegionSelectWindow::State;
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 namespace {
 

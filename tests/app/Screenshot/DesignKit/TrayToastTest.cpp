@@ -18,7 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
+using std::chrono_literals::operator""ms;
 using vantle::platform::ManualClock;
 using vantle::platform::ManualWindowSystem;
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""ms;
 using vantle::platform::ActivationPolicy;
 using vantle::platform::ManualClock;
 using vantle::platform::ManualWindowSystem;

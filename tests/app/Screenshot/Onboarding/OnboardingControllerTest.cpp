@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-using namespace std::chrono_literals;
 using Step = OnboardingStep;
 using vantle::platform::ActivationPolicy;
 

@@ -8,7 +8,8 @@
 
 #include "platform/SettingsStore.h"
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
+using std::chrono_literals::operator""ms;
 using Step = OnboardingStep;
 using Choice = OnboardingModel::ShortcutChoice;
 

@@ -26,7 +26,6 @@
 using Step = OnboardingStep;
 using Panel = TestStrip::Panel;
 using Choice = OnboardingModel::ShortcutChoice;
-using namespace vantle::platform;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
-using namespace recents_test;
+using recents_test::RecentsFixture;
 
 namespace {
 

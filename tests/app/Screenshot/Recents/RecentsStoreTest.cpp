@@ -12,7 +12,12 @@
 #include <future>
 #include <thread>
 
-using namespace recents_test;
+using recents_test::RecentsFixture;
+using recents_test::metaOf;
+using recents_test::openRecordIn;
+using recents_test::patternCapture;
+using recents_test::patternImage;
+using recents_test::pngDeclaring;
 
 namespace {
 

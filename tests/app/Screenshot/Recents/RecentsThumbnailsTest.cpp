@@ -16,7 +16,10 @@
 #include <mutex>
 #include <thread>
 
-using namespace recents_test;
+using recents_test::RecentsFixture;
+using recents_test::patternCapture;
+using recents_test::patternImage;
+using recents_test::pngDeclaring;
 
 namespace {
 

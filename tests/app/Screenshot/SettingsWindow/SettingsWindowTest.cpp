@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-using namespace vantle::platform;
+using vantle::platform::ActivationPolicy;
 
 namespace {
 

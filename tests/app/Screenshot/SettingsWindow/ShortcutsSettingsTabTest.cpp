@@ -16,8 +16,8 @@
 #include <QLabel>
 #include <QTest>
 
-using namespace std::chrono_literals;
-using namespace vantle::platform;
+using std::chrono_literals::operator""s;
+namespace CarbonModifier = vantle::platform::CarbonModifier;
 
 namespace {
 

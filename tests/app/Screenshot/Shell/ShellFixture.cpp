@@ -9,7 +9,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
-using namespace vantle::platform;
+using vantle::platform::HotKeys;
+using vantle::platform::SingleInstance;
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
-using namespace vantle::platform;
+namespace CarbonModifier = vantle::platform::CarbonModifier;
+using vantle::platform::MemorySettingsStore;
 
 namespace {
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace vantle::platform;
+namespace CarbonModifier = vantle::platform::CarbonModifier;
+using vantle::platform::MemorySystemShortcuts;
+using vantle::platform::SystemShortcut;
 
 namespace {
 

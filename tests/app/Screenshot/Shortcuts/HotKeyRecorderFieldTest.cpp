@@ -20,7 +20,7 @@
 #include <memory>
 #include <stdexcept>
 
-using namespace vantle::platform;
+namespace CarbonModifier = vantle::platform::CarbonModifier;
 
 namespace {
 

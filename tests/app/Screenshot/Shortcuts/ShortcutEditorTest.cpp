@@ -13,8 +13,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using namespace vantle::platform;
-using namespace std::chrono_literals;
+namespace CarbonModifier = vantle::platform::CarbonModifier;
+using vantle::platform::ManualClock;
+using vantle::platform::ManualHotKeys;
+using vantle::platform::MemorySettingsStore;
+using vantle::platform::MemorySystemShortcuts;
+using std::chrono_literals::operator""s;
 using Kind = ShortcutTestState::Kind;
 
 namespace {
