@@ -46,6 +46,7 @@
 
 using std::chrono_literals::operator""s;
 using std::chrono_literals::operator""ms;
+using std::chrono_literals::operator""h;
 
 namespace {
 
