@@ -37,6 +37,7 @@
 
 using std::chrono_literals::operator""s;
 using std::chrono_literals::operator""ms;
+using std::chrono_literals::operator""us;
 using Clock = std::chrono::steady_clock;
 
 namespace {
