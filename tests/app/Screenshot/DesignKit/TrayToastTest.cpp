@@ -213,10 +213,12 @@ TEST_F(TrayToastTest, aWindowOfOursOpeningUnderTheCardTakesItAwayAtOnce)
             EXPECT_EQ(removed.count(), 1);
         }
         window.hide();
+        // The next row starts with no card on the screen: this row's last card fades out and is deleted first.
+        // (Its own removal signal would not tell: replacing a card that stayed signals too.)
         toast.showToast("Replaced", "by the next row");
+        QPointer<ToastCard> replaced = toast.currentCard();
         toast.dismissToast();
-        QTest::qWait(int(TrayToast::fadeOutTime.count()) + 100);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return replaced.isNull(); }, 10000)) << "the replaced card did not fade out";
     }
 }
 
