@@ -25,6 +25,10 @@ extern "C" uint8_t* vantle_raster_alloc(size_t bytes) {
 
 extern "C" void vantle_raster_free(uint8_t* memory, size_t bytes) { vantle::annotation::free_raster_memory(memory, bytes); }
 
+extern "C" bool vantle_raster_shrink(uint8_t* memory, size_t bytes, size_t new_bytes) {
+  return vantle::annotation::shrink_raster_memory(memory, bytes, new_bytes);
+}
+
 extern "C" bool vantle_raster_prefault(void* memory, size_t bytes) {
   return vantle::annotation::prefault_memory(memory, bytes);
 }

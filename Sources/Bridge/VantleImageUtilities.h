@@ -53,6 +53,10 @@ uint8_t *vantle_image_decode_file_reduced(const char *path, int32_t side, int32_
  * it cannot be had. */
 uint8_t *vantle_raster_alloc(size_t bytes);
 void vantle_raster_free(uint8_t *memory, size_t bytes);
+/* Gives back what a buffer of `bytes` holds past its first `new_bytes`, which it keeps as they are; it is then
+ * released with the new size. False, with nothing changed, unless both sizes are 2 MiB or more and the new one is
+ * no larger. */
+bool vantle_raster_shrink(uint8_t *memory, size_t bytes, size_t new_bytes);
 /* Maps in at once, writable, every page of the memory, keeping its contents: one call into the kernel in place of
  * a fault a page, for a large buffer about to be written whole. Only advice: false where the kernel cannot. */
 bool vantle_raster_prefault(void *memory, size_t bytes);

@@ -76,6 +76,13 @@ bool prefault_memory(void* data, size_t bytes) {
   return madvise(reinterpret_cast<void*>(first), end - first, kPopulateWrite) == 0;
 }
 
+bool shrink_raster_memory(uint8_t* data, size_t bytes, size_t new_bytes) {
+  if (data == nullptr || new_bytes < kHugePage || new_bytes > bytes) return false;
+  const size_t kept = mapped_length(new_bytes);
+  const size_t spare = mapped_length(bytes) - kept;
+  return spare == 0 || munmap(data + kept, spare) == 0;
+}
+
 void free_raster_memory(uint8_t* data, size_t bytes) {
   if (data == nullptr) return;
   if (bytes >= kHugePage)

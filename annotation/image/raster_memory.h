@@ -38,6 +38,11 @@ class RasterMemory {
 
 void free_raster_memory(uint8_t* data, size_t bytes);
 
+// Gives back the part of a large buffer past its first new_bytes, whole huge pages, keeping the rest as it is; the
+// buffer is then released with the new size. False, with nothing changed, unless both sizes are large ones
+// (2 MiB or more) and the new one is no larger.
+bool shrink_raster_memory(uint8_t* data, size_t bytes, size_t new_bytes);
+
 // Maps in, writable, every page the bytes touch, in one call into the kernel rather than one fault a page; the
 // contents stay as they are. Only advice: false where the kernel cannot (before Linux 5.14), and the memory
 // then faults in as usual when touched.

@@ -96,6 +96,35 @@ TEST(RasterMemory, PrefaultMapsInEveryPageAndKeepsTheContents) {
   EXPECT_EQ(residentPages(canvas.data(), canvas.size()), (canvas.size() + page - 1) / page);
 }
 
+// Shrinking a large buffer keeps its first bytes and unmaps the whole huge pages past them; a size that is not a
+// large one, or a larger one, changes nothing.
+TEST(RasterMemory, ShrinkGivesBackTheTailAndKeepsTheRest) {
+  const size_t bytes = 5 * kHugePage + 100;
+  uint8_t* data = RasterMemory(bytes).release();
+  ASSERT_NE(data, nullptr);
+  data[kHugePage + 7] = 42;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> probe(1);
+
+  struct Refused {
+    const char* what;
+    size_t new_bytes;
+  } refused[] = {{"larger", bytes + 1}, {"small", kHugePage - 1}, {"none", 0}};
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    EXPECT_FALSE(shrink_raster_memory(data, bytes, r.new_bytes));
+    EXPECT_EQ(mincore(data + 5 * kHugePage, page, probe.data()), 0) << "the tail is still mapped";
+  }
+
+  const size_t new_bytes = kHugePage + 8;
+  ASSERT_TRUE(shrink_raster_memory(data, bytes, new_bytes));
+  EXPECT_EQ(data[kHugePage + 7], 42);
+  data[2 * kHugePage - 1] = 1;  // the rest of the last kept huge page stays usable
+  EXPECT_EQ(mincore(data + 2 * kHugePage, page, probe.data()), -1) << "the first page past the kept ones is unmapped";
+  EXPECT_EQ(mincore(data + 5 * kHugePage, page, probe.data()), -1);
+  free_raster_memory(data, new_bytes);
+}
+
 // A vector over raster memory keeps its bytes as it grows from the heap onto huge pages and back to a small size,
 // and a large one starts on a huge-page boundary.
 TEST(RasterAllocator, VectorsKeepTheirBytesAcrossHeapAndHugePages) {
