@@ -69,6 +69,9 @@ void AreaCapture::freezeAndSelect()
     controller = std::make_unique<RegionSelectController>(RegionSelectController::Services{clock, cursor, dialogs, visibilityProbe},
                                                           run->frozen, run->monitor.frame, run->baseline);
     controller->present([this](std::optional<QRect> rectangle) { selectionEnded(rectangle); });
+    // Not when the overlay never came (run gone) or gave way to a dialog at once.
+    if (run && controller && !controller->yieldedToAlert() && service.prepareCrop)
+        service.prepareCrop(run->frozen);
 }
 
 void AreaCapture::selectionEnded(std::optional<QRect> rectangle)

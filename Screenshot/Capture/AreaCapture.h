@@ -41,6 +41,8 @@ public:
         // The monitor under the pointer, else the primary one; none without a monitor.
         std::function<std::optional<vantle::platform::Monitor>()> captureMonitor;
         std::function<Freeze(const vantle::platform::Monitor &monitor)> freeze;
+        // Makes memory ready for a crop of the frozen picture while the user selects; optional.
+        std::function<void(const CapturedImage &frozen)> prepareCrop;
         std::function<std::optional<CapturedImage>(const CapturedImage &frozen, const QRect &rectangle)> crop;
         std::function<void()> playShutterSound;
         // Clears the capturing flag, sets the status and publishes the picture when there is one.

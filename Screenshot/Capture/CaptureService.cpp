@@ -86,7 +86,12 @@ void CaptureService::setCaptured(const CapturedImage &image)
     latest = image;
     if (!changed)
         return;
-    releaseOverlayBackingStore();
+    overlayStoreRelease = platform.clock.singleShot(overlayStoreReleaseDelay, [this] {
+        // The running timer goes with its handle once the action has returned.
+        auto running = std::move(overlayStoreRelease);
+        if (latest)
+            releaseOverlayBackingStore();
+    });
     emit capturedChanged();
 }
 
@@ -95,6 +100,7 @@ void CaptureService::clearCaptured()
     if (!latest)
         return;
     latest.reset();
+    overlayStoreRelease.reset();
     refillOverlayBackingStore();
     emit capturedChanged();
 }
@@ -217,14 +223,16 @@ std::optional<CapturedImage> CaptureService::crop(const CapturedImage &frozen, c
 
 // Kept as separate numbers: a rectangle far outside would overflow QRect's right edge before the bounds check.
 std::optional<QImage> CaptureService::copyPixels(const CapturedImage &frozen, qint32 x, qint32 y, qint32 width,
-                                                 qint32 height) const
+                                                 qint32 height)
 {
     if (!fitsInt32(frozen.width()) || !fitsInt32(frozen.height()) || !fitsInt32(frozen.stride()) || width <= 0
         || height <= 0)
         return std::nullopt;
-    // New memory for every capture, written whole at once while the user waits for the editor: raster memory,
-    // whose first touch costs a fraction of ordinary pages'.
-    QImage pixels = rasterImage(width, height);
+    // New memory for every capture, written whole at once while the user waits for the editor: the memory mapped
+    // in while the user selected, else raster memory, whose first touch costs a fraction of ordinary pages'.
+    QImage pixels = cropMemory.take(width, height);
+    if (pixels.isNull())
+        pixels = rasterImage(width, height);
     if (pixels.isNull() || pixels.bytesPerLine() != qsizetype(width) * 4)
         return std::nullopt;
     const bool copied = vantle_image_copy_rect(frozen.bytes(), static_cast<qint32>(frozen.width()),
@@ -236,9 +244,15 @@ std::optional<QImage> CaptureService::copyPixels(const CapturedImage &frozen, qi
     return pixels;
 }
 
+void CaptureService::prepareCrop(const CapturedImage &frozen)
+{
+    cropMemory.prepare(size_t(frozen.width()) * size_t(frozen.height()) * 4);
+}
+
 CaptureService::Outcome CaptureService::finish(const QString &status, std::optional<CapturedImage> image, bool failed,
                                                bool permissionDenied)
 {
+    cropMemory.drop();
     setCapturing(false);
     setStatus(status);
     if (!image) {
@@ -304,6 +318,7 @@ void CaptureService::setOverlayServices(vantle::platform::CursorVisibility &curs
                 return AreaCapture::Freeze{std::nullopt, error.description,
                                            error.kind == CaptureError::Kind::PermissionDenied};
             },
+            .prepareCrop = [this](const CapturedImage &frozen) { prepareCrop(frozen); },
             .crop = [this](const CapturedImage &frozen, const QRect &rectangle) { return crop(frozen, QRectF(rectangle)); },
             .playShutterSound = [this] { playShutter(); },
             .finish = [this](const QString &text, std::optional<CapturedImage> image, bool failed, bool permissionDenied) {

@@ -5,8 +5,10 @@
 
 #include "CapturedImage.h"
 #include "PickableWindow.h"
+#include "RasterReserve.h"
 #include "SystemDialogs.h"
 
+#include "platform/Clock.h"
 #include "platform/Monitor.h"
 
 #include <QObject>
@@ -25,7 +27,6 @@ class QWidget;
 
 namespace vantle::platform {
 class Clipboard;
-class Clock;
 class CursorVisibility;
 class MonitorProvider;
 class OwnWindowHider;
@@ -102,9 +103,12 @@ public:
     // Lets go of the published picture once nothing shows it any more (the editor closed); what the user can
     // reopen is in the record store. Announced as a change when there was one.
     // While a picture is published, the idle overlay's backing store is given back (the shown picture is a copy
-    // of its own) and made again once the picture is released; the grab's shared memory stays filled throughout,
+    // of its own), from overlayStoreReleaseDelay after its publication, and made again once the picture is released; the grab's shared memory stays filled throughout,
     // so a capture taken while the editor shows one is as quick as any.
     void clearCaptured();
+    // How long after a picture is published the idle overlay's backing store goes: giving it back waits for the
+    // X server to finish with it, which the editor's first frame must not wait for.
+    static constexpr std::chrono::milliseconds overlayStoreReleaseDelay{1000};
     // Whether warmUpGrabber has run; its grab may still be under way on the utility pool.
     bool grabberWarmUpQueued() const { return warmUpQueued; }
 
@@ -119,6 +123,9 @@ public:
     // The rectangle (pixels of the frozen picture, fractions dropped) as a new picture with tight rows, the
     // same scale, and the frozen timings with crop_ms; nothing when the rectangle is empty or not wholly inside.
     std::optional<CapturedImage> crop(const CapturedImage &frozen, const QRectF &rect);
+    // Starts mapping in memory for a crop of the frozen picture while the user selects; a finish gives back
+    // what the crop did not take.
+    void prepareCrop(const CapturedImage &frozen);
     // Ends a capture: not capturing, the status set; without a picture the outcome the flags say (nothing
     // else happens); with one the timing line, publication in captured, and the clipboard when asked for.
     Outcome finish(const QString &status, std::optional<CapturedImage> image, bool failed = false,
@@ -218,7 +225,7 @@ private:
     double millisecondsSince(std::chrono::nanoseconds start) const;
     std::variant<CapturedImage, CaptureError> grabRect(const QRect &rect, double pixelRatio,
                                                        std::chrono::nanoseconds listStart);
-    std::optional<QImage> copyPixels(const CapturedImage &frozen, qint32 x, qint32 y, qint32 width, qint32 height) const;
+    std::optional<QImage> copyPixels(const CapturedImage &frozen, qint32 x, qint32 y, qint32 width, qint32 height);
     void releaseOverlayBackingStore();
     void refillOverlayBackingStore();
     // One window capture from request to completion.
@@ -242,7 +249,10 @@ private:
     std::optional<CapturedImage> latest;
     bool warmUpQueued = false;
     bool overlayBackingStoreReleased = false;
+    std::unique_ptr<vantle::platform::Clock::Timer> overlayStoreRelease;
     std::unique_ptr<AreaCapture> area;
+    // Memory for the crop of the picture the overlay shows, mapped in while the user selects.
+    RasterReserve cropMemory;
     SystemDialogs *systemDialogs = nullptr;
     vantle::platform::WindowList *windowList = nullptr;
     qint64 ownProcess = 0;

@@ -16,6 +16,7 @@
 #include "EditorCaptureSource.h"
 #include "EditorToolbar.h"
 #include "FirstRunCoach.h"
+#include "RasterImage.h"
 #include "RecentsSink.h"
 #include "SampleBanner.h"
 #include "SaveCopyButtons.h"
@@ -261,6 +262,7 @@ void EditorView::trimHeap(quint64 generation)
     }
     if (currentCapture() && !isVisible())
         return;
+    releaseKeptRasterMemory();
     services.heapTrimmer->trim();
 }
 

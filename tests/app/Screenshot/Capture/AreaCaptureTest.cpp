@@ -36,6 +36,7 @@ public:
             .preflight = [this] { ++preflights; },
             .captureMonitor = [this] { return captureMonitor; },
             .freeze = [this](const Monitor &screen) { return freeze(screen.frame); },
+            .prepareCrop = [this](const CapturedImage &frozen) { preparedCrops.push_back(frozen.image().size()); },
             .crop = [this](const CapturedImage &frozen, const QRect &rectangle) -> std::optional<CapturedImage> {
                 if (cropFails)
                     return std::nullopt;
@@ -89,6 +90,7 @@ public:
     std::function<void(int)> onFreeze;
     int freezes = 0;
     int shutters = 0;
+    std::vector<QSize> preparedCrops;
     int preflights = 0;
     std::vector<Outcome> outcomes;
 };
@@ -101,6 +103,9 @@ TEST_F(AreaCaptureTest, dragPublishesTheCropWithItsTimings)
     EXPECT_EQ(status, "select region…");
     EXPECT_EQ(preflights, 1);
 
+    // Memory for the crop is made ready once the overlay shows, for a crop as large as the frozen screen.
+    ASSERT_EQ(preparedCrops.size(), 1u);
+    EXPECT_EQ(preparedCrops[0], captureMonitor->frame.size());
     dragAndRelease({100, 100}, {300, 250});
 
     ASSERT_EQ(outcomes.size(), 1u);
@@ -205,6 +210,7 @@ TEST_F(AreaCaptureTest, dialogOverTheMonitorIsWaitedOutThenTheScreenFrozenAgain)
     request(clock.now() - 40ms);
     EXPECT_EQ(status, "waiting for the system dialog…");
     EXPECT_EQ(cursor.hideCount(), 0);
+    EXPECT_TRUE(preparedCrops.empty()) << "memory made ready for an overlay that gave way to the dialog";
 
     request();
     EXPECT_EQ(outcomes.back(), Outcome::busy());
@@ -219,6 +225,7 @@ TEST_F(AreaCaptureTest, dialogOverTheMonitorIsWaitedOutThenTheScreenFrozenAgain)
     EXPECT_EQ(freezes, 1);
     clock.advance(1ms);
     EXPECT_EQ(freezes, 2);
+    EXPECT_EQ(preparedCrops.size(), 1u);
     EXPECT_EQ(status, "select region…");
     EXPECT_TRUE(log.lines().contains("[capture] system dialog gone after 1500 ms — freezing again"));
     EXPECT_TRUE(log.lines().contains("[capture] waiting for the system dialog to close (#422)"));

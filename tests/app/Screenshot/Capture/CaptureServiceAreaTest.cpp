@@ -117,9 +117,12 @@ TEST_F(CaptureServiceAreaTest, aShownCaptureGivesTheOverlaysStoreBackUntilItIsLe
     ASSERT_EQ(outcomes.back(), Outcome::cancelled());
     EXPECT_EQ(storeSize(), left.frame.size());
 
+    // Given back a while after the publication, so the editor's first frame does not wait for it.
     request();
     dragAndRelease({10, 20}, {110, 70});
     ASSERT_EQ(outcomes.back(), Outcome::captured());
+    EXPECT_EQ(storeSize(), left.frame.size());
+    clock.advance(CaptureService::overlayStoreReleaseDelay);
     EXPECT_EQ(storeSize(), QSize(1, 1));
     EXPECT_EQ(RegionSelectWindow::warmWindow(), window);
 
@@ -134,8 +137,15 @@ TEST_F(CaptureServiceAreaTest, aShownCaptureGivesTheOverlaysStoreBackUntilItIsLe
 
     // An opened picture is shown in the same editor: the same for it.
     service.setCaptured(CapturedImage(desktop(), 1.0));
+    clock.advance(CaptureService::overlayStoreReleaseDelay);
     EXPECT_EQ(storeSize(), QSize(1, 1));
     service.clearCaptured();
+    EXPECT_EQ(storeSize(), left.frame.size());
+
+    // A picture let go before the delay never gave the store back, and nothing gives it back later.
+    service.setCaptured(CapturedImage(desktop(), 1.0));
+    service.clearCaptured();
+    clock.advance(CaptureService::overlayStoreReleaseDelay);
     EXPECT_EQ(storeSize(), left.frame.size());
 
     EXPECT_EQ(grabber.releaseCount(), 0) << "the grab's memory was given back";
