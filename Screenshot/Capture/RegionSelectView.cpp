@@ -1,6 +1,6 @@
 // The view repaints only what a pointer event changed (old and new crosshair, loupe, readouts and the edges of
-// the selection) and, from the second frame on, draws the darkened outside from a copy darkened once, so a
-// 4K screen keeps up with the pointer on a CPU raster. The pixels are the same either way.
+// the selection) and, once a copy darkened once on another thread has come, draws the darkened outside from it,
+// so a 4K screen keeps up with the pointer on a CPU raster. The pixels are the same either way.
 #include "RegionSelectView.h"
 
 #include "Diagnostics.h"
@@ -14,7 +14,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace {
 
@@ -58,6 +59,7 @@ RegionSelectView::RegionSelectView(CapturedImage frozen, QRect screenFrame, Reso
         cursorPoint = QPointF(pointer - screenFrame.topLeft());
         cursorInView = true;
     }
+    startDimmedCopy();
 }
 
 QColor RegionSelectView::dimColor()
@@ -183,6 +185,9 @@ void RegionSelectView::mouseReleaseEvent(QMouseEvent *event)
         RegionSelectGeometry::result(dragOrigin, dragCurrent, pixelScale, frozen.image().size());
     dragOrigin.reset();
     dragCurrent.reset();
+    // The view is deleted only later; its darkened copy, of no more use, goes now, and the crop and the editor's
+    // first frame take its memory, already mapped in (see rasterImage).
+    dimmed = QImage();
     onResolve(picked);
 }
 
@@ -215,18 +220,31 @@ void RegionSelectView::paintEvent(QPaintEvent *event)
             paintReadout(painter, sizeFont, RegionSelectGeometry::sizeText(*selection, pixelScale),
                          sizeReadoutBox(*selection).topLeft() + QPointF(4, 4));
     }
-    if (dimmed.isNull() && !dimmedScheduled) {
-        dimmedScheduled = true;
-        QTimer::singleShot(0, this, [this] { makeDimmedCopy(); });
-    }
 }
 
-// In raster memory: the copy is made afresh for every overlay and freed with it, and written whole at once, on
-// the GUI thread while the pointer may be moving; its first touch on ordinary pages would take longer than the
-// darkening itself.
-void RegionSelectView::makeDimmedCopy()
+// Made on another thread from the start, beside the first frame: on a 4K screen the copy takes longer than a frame
+// (most of it the first touch of its memory), and on the GUI thread the pointer's moves and the release that ends
+// the selection would wait for it. Until it comes the outside is darkened as it is painted, to the same pixels. The task holds the frozen picture,
+// which stays readable while any copy of it lives; a copy for a view gone meanwhile is dropped.
+void RegionSelectView::startDimmedCopy()
 {
-    const QImage &picture = frozen.image();
+    QPointer<RegionSelectView> view(this);
+    QThreadPool::globalInstance()->start([view, picture = frozen.image()] {
+        QImage copy = dimmedCopy(picture);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [view, copy = std::move(copy)]() mutable {
+                if (view)
+                    view->dimmed = std::move(copy);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// In raster memory: the copy is made afresh for every overlay and freed with it, and written whole at once; its
+// first touch on ordinary pages would take longer than the darkening itself.
+QImage RegionSelectView::dimmedCopy(const QImage &picture)
+{
     QImage copy = rasterImage(picture.width(), picture.height());
     QPainter painter(&copy);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -235,7 +253,7 @@ void RegionSelectView::makeDimmedCopy()
     painter.fillRect(copy.rect(), dimColor());
     painter.end();
     copy.setDevicePixelRatio(picture.devicePixelRatio());
-    dimmed = std::move(copy);
+    return copy;
 }
 
 void RegionSelectView::paintBackdrop(QPainter &painter, const QRect &area, const std::optional<QRectF> &selection) const

@@ -55,7 +55,8 @@ private:
     void paintLoupe(QPainter &painter) const;
     void paintHatching(QPainter &painter, const QRectF &area) const;
     void paintReadout(QPainter &painter, const QFont &font, const QString &text, QPointF origin) const;
-    void makeDimmedCopy();
+    void startDimmedCopy();
+    static QImage dimmedCopy(const QImage &picture);
 
     CapturedImage frozen;
     double pixelScale = 1;
@@ -65,7 +66,6 @@ private:
     QPointF cursorPoint;
     bool cursorInView = false;
     QImage dimmed;
-    bool dimmedScheduled = false;
     QFont coordinateFont;
     QFont sizeFont;
 };

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,9 +133,9 @@ TEST_F(RegionSelectViewTest, renderDarkensOnlyTheOutsideTheSameFromTheDarkenedCo
     QApplication::sendEvent(&view, &leave);
 
     const QImage first = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The copy is made on another thread and reaches the view through the event loop.
     EXPECT_FALSE(view.hasDimmedCopy());
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(view.hasDimmedCopy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hasDimmedCopy(); }, 5000)) << "the darkened copy never came";
     const QImage later = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
     const QImage original = frozen.image().convertToFormat(QImage::Format_RGB32);
