@@ -1,8 +1,8 @@
 // The program as it runs for a user, on a 3840×2160 X server of its own with openbox and a tray: its resident
 // memory while idle in the tray (private memory apart from the shared memory it holds with the X server), and
 // twenty rounds of Ctrl+Shift+2 timed from the key press to the MapNotify of a window covering at least nine
-// tenths of the screen, each ended with Escape. Then nine area captures of the whole screen, each opened in the
-// editor and closed with Ctrl+Q: the time from the mouse release that ends the area to the first frame of the
+// tenths of the screen, each ended with Escape. Then nine area captures of the whole screen, each dragged once the
+// overlay shows the frozen screen (as a user sees it before dragging), opened in the editor and closed with Ctrl+Q: the time from the mouse release that ends the area to the first frame of the
 // editor window that shows the capture (the run's first capture apart, the median of the others), resident
 // memory with the first one open, after each of the first eight once the program has settled, and its slope over
 // the last five. Usage: shell_bench PROGRAM (a release build of vantle-screenshot).
@@ -312,6 +312,35 @@ public:
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
 
+    // True when the middle row of the screen holds almost no pattern pixels: the overlay shows the frozen screen
+    // darkened, as the user sees it before dragging.
+    bool showsDarkenedScreen()
+    {
+        auto *reply = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, int16_t(height / 2), width, 1, ~0u),
+            nullptr);
+        if (!reply)
+            return false;
+        int pattern = 0;
+        if (xcb_get_image_data_length(reply) >= width * 4) {
+            const auto *row = reinterpret_cast<const uint32_t *>(xcb_get_image_data(reply));
+            for (int x = 0; x < width; ++x)
+                pattern += isPatternPixel(row[x]) ? 1 : 0;
+        } else {
+            pattern = width;
+        }
+        std::free(reply);
+        return pattern * 10 < width;
+    }
+
+    static bool isPatternPixel(uint32_t pixel)
+    {
+        const int red = int((pixel >> 16) & 0xFF);
+        const int green = int((pixel >> 8) & 0xFF);
+        return std::abs(int(pixel & 0xFF) - int(blueOf(red, green))) <= 3;
+    }
+
     // True when rows across the middle of the screen hold enough pattern pixels shown away from their own place:
     // the capture drawn smaller, as the editor fits it, rather than the frozen screen or a window not yet painted.
     bool showsFittedCapture()
@@ -330,10 +359,10 @@ public:
                 const auto *row = reinterpret_cast<const uint32_t *>(xcb_get_image_data(reply));
                 for (int x = 0; x < width; ++x) {
                     const uint32_t pixel = row[x];
+                    if (!isPatternPixel(pixel))
+                        continue;
                     const int red = int((pixel >> 16) & 0xFF);
                     const int green = int((pixel >> 8) & 0xFF);
-                    if (std::abs(int(pixel & 0xFF) - int(blueOf(red, green))) > 3)
-                        continue;
                     const int shownX = red * (width - 1) / 255;
                     const int shownY = green * (height - 1) / 255;
                     if (std::abs(shownX - x) > farAway || std::abs(shownY - y) > farAway)
@@ -478,6 +507,9 @@ int main(int argc, char **argv)
             if (const auto cover = watcher.waitForCover(5s))
                 overlay = cover->second;
             else if (!probe.waitUntil([&] { return (overlay = shownOverlay(probe)).has_value(); }, deadline))
+                continue;
+            // A user drags once the frozen screen shows, not before.
+            if (!probe.waitUntil([&] { return pattern.showsDarkenedScreen(); }, 5s))
                 continue;
             const auto released = handDrag(probe, 0, 0, width - 1, height - 1);
             if (const auto timing = timeEditor(pattern, watcher, released))
