@@ -338,8 +338,11 @@ protected:
         delegate->recents().setBackfillStepSize(1);
         delegate->recents().setThumbnailWorkHook([this](const QString &) {
             std::unique_lock lock(gate);
-            ++entered;
-            changed.wait_for(lock, std::chrono::seconds(20), [this] { return programWaiting || finished; });
+            const int ticket = ++entered;
+            const bool letThrough = changed.wait_for(
+                lock, heldFor, [this, ticket] { return (programWaiting && ticket <= admitted) || finished; });
+            if (!letThrough && programWaiting)
+                ++stalls;
         });
         whileWaiting([this] { delegate->runStartup(); });
         runPosted();
@@ -356,19 +359,24 @@ protected:
         RecentCapturesMenuTest::TearDown();
     }
 
-    // Runs the call with the held thumbnail work let through; returns how many records' work began meanwhile.
+    // Runs the call with held thumbnail work let through: the records' work begun before it, and that of two more
+    // records at most. Returns how often the call was stuck behind a record held back beyond those (each held for
+    // heldFor, then let go): a call that waits for more than two records' work. The bound is on what the call
+    // waits for, not on how far the background thread gets meanwhile, which depends on the machine's load.
     int whileWaiting(const std::function<void()> &call)
     {
-        const int before = enteredSoFar();
+        int stallsBefore = 0;
         {
             std::lock_guard lock(gate);
             programWaiting = true;
+            admitted = entered + 2;
+            stallsBefore = stalls;
         }
         changed.notify_all();
         call();
         std::lock_guard lock(gate);
         programWaiting = false;
-        return entered - before;
+        return stalls - stallsBefore;
     }
 
     int enteredSoFar()
@@ -381,7 +389,10 @@ protected:
     std::map<QString, QRgb> colours;
     std::mutex gate;
     std::condition_variable changed;
+    static constexpr std::chrono::seconds heldFor{10};
     int entered = 0;
+    int admitted = 0;
+    int stalls = 0;
     bool programWaiting = false;
     bool finished = false;
 };
@@ -393,14 +404,14 @@ protected:
 // the thumbnails the menu asked for nor for the rest of the backfill; after the quit no thumbnail work starts.
 TEST_F(RecentCapturesMenuBackfillTest, theMenuAndTheQuitWaitForOneRecordOfTheBackfillAtMost)
 {
-    EXPECT_LE(whileWaiting([this] { ASSERT_NE(openRecents(), nullptr); }), 2);
+    EXPECT_EQ(whileWaiting([this] { ASSERT_NE(openRecents(), nullptr); }), 0);
     for (const QString &id : std::as_const(ids))
         ASSERT_NE(row(id), nullptr);
 
-    EXPECT_LE(whileWaiting([this] { ASSERT_NE(openRecents(), nullptr); }), 2) << "waited behind the menu's thumbnails";
+    EXPECT_EQ(whileWaiting([this] { ASSERT_NE(openRecents(), nullptr); }), 0) << "waited behind the menu's thumbnails";
     EXPECT_NE(row(ids.last()), nullptr);
 
-    EXPECT_LE(whileWaiting([this] { delegate->requestQuit(); }), 2) << "the quit waited behind thumbnail work";
+    EXPECT_EQ(whileWaiting([this] { delegate->requestQuit(); }), 0) << "the quit waited behind thumbnail work";
     EXPECT_EQ(exitCode, 0);
     const int atQuit = enteredSoFar();
     whileWaiting([this] { delegate->recents().queue().sync([] {}); });
