@@ -50,7 +50,8 @@ public:
     // Draws the part of an opaque 32-bit image into the window at once, past the window's backing store, with
     // the image's top left corner at `at`; the part is in the image's pixels, `at` in the window's device
     // pixels. For a window's first frame, while its new backing store is still slow to reach the screen; what
-    // the backing store shows later replaces it. False where the window system cannot, and nothing is drawn.
+    // the backing store shows later replaces it. False where the window system cannot, or while the window is not
+    // on the screen yet, and nothing is drawn.
     virtual bool drawDirectly(QWindow *window, const QPoint &at, const QImage &image, const QRegion &part)
     {
         (void)window;

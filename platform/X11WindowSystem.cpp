@@ -287,8 +287,8 @@ void X11WindowSystem::requestFrameExtents(QWindow *window) const
 
 namespace {
 
-// The window's visual must store a pixel as the image does: 32 bits, blue in the low byte, least significant
-// byte first.
+// The window must be on the screen (viewable: what is drawn into a window not yet mapped is lost), and its visual
+// must store a pixel as the image does: 32 bits, blue in the low byte, least significant byte first.
 bool takesImageBytes(xcb_connection_t *xcb, xcb_window_t window, uint8_t *depth)
 {
     // Both questions go out before either answer is awaited: one round trip.
@@ -296,7 +296,7 @@ bool takesImageBytes(xcb_connection_t *xcb, xcb_window_t window, uint8_t *depth)
     const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(xcb, window);
     xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(xcb, attributesAsked, nullptr);
     xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(xcb, geometryAsked, nullptr);
-    const xcb_visualid_t visual = attributes ? attributes->visual : 0;
+    const xcb_visualid_t visual = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE ? attributes->visual : 0;
     *depth = geometry ? geometry->depth : 0;
     free(attributes);
     free(geometry);

@@ -468,6 +468,7 @@ void CanvasView::present(const QRegion &changed)
 {
     QElapsedTimer timer;
     timer.start();
+    presentBeforeExposure();
     if (!changed.isEmpty()) {
         const double ratio = frame.devicePixelRatio();
         QRegion points;
@@ -476,6 +477,20 @@ void CanvasView::present(const QRegion &changed)
         repaint(points);
     }
     latestTiming.presentMs = elapsedMs(timer);
+}
+
+// A shown window's first frame is drawn while the window manager maps the window, and Qt paints the window only
+// once the Expose event that follows has come back; the X server has the window on the screen before that. So the
+// frame goes to the window directly as soon as the server has it on the screen, and the first paint, which would
+// send the same frame, sends none.
+void CanvasView::presentBeforeExposure()
+{
+    const QWidget *editorWindow = window();
+    const QWindow *handle = editorWindow->windowHandle();
+    if (!handle || !editorWindow->isVisible() || handle->isExposed() || hiddenForFit)
+        return;
+    if (presentDirectly())
+        framePresentedBeforeExposure = frameCount;
 }
 
 // The window's backing-store image when this paint is the first into it; null otherwise or when the store keeps
@@ -499,11 +514,11 @@ const QImage *CanvasView::freshBackingStore()
 // capture to the window showing it). So its first frame also goes to the window directly, where it shows at
 // once; the store brings the same pixels, and the rest of the window, after. Only the canvas's own pixels go:
 // not where another widget of the window lies over it.
-void CanvasView::presentDirectly()
+bool CanvasView::presentDirectly()
 {
     QWindow *handle = window()->windowHandle();
     if (frame.isNull() || !handle)
-        return;
+        return false;
     const double ratio = frame.devicePixelRatio();
     const auto pixels = [ratio](const QRect &points) {
         return QRectF(QPointF(points.topLeft()) * ratio, QSizeF(points.size()) * ratio).toAlignedRect();
@@ -514,7 +529,7 @@ void CanvasView::presentDirectly()
     // A frame drawn before the window took its size can be larger than the canvas is now.
     const QRegion part = QRegion(frame.rect() & pixels(rect())) - covered;
     const QPoint at = (QPointF(mapTo(window(), QPoint(0, 0))) * ratio).toPoint();
-    services.windowSystem.drawDirectly(handle, at, frame, part);
+    return services.windowSystem.drawDirectly(handle, at, frame, part);
 }
 
 // What other widgets of the window cover of the canvas, in its points: its own shown children, and the shown
@@ -543,7 +558,8 @@ QRegion CanvasView::coveredRegion() const
 void CanvasView::paintEvent(QPaintEvent *event)
 {
     if (const QImage *store = freshBackingStore()) {
-        presentDirectly();
+        if (framePresentedBeforeExposure != frameCount)
+            presentDirectly();
         // Mapping the new memory in with one call is many times faster than the page faults that writing it
         // takes (on a virtual machine most of a capture's first paint).
         vantle_raster_prefault(const_cast<uchar *>(store->constBits()), size_t(store->sizeInBytes()));

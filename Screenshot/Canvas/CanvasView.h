@@ -261,7 +261,9 @@ private:
     QRegion changedRegion(const QRect &drawn) const;
     void present(const QRegion &changed);
     const QImage *freshBackingStore();
-    void presentDirectly();
+    // True when the frame went to the window.
+    bool presentDirectly();
+    void presentBeforeExposure();
     bool copyIntoBackingStore(const QPainter &painter, const QRegion &region) const;
     QRegion coveredRegion() const;
     void syncToolState();
@@ -429,6 +431,8 @@ private:
     // The window's backing-store memory last painted into, so that each new one is known at its first paint.
     const uchar *prefaultedStore = nullptr;
     qsizetype prefaultedStoreBytes = 0;
+    // The frame (its count) that went to the window directly before the window was exposed, if one did.
+    std::optional<quint64> framePresentedBeforeExposure;
     quint64 frameCount = 0;
     quint64 uploadCount = 0;
     FrameTiming latestTiming;
