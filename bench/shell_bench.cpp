@@ -132,14 +132,17 @@ std::optional<xcb_window_t> shownOverlay(X11Probe &probe)
     return std::nullopt;
 }
 
-// The left button pressed at one point, moved to the other in steps and let go there, as a hand drags; returns
-// the moment the release was sent.
+// The left button pressed at one point, moved to the other in steps and let go there, as a hand drags: a quick
+// sweep of 160 ms, a step each frame of a 60 Hz mouse. Returns the moment the release was sent.
 Clock::time_point handDrag(X11Probe &probe, int fromX, int fromY, int toX, int toY)
 {
     constexpr int steps = 10;
+    constexpr auto stepTime = 16ms;
     probe.buttonDown(fromX, fromY);
-    for (int step = 1; step <= steps; ++step)
+    for (int step = 1; step <= steps; ++step) {
+        std::this_thread::sleep_for(stepTime);
         probe.movePointer(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+    }
     const auto released = Clock::now();
     probe.buttonUp(toX, toY);
     return released;
