@@ -97,6 +97,9 @@ void WindowPresentation::applyAppIcon()
             return;
         appIcon = QIcon(QPixmap::fromImage(image));
     }
+    // Setting it converts it for every window of ours, some milliseconds on the way to a capture's first frame.
+    if (QGuiApplication::windowIcon().cacheKey() == appIcon.cacheKey())
+        return;
     QGuiApplication::setWindowIcon(appIcon);
 }
 
