@@ -1,11 +1,12 @@
 // The program as it runs for a user, on a 3840×2160 X server of its own with openbox and a tray: its resident
 // memory while idle in the tray (private memory apart from the shared memory it holds with the X server), and
 // twenty rounds of Ctrl+Shift+2 timed from the key press to the MapNotify of a window covering at least nine
-// tenths of the screen, each ended with Escape. Then nine area captures of the whole screen, each dragged once the
-// overlay shows the frozen screen (as a user sees it before dragging), opened in the editor and closed with Ctrl+Q: the time from the mouse release that ends the area to the first frame of the
-// editor window that shows the capture (the run's first capture apart, the median of the others), resident
-// memory with the first one open, after each of the first eight once the program has settled, and its slope over
-// the last five. Usage: shell_bench PROGRAM (a release build of vantle-screenshot).
+// tenths of the screen, each ended with Escape. Then nine area captures of the whole screen, each dragged at a
+// hand's pace once the overlay shows the frozen screen (as a user sees it before dragging), opened in the editor
+// and closed with Ctrl+Q: the time from the mouse release that ends the area to the first frame of the editor
+// window that shows the capture (the run's first capture apart, the median of the others), resident memory with
+// the first one open, after each of the first eight once the program has settled, and its slope over the last
+// five. Usage: shell_bench PROGRAM (a release build of vantle-screenshot).
 //
 // How the editor's frame is recognised: before the captures the root window's background becomes a pattern
 // whose colour says where on the screen a pixel is (red grows with x, green with y, blue falls with their sum, so

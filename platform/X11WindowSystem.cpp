@@ -296,7 +296,8 @@ bool takesImageBytes(xcb_connection_t *xcb, xcb_window_t window, uint8_t *depth)
     const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(xcb, window);
     xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(xcb, attributesAsked, nullptr);
     xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(xcb, geometryAsked, nullptr);
-    const xcb_visualid_t visual = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE ? attributes->visual : 0;
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    const xcb_visualid_t visual = viewable ? attributes->visual : 0;
     *depth = geometry ? geometry->depth : 0;
     free(attributes);
     free(geometry);

@@ -103,8 +103,9 @@ public:
     // Lets go of the published picture once nothing shows it any more (the editor closed); what the user can
     // reopen is in the record store. Announced as a change when there was one.
     // While a picture is published, the idle overlay's backing store is given back (the shown picture is a copy
-    // of its own), from overlayStoreReleaseDelay after its publication, and made again once the picture is released; the grab's shared memory stays filled throughout,
-    // so a capture taken while the editor shows one is as quick as any.
+    // of its own), from overlayStoreReleaseDelay after its publication, and made again once the picture is
+    // released; the grab's shared memory stays filled throughout, so a capture taken while the editor shows one is
+    // as quick as any.
     void clearCaptured();
     // How long after a picture is published the idle overlay's backing store goes: giving it back waits for the
     // X server to finish with it, which the editor's first frame must not wait for.

@@ -222,10 +222,11 @@ void RegionSelectView::paintEvent(QPaintEvent *event)
     }
 }
 
-// Made on another thread from the start, beside the first frame: on a 4K screen the copy takes longer than a frame
-// (most of it the first touch of its memory), and on the GUI thread the pointer's moves and the release that ends
-// the selection would wait for it. Until it comes the outside is darkened as it is painted, to the same pixels. The task holds the frozen picture,
-// which stays readable while any copy of it lives; a copy for a view gone meanwhile is dropped.
+// Made on another thread from the start, beside the first frame: on a 4K screen the copy takes longer than a
+// frame (most of it the first touch of its memory), and on the GUI thread the pointer's moves and the release that
+// ends the selection would wait for it. Until it comes the outside is darkened as it is painted, to the same
+// pixels. The task holds the frozen picture, which stays readable while any copy of it lives; a copy for a view
+// gone meanwhile is dropped.
 void RegionSelectView::startDimmedCopy()
 {
     QPointer<RegionSelectView> view(this);
