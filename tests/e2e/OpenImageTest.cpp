@@ -99,15 +99,15 @@ protected:
             probe().pressKeys({XK_Down});
         probe().pressKeys({XK_Return});
         const xcb_window_t panel = desktop->waitForWindow(panelTitle);
-        if (!probe().waitUntil([&] { return probe().activeWindow() == panel; }, 5s))
+        // The keys reach the name field, which has the panel's focus, once the panel has the server's input focus.
+        if (!probe().waitUntil([&] { return probe().activeWindow() == panel && probe().inputFocus() == panel; }, 5s))
             desktop->activate(panel);
-        // A Return the completion list took is followed by another once it has closed. On a busy desktop the
-        // first keys can come before the name field has the focus, so each try selects what the field holds and
-        // types the path again.
+        probe().pressKeys({XK_Control_L, XK_a});
+        probe().typeText(path);
+        // The completion list that typing opens may take a Return and close: Return again, never the path again,
+        // which would open the list once more (on a slow machine every time, before the Return).
         const bool closed = probe().waitUntil(
             [&] {
-                probe().pressKeys({XK_Control_L, XK_a});
-                probe().typeText(path);
                 probe().pressKeys({XK_Return});
                 return probe().waitUntil([&] { return !probe().isViewable(panel); }, 3s);
             },
